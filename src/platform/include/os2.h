@@ -1,0 +1,6 @@
+// The Presentation Manager API, as a program includes it.
+#pragma once
+
+#include "os2def.h"
+#include "pmwin.h"
+#include "pmshl.h"
