@@ -1,0 +1,94 @@
+#include "core/profile/file_access.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <system_error>
+
+#include "core/profile/profile_error.h"
+#include "core/profile/unique_fd.h"
+
+namespace pm::profile {
+namespace {
+
+bool isSymlink(const std::filesystem::path &path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+void requireRegular(const std::filesystem::path &path, mode_t mode) {
+  if (S_ISDIR(mode)) throw ProfileError(path, "is a directory");
+  if (!S_ISREG(mode)) throw ProfileError(path, "is not a regular file");
+}
+
+}  // namespace
+
+std::optional<FileText> readRegularFile(const std::filesystem::path &path, std::size_t limit) {
+  // O_NONBLOCK: a FIFO at the path must not hang the reader before fstat
+  // can turn it down.
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) {
+    const int error = errno;
+    if (error == ENOENT && isSymlink(path)) throw ProfileError(path, "dangling symbolic link");
+    if (error == ENOENT) return std::nullopt;
+    throw ProfileError::fromErrno(path, "cannot open", error);
+  }
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) throw ProfileError::fromErrno(path, "cannot inspect", errno);
+  requireRegular(path, status.st_mode);
+
+  FileText file;
+  file.text.resize(std::min(limit, static_cast<std::size_t>(std::max<off_t>(status.st_size, 0))) + 1);
+  std::size_t filled = 0;
+  while (true) {
+    if (filled == file.text.size()) {
+      if (filled > limit) break;
+      file.text.resize(std::min(limit + 1, file.text.size() * 2));
+    }
+    const ssize_t count = ::read(fd.get(), file.text.data() + filled, file.text.size() - filled);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) throw ProfileError::fromErrno(path, "cannot read", errno);
+    if (count == 0) break;
+    filled += static_cast<std::size_t>(count);
+  }
+  file.truncated = filled > limit;
+  file.text.resize(std::min(filled, limit));
+  return file;
+}
+
+std::filesystem::path resolveWriteTarget(const std::filesystem::path &path) {
+  struct stat status {};
+  if (::lstat(path.c_str(), &status) != 0) {
+    if (errno == ENOENT) return path;
+    throw ProfileError::fromErrno(path, "cannot inspect", errno);
+  }
+  if (!S_ISLNK(status.st_mode)) {
+    requireRegular(path, status.st_mode);
+    return path;
+  }
+  std::error_code error;
+  std::filesystem::path target = std::filesystem::canonical(path, error);
+  if (error == std::errc::no_such_file_or_directory) throw ProfileError(path, "dangling symbolic link");
+  if (error) throw ProfileError(path, "cannot follow symbolic link: " + error.message());
+  if (::stat(target.c_str(), &status) != 0) throw ProfileError::fromErrno(target, "cannot inspect", errno);
+  requireRegular(path, status.st_mode);
+  return target;
+}
+
+void createFolders(const std::filesystem::path &folder) {
+  std::filesystem::path prefix;
+  for (const std::filesystem::path &part : folder) {
+    prefix /= part;
+    if (prefix == prefix.root_path()) continue;
+    struct stat status {};
+    if (::stat(prefix.c_str(), &status) == 0) continue;
+    if (errno != ENOENT) throw ProfileError::fromErrno(prefix, "cannot inspect", errno);
+    if (::mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST)
+      throw ProfileError::fromErrno(prefix, "cannot create folder", errno);
+  }
+}
+
+}  // namespace pm::profile

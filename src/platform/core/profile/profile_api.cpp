@@ -1,0 +1,67 @@
+// WinQueryProfileData and WinWriteProfileData. Every failure becomes FALSE
+// here: no exception crosses into a C caller.
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "core/profile/profile_path.h"
+#include "core/profile/profile_store.h"
+#include "pmshl.h"
+
+namespace {
+
+using pm::profile::Bytes;
+using pm::profile::isValidName;
+using pm::profile::Profile;
+using pm::profile::ProfileStore;
+
+// The one place the anchor block will be checked once the window system hands
+// them out; until then every caller is let through.
+bool isAnchorBlock(HAB) { return true; }
+
+// Looked up on every call, so that the profile always follows PM_PROFILE.
+ProfileStore userProfile() { return ProfileStore(pm::profile::profilePath()); }
+
+}  // namespace
+
+extern "C" {
+
+PMAPI BOOL WinQueryProfileData(HAB hab, PCSZ pszApp, PCSZ pszKey, PVOID pBuf, PUSHORT pcbBuf) {
+  if (pcbBuf == nullptr) return FALSE;
+  const USHORT capacity = *pcbBuf;
+  *pcbBuf = 0;
+  if (!isAnchorBlock(hab) || pszApp == nullptr || pszKey == nullptr || pBuf == nullptr) return FALSE;
+  try {
+    const pm::profile::ParsedProfile parsed = userProfile().read();
+    const Bytes *data = parsed.profile.find(pszApp, pszKey);
+    if (data == nullptr) return FALSE;
+    const std::size_t count = std::min<std::size_t>(capacity, data->size());
+    std::copy_n(data->begin(), count, static_cast<std::uint8_t *>(pBuf));
+    *pcbBuf = static_cast<USHORT>(count);
+    return TRUE;
+  } catch (const std::exception &) {
+    return FALSE;
+  }
+}
+
+PMAPI BOOL WinWriteProfileData(HAB hab, PCSZ pszApp, PCSZ pszKey, const VOID *pBuf, USHORT cbBuf) {
+  if (!isAnchorBlock(hab) || pszApp == nullptr || !isValidName(pszApp)) return FALSE;
+  if (pszKey != nullptr && !isValidName(pszKey)) return FALSE;
+  try {
+    const std::string app(pszApp);
+    userProfile().update([&](Profile &profile) {
+      if (pszKey == nullptr) return profile.erase(app);
+      if (pBuf == nullptr) return profile.erase(app, pszKey);
+      const auto *bytes = static_cast<const std::uint8_t *>(pBuf);
+      profile.set(app, pszKey, Bytes(bytes, bytes + cbBuf));
+      return true;
+    });
+    // Deleting what is not there leaves the profile as asked: success.
+    return TRUE;
+  } catch (const std::exception &) {
+    return FALSE;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,47 @@
+#include "core/profile/profile_path.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "core/profile/profile_error.h"
+
+namespace pm::profile {
+namespace {
+
+std::string variable(const Environment &environment, const char *name) {
+  const char *value = environment(name);
+  return value == nullptr ? std::string() : std::string(value);
+}
+
+std::filesystem::path homeFolder(const Environment &environment) {
+  if (std::string home = variable(environment, "HOME"); !home.empty()) return home;
+  const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
+  passwd entry{};
+  passwd *found = nullptr;
+  if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+      found->pw_dir == nullptr || found->pw_dir[0] == '\0')
+    throw ProfileError("~/.config/pm/os2.ini", "no home folder (HOME is not set and the user has none)");
+  return found->pw_dir;
+}
+
+}  // namespace
+
+std::filesystem::path profilePath(const Environment &environment) {
+  if (std::string path = variable(environment, "PM_PROFILE"); !path.empty()) return path;
+  // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG base
+  // directory rules say: it would make the profile follow the current folder.
+  const std::filesystem::path config = variable(environment, "XDG_CONFIG_HOME");
+  if (config.is_absolute()) return config / "pm" / "os2.ini";
+  return homeFolder(environment) / ".config" / "pm" / "os2.ini";
+}
+
+std::filesystem::path profilePath() {
+  return profilePath([](const char *name) -> const char * { return std::getenv(name); });
+}
+
+}  // namespace pm::profile

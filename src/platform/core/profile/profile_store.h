@@ -1,0 +1,38 @@
+// The user profile on disk. Writers serialise on a lock file beside the
+// profile and replace the file whole; readers take no lock, since a rename
+// shows them either the old file or the new one.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <utility>
+
+#include "core/profile/profile.h"
+#include "core/profile/profile_text.h"
+
+namespace pm::profile {
+
+// Reading stops here, so that a huge file cannot exhaust memory; a write that
+// would grow the profile past it is refused rather than lose its tail later.
+inline constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
+
+class ProfileStore {
+ public:
+  explicit ProfileStore(std::filesystem::path path) : path_(std::move(path)) {}
+
+  const std::filesystem::path &path() const { return path_; }
+
+  // A missing profile is an empty one. Throws ProfileError.
+  ParsedProfile read() const;
+
+  // Under the writers' lock, reads the profile, lets change edit it, and
+  // writes it back when change returns true. Returns what change returned.
+  // Throws ProfileError (and whatever change throws).
+  bool update(const std::function<bool(Profile &)> &change);
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace pm::profile
