@@ -57,13 +57,11 @@ std::string nameArgument(std::string_view text) {
   return *name;
 }
 
+// Data too large for an entry is refused by the profile itself.
 Bytes dataArgument(std::string_view text) {
   std::optional<Bytes> data = fromHex(text);
   if (!data && text.size() % 2 != 0) throw Failure(kTrouble, "bad data " + quoted(text) + ": odd number of hex digits");
   if (!data) throw Failure(kTrouble, "bad data " + quoted(text) + ": not hexadecimal");
-  if (data->size() > kMaxDataBytes)
-    throw Failure(kTrouble, "data of " + std::to_string(data->size()) + " bytes: at most " +
-                                std::to_string(kMaxDataBytes) + " fit");
   return std::move(*data);
 }
 

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/profile/profile_text.h"
+#include "pmshl.h"
+#include "test_files.h"
+
+namespace {
+
+using profile_test::readFile;
+using profile_test::TempDir;
+using Data = std::vector<unsigned char>;
+
+constexpr HAB kHab = 1;
+constexpr unsigned char kUntouched = 0xEE;
+
+// Points PM_PROFILE at a file of the test's own folder.
+class ProfileApi : public ::testing::Test {
+ protected:
+  ProfileApi() {
+    if (const char *old = std::getenv("PM_PROFILE")) previous_ = old;
+    ::setenv("PM_PROFILE", file.c_str(), 1);
+  }
+  ~ProfileApi() override {
+    if (previous_) ::setenv("PM_PROFILE", previous_->c_str(), 1);
+    else ::unsetenv("PM_PROFILE");
+  }
+
+  static BOOL write(PCSZ app, PCSZ key, const Data &data) {
+    // An empty entry still needs a buffer: a null one deletes the key.
+    const unsigned char *buffer = data.empty() ? &kUntouched : data.data();
+    return WinWriteProfileData(kHab, app, key, buffer, static_cast<USHORT>(data.size()));
+  }
+
+  // The whole entry, or nullopt when the query fails.
+  static std::optional<Data> query(PCSZ app, PCSZ key) {
+    Data buffer(65535);
+    USHORT size = static_cast<USHORT>(buffer.size());
+    if (!WinQueryProfileData(kHab, app, key, buffer.data(), &size)) {
+      EXPECT_EQ(size, 0U);
+      return std::nullopt;
+    }
+    buffer.resize(size);
+    return buffer;
+  }
+
+  TempDir dir;
+  std::filesystem::path file = dir / "pm" / "os2.ini";
+
+ private:
+  std::optional<std::string> previous_;
+};
+
+TEST_F(ProfileApi, QueryCopiesAtMostTheCapacityAndReportsTheCount) {
+  const Data entry = {1, 2, 3, 4, 5, 6, 7, 8};
+  ASSERT_TRUE(write("Zoomlet", "Position", entry));
+  for (const USHORT capacity : {USHORT{0}, USHORT{3}, USHORT{8}, USHORT{16}}) {
+    std::array<unsigned char, 16> buffer;
+    buffer.fill(kUntouched);
+    USHORT size = capacity;
+    ASSERT_TRUE(WinQueryProfileData(kHab, "Zoomlet", "Position", buffer.data(), &size)) << capacity;
+    const std::size_t copied = std::min<std::size_t>(capacity, entry.size());
+    EXPECT_EQ(size, copied);
+    EXPECT_EQ(Data(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(copied)),
+              Data(entry.begin(), entry.begin() + static_cast<std::ptrdiff_t>(copied)));
+    for (std::size_t i = copied; i < buffer.size(); ++i) EXPECT_EQ(buffer[i], kUntouched) << capacity << " " << i;
+  }
+}
+
+TEST_F(ProfileApi, QueryWithoutAnEntryCopiesNothing) {
+  struct Missing {
+    PCSZ app;
+    PCSZ key;
+  };
+  const auto check = [](const Missing &missing) {
+    std::array<unsigned char, 4> buffer;
+    buffer.fill(kUntouched);
+    USHORT size = 4;
+    EXPECT_FALSE(WinQueryProfileData(kHab, missing.app, missing.key, buffer.data(), &size));
+    EXPECT_EQ(size, 0U);
+    for (const unsigned char byte : buffer) EXPECT_EQ(byte, kUntouched);
+  };
+  check({"Zoomlet", "Position"});  // no profile at all
+  ASSERT_TRUE(write("Zoomlet", "Factor", {2}));
+  for (const Missing &missing : {Missing{"Zoomlet", "Position"}, Missing{"Other", "Factor"},
+                                 Missing{"", "Factor"}, Missing{"Zoomlet", ""}})
+    check(missing);
+}
+
+TEST_F(ProfileApi, WriteReplacesTheWholeEntry) {
+  ASSERT_TRUE(write("Zoomlet", "Position", {1, 2, 3, 4, 5, 6, 7, 8}));
+  ASSERT_TRUE(write("Zoomlet", "Position", {9, 8, 7}));
+  EXPECT_EQ(query("Zoomlet", "Position"), (Data{9, 8, 7}));
+  ASSERT_TRUE(write("Zoomlet", "Position", {}));
+  EXPECT_EQ(query("Zoomlet", "Position"), Data{});
+}
+
+TEST_F(ProfileApi, LargestEntryRoundTrips) {
+  Data entry(65535);
+  for (std::size_t i = 0; i < entry.size(); ++i) entry[i] = static_cast<unsigned char>(i * 7);
+  ASSERT_TRUE(write("Zoomlet", "Big", entry));
+  EXPECT_EQ(query("Zoomlet", "Big"), entry);
+}
+
+TEST_F(ProfileApi, NullDataDeletesTheKeyOnly) {
+  ASSERT_TRUE(write("Zoomlet", "Position", {1}));
+  ASSERT_TRUE(write("Zoomlet", "Factor", {2}));
+  ASSERT_TRUE(WinWriteProfileData(kHab, "Zoomlet", "Position", nullptr, 0));
+  EXPECT_EQ(query("Zoomlet", "Position"), std::nullopt);
+  EXPECT_EQ(query("Zoomlet", "Factor"), Data{2});
+  EXPECT_TRUE(WinWriteProfileData(kHab, "Zoomlet", "Position", nullptr, 0)) << "deleting twice";
+}
+
+TEST_F(ProfileApi, NullKeyDeletesTheWholeApplication) {
+  ASSERT_TRUE(write("Zoomlet", "Position", {1}));
+  ASSERT_TRUE(write("Zoomlet", "Factor", {2}));
+  ASSERT_TRUE(write("Other", "Position", {3}));
+  const Data ignored = {4};
+  ASSERT_TRUE(WinWriteProfileData(kHab, "Zoomlet", nullptr, ignored.data(), 1));
+  EXPECT_EQ(query("Zoomlet", "Position"), std::nullopt);
+  EXPECT_EQ(query("Zoomlet", "Factor"), std::nullopt);
+  EXPECT_EQ(query("Other", "Position"), Data{3});
+}
+
+TEST_F(ProfileApi, RejectsMissingOrEmptyNamesAndWritesNothing) {
+  const Data data = {1};
+  EXPECT_FALSE(WinWriteProfileData(kHab, nullptr, "k", data.data(), 1));
+  EXPECT_FALSE(WinWriteProfileData(kHab, nullptr, nullptr, nullptr, 0));
+  EXPECT_FALSE(WinWriteProfileData(kHab, "", "k", data.data(), 1));
+  EXPECT_FALSE(WinWriteProfileData(kHab, "", nullptr, nullptr, 0));
+  EXPECT_FALSE(WinWriteProfileData(kHab, "a", "", data.data(), 1));
+  EXPECT_FALSE(WinWriteProfileData(kHab, "a", "", nullptr, 0));
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(ProfileApi, QueryWithNullArgumentsFailsCleanly) {
+  ASSERT_TRUE(write("a", "k", {1}));
+  unsigned char byte = kUntouched;
+  for (const auto &[app, key, buffer] : {std::tuple<PCSZ, PCSZ, PVOID>{nullptr, "k", &byte},
+                                         std::tuple<PCSZ, PCSZ, PVOID>{"a", nullptr, &byte},
+                                         std::tuple<PCSZ, PCSZ, PVOID>{"a", "k", nullptr}}) {
+    USHORT size = 1;
+    EXPECT_FALSE(WinQueryProfileData(kHab, app, key, buffer, &size));
+    EXPECT_EQ(size, 0U);
+  }
+  EXPECT_EQ(byte, kUntouched);
+  EXPECT_FALSE(WinQueryProfileData(kHab, "a", "k", &byte, nullptr));
+  EXPECT_EQ(byte, kUntouched);
+}
+
+TEST_F(ProfileApi, UnusableProfileFailsBothCalls) {
+  std::filesystem::create_directories(file);
+  EXPECT_FALSE(write("Zoomlet", "Position", {1}));
+  EXPECT_EQ(query("Zoomlet", "Position"), std::nullopt);
+}
+
+class ProfileApiNames : public ProfileApi, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ProfileApiNames, AwkwardNamesRoundTrip) {
+  const std::string &name = GetParam();
+  const std::string other = name + "2";
+  ASSERT_TRUE(write(name.c_str(), name.c_str(), {1, 2}));
+  ASSERT_TRUE(write(name.c_str(), other.c_str(), {3}));
+  ASSERT_TRUE(write(other.c_str(), name.c_str(), {4}));
+  EXPECT_EQ(query(name.c_str(), name.c_str()), (Data{1, 2}));
+  EXPECT_EQ(query(name.c_str(), other.c_str()), Data{3});
+  EXPECT_EQ(query(other.c_str(), name.c_str()), Data{4});
+
+  const std::string text = readFile(file);
+  EXPECT_EQ(pm::profile::parseProfile(text).skippedLines, 0U);
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7f)) << int{byte};
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ProfileApiNames,
+                         ::testing::Values("a]b", "[x]", "k=v", "=", "line\nbreak", "\r\n", "tab\there", ";note",
+                                           "100%", "%41", " lead", "trail ", " ", "\x7f\x01\x1b[2J",
+                                           "Gr\xc3\xb6\xc3\x9f" "e", "\xc2\x9b", "\xff\xfe", "a [b] = c ; d"));
+
+}  // namespace

@@ -1,0 +1,158 @@
+// Writers in separate processes, as programs of one desktop are: two at once
+// lose nothing, and one killed mid-write leaves the old file or the new one.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/profile/profile_store.h"
+#include "pmshl.h"
+#include "test_files.h"
+
+namespace pm::profile {
+namespace {
+
+using profile_test::readFile;
+using profile_test::TempDir;
+
+// Runs body in a child process; the child's exit status is body's result.
+template <class Body>
+pid_t spawn(Body body) {
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    int status = 3;
+    try {
+      status = body() ? 0 : 1;
+    } catch (...) {
+    }
+    ::_exit(status);
+  }
+  return pid;
+}
+
+int exitStatusOf(pid_t pid) {
+  int status = 0;
+  if (::waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+BOOL writeEntry(const std::string &app, const std::string &key, const Bytes &data) {
+  return WinWriteProfileData(1, app.c_str(), key.c_str(), data.data(), static_cast<USHORT>(data.size()));
+}
+
+class ProfileConcurrency : public ::testing::Test {
+ protected:
+  // Children inherit the variable, so they write the same profile.
+  ProfileConcurrency() { ::setenv("PM_PROFILE", file.c_str(), 1); }
+
+  TempDir dir;
+  std::filesystem::path file = dir / "os2.ini";
+};
+
+TEST_F(ProfileConcurrency, TwoWritersLoseNoEntry) {
+  constexpr int kWrites = 300;
+  const auto writer = [](int id) {
+    return [id] {
+      for (int n = 0; n < kWrites; ++n)
+        if (!writeEntry("Writer" + std::to_string(id), "key" + std::to_string(n), Bytes{std::uint8_t(id), std::uint8_t(n)}))
+          return false;
+      return true;
+    };
+  };
+  const pid_t first = spawn(writer(1));
+  const pid_t second = spawn(writer(2));
+  ASSERT_GT(first, 0);
+  ASSERT_GT(second, 0);
+  EXPECT_EQ(exitStatusOf(first), 0);
+  EXPECT_EQ(exitStatusOf(second), 0);
+
+  const ParsedProfile parsed = parseProfile(readFile(file));
+  EXPECT_EQ(parsed.skippedLines, 0U);
+  for (int id = 1; id <= 2; ++id) {
+    const Keys *keys = parsed.profile.keys("Writer" + std::to_string(id));
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->size(), std::size_t{kWrites});
+    for (int n = 0; n < kWrites; ++n) {
+      const Bytes *data = keys->find("key" + std::to_string(n));
+      ASSERT_NE(data, nullptr) << id << " " << n;
+      EXPECT_EQ(*data, (Bytes{std::uint8_t(id), std::uint8_t(n)}));
+    }
+  }
+}
+
+constexpr int kCrashKeys = 4;
+
+// The n-th value written to key i. Its length varies with n, so that a file
+// holding part of an old write and part of a new one cannot pass.
+Bytes crashValue(int key, std::uint32_t n) {
+  Bytes value = {std::uint8_t(key), std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), std::uint8_t(n >> 24)};
+  value.resize(5 + n % 61, std::uint8_t(0xA5 ^ key));
+  return value;
+}
+
+// The n of a value written to key i, or nullopt when no write produced it.
+std::optional<std::uint32_t> crashValueNumber(int key, const Bytes &value) {
+  if (value.size() < 5) return std::nullopt;
+  const std::uint32_t n = value[1] | std::uint32_t{value[2]} << 8 | std::uint32_t{value[3]} << 16 |
+                          std::uint32_t{value[4]} << 24;
+  return value == crashValue(key, n) ? std::optional(n) : std::nullopt;
+}
+
+void sleepMicroseconds(long microseconds) {
+  const timespec delay{microseconds / 1000000, (microseconds % 1000000) * 1000};
+  ::nanosleep(&delay, nullptr);
+}
+
+TEST_F(ProfileConcurrency, WriterKilledAtAnyMomentLeavesAWholeFile) {
+  for (int key = 0; key < kCrashKeys; ++key) ASSERT_TRUE(writeEntry("Crash", "k" + std::to_string(key), crashValue(key, 0)));
+
+  int roundsThatWrote = 0;
+  for (int round = 0; round < 100; ++round) {
+    const pid_t child = spawn([start = std::uint32_t(round) * 100000] {
+      for (std::uint32_t n = start + 1;; ++n) {
+        const int key = int(n % kCrashKeys);
+        if (!writeEntry("Crash", "k" + std::to_string(key), crashValue(key, n))) return false;
+      }
+    });
+    ASSERT_GT(child, 0);
+    // Spread over the first milliseconds, where each moment of a write falls.
+    sleepMicroseconds(200 + (round * 7919) % 6000);
+    ::kill(child, SIGKILL);
+    ASSERT_EQ(exitStatusOf(child), 128 + SIGKILL) << "the writer stopped by itself in round " << round;
+
+    const ParsedProfile parsed = parseProfile(readFile(file));
+    ASSERT_EQ(parsed.skippedLines, 0U) << "round " << round;
+    const Keys *keys = parsed.profile.keys("Crash");
+    ASSERT_NE(keys, nullptr) << "round " << round;
+    ASSERT_EQ(keys->size(), std::size_t{kCrashKeys}) << "round " << round;
+    bool wrote = false;
+    for (int key = 0; key < kCrashKeys; ++key) {
+      const Bytes *value = keys->find("k" + std::to_string(key));
+      ASSERT_NE(value, nullptr) << "round " << round << " key " << key;
+      const std::optional<std::uint32_t> n = crashValueNumber(key, *value);
+      ASSERT_TRUE(n.has_value()) << "round " << round << " key " << key << " holds a value never written";
+      EXPECT_LE(*n / 100000, std::uint32_t(round)) << "round " << round << " key " << key;
+      wrote = wrote || (*n > 0 && *n / 100000 == std::uint32_t(round));
+    }
+    roundsThatWrote += wrote ? 1 : 0;
+  }
+  EXPECT_GT(roundsThatWrote, 25) << "killed writers hardly ever wrote: the test proved little";
+
+  // The next writer clears what the killed ones left behind.
+  ASSERT_TRUE(writeEntry("Crash", "after", Bytes{1}));
+  for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_TRUE(name == "os2.ini" || name == "os2.ini.lock") << name;
+  }
+}
+
+}  // namespace
+}  // namespace pm::profile

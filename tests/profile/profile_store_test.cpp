@@ -1,0 +1,244 @@
+#include "core/profile/profile_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/profile/profile_error.h"
+#include "test_files.h"
+
+namespace pm::profile {
+namespace {
+
+using namespace std::string_literals;
+using profile_test::modeOf;
+using profile_test::readFile;
+using profile_test::TempDir;
+using profile_test::writeFile;
+
+bool setEntry(ProfileStore &store, const std::string &app, const std::string &key, const Bytes &data) {
+  return store.update([&](Profile &profile) {
+    profile.set(app, key, data);
+    return true;
+  });
+}
+
+ino_t inodeOf(const std::filesystem::path &path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) throw std::runtime_error("cannot stat " + path.string());
+  return status.st_ino;
+}
+
+class ProfileStoreTest : public ::testing::Test {
+ protected:
+  TempDir dir;
+  std::filesystem::path file = dir / "os2.ini";
+  ProfileStore store{file};
+};
+
+TEST_F(ProfileStoreTest, MissingProfileIsEmptyAndReadingCreatesNothing) {
+  ProfileStore nested(dir / "a" / "os2.ini");
+  const ParsedProfile parsed = nested.read();
+  EXPECT_TRUE(parsed.profile.applications().empty());
+  EXPECT_EQ(parsed.skippedLines, 0U);
+  EXPECT_FALSE(std::filesystem::exists(dir / "a"));
+}
+
+TEST_F(ProfileStoreTest, CreatesAPrivateFileInPrivateFolders) {
+  ProfileStore nested(dir / "a" / "b" / "os2.ini");
+  ASSERT_TRUE(setEntry(nested, "Zoomlet", "Position", Bytes{1, 2}));
+  EXPECT_EQ(modeOf(dir / "a"), 0700U);
+  EXPECT_EQ(modeOf(dir / "a" / "b"), 0700U);
+  EXPECT_EQ(modeOf(dir / "a" / "b" / "os2.ini"), 0600U);
+  EXPECT_EQ(modeOf(dir / "a" / "b" / "os2.ini.lock"), 0600U);
+  EXPECT_EQ(*nested.read().profile.find("Zoomlet", "Position"), (Bytes{1, 2}));
+}
+
+TEST_F(ProfileStoreTest, ReplacedFileIsPrivateEvenIfItWasNot) {
+  writeFile(file, "[A]\nk=01\n");
+  std::filesystem::permissions(file, std::filesystem::perms(0644));
+  ASSERT_TRUE(setEntry(store, "A", "j", Bytes{2}));
+  EXPECT_EQ(modeOf(file), 0600U);
+}
+
+TEST_F(ProfileStoreTest, ReplacesTheProfileAndKeepsTheLockFile) {
+  ASSERT_TRUE(setEntry(store, "A", "k", Bytes{1}));
+  const ino_t profileBefore = inodeOf(file);
+  const ino_t lockBefore = inodeOf(dir / "os2.ini.lock");
+  ASSERT_TRUE(setEntry(store, "A", "k", Bytes{2}));
+  EXPECT_NE(inodeOf(file), profileBefore);
+  EXPECT_EQ(inodeOf(dir / "os2.ini.lock"), lockBefore);
+}
+
+TEST_F(ProfileStoreTest, ChangeThatChangesNothingWritesNothing) {
+  EXPECT_FALSE(store.update([](Profile &profile) { return profile.erase("A"); }));
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(ProfileStoreTest, RemovesOnlyOurStaleTemporaries) {
+  const std::vector<std::string> kept = {".os2.ini.new-toolong", ".other.ini.new-Ab12Cd", "os2.ini.new-Ab12Cd",
+                                         "notes.txt"};
+  for (const std::string &name : kept) writeFile(dir / name, "x");
+  writeFile(dir / ".os2.ini.new-Ab12Cd", "[A]\nhalf=0");
+  ASSERT_TRUE(setEntry(store, "A", "k", Bytes{1}));
+  EXPECT_FALSE(std::filesystem::exists(dir / ".os2.ini.new-Ab12Cd"));
+  for (const std::string &name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+}
+
+TEST_F(ProfileStoreTest, FollowsASymlinkToAnExistingProfile) {
+  std::filesystem::create_directory(dir / "real");
+  writeFile(dir / "real" / "os2.ini", "[A]\nold=01\n");
+  std::filesystem::create_symlink("real/os2.ini", file);
+
+  ASSERT_TRUE(setEntry(store, "A", "new", Bytes{2}));
+  EXPECT_TRUE(std::filesystem::is_symlink(file));
+  const Profile target = ProfileStore(dir / "real" / "os2.ini").read().profile;
+  EXPECT_EQ(*target.find("A", "old"), Bytes{1});
+  EXPECT_EQ(*target.find("A", "new"), Bytes{2});
+  EXPECT_EQ(store.read().profile, target);
+  EXPECT_TRUE(std::filesystem::exists(dir / "real" / "os2.ini.lock"));
+}
+
+TEST_F(ProfileStoreTest, RefusesALockFileThatIsASymlink) {
+  std::filesystem::create_symlink(dir / "elsewhere", dir / "os2.ini.lock");
+  EXPECT_THROW(setEntry(store, "A", "k", Bytes{1}), ProfileError);
+  EXPECT_FALSE(std::filesystem::exists(dir / "elsewhere"));
+  EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+// A file far past the read limit: what lies beyond it is not read, and the
+// line cut at the limit is dropped rather than taken for a shorter entry.
+TEST_F(ProfileStoreTest, ReadsNoFurtherThanTheLimit) {
+  std::string text = "[A]\nfirst=01\n";
+  const std::string filler = "; " + std::string(1000, 'x') + "\n";
+  while (text.size() < kMaxFileBytes - 100) text += filler;
+  text += "cut=" + std::string(400, '0') + "\nbeyond=02\n";
+  writeFile(file, text);
+
+  const ParsedProfile parsed = store.read();
+  EXPECT_EQ(*parsed.profile.find("A", "first"), Bytes{1});
+  EXPECT_EQ(parsed.profile.find("A", "cut"), nullptr);
+  EXPECT_EQ(parsed.profile.find("A", "beyond"), nullptr);
+}
+
+struct UnusablePath {
+  const char *label;
+  void (*make)(const std::filesystem::path &profile);
+  const char *problem;
+};
+
+void PrintTo(const UnusablePath &c, std::ostream *out) { *out << c.label; }
+
+class ProfileStoreUnusable : public ::testing::TestWithParam<UnusablePath> {};
+
+TEST_P(ProfileStoreUnusable, ReadAndWriteNameThePathAndTheProblem) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "os2.ini";
+  GetParam().make(file);
+  ProfileStore store(file);
+  const std::string expected = file.string() + ": " + GetParam().problem;
+  for (const bool writing : {false, true}) {
+    try {
+      writing ? static_cast<void>(setEntry(store, "A", "k", Bytes{1})) : static_cast<void>(store.read());
+      ADD_FAILURE() << "no error when " << (writing ? "writing" : "reading");
+    } catch (const ProfileError &error) {
+      EXPECT_EQ(error.what(), expected);
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir / "missing"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ProfileStoreUnusable,
+    ::testing::Values(
+        UnusablePath{"directory", [](const auto &p) { std::filesystem::create_directory(p); }, "is a directory"},
+        UnusablePath{"dangling_symlink", [](const auto &p) { std::filesystem::create_symlink("missing", p); },
+                     "dangling symbolic link"},
+        UnusablePath{"symlink_to_directory",
+                     [](const auto &p) {
+                       std::filesystem::create_directory(p.parent_path() / "folder");
+                       std::filesystem::create_symlink("folder", p);
+                     },
+                     "is a directory"},
+        UnusablePath{"fifo", [](const auto &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+                     "is not a regular file"}),
+    [](const auto &named) { return std::string(named.param.label); });
+
+struct Entry {
+  std::string app;
+  std::string key;
+  Bytes data;
+};
+
+struct DamagedFile {
+  const char *label;
+  std::string contents;
+  std::vector<Entry> readable;
+  std::size_t skipped;
+};
+
+Profile profileOf(const std::vector<Entry> &entries) {
+  Profile profile;
+  for (const Entry &entry : entries) profile.set(entry.app, entry.key, entry.data);
+  return profile;
+}
+
+void PrintTo(const DamagedFile &c, std::ostream *out) { *out << c.label; }
+
+class ProfileStoreDamaged : public ::testing::TestWithParam<DamagedFile> {
+ protected:
+  void SetUp() override { writeFile(file, GetParam().contents); }
+
+  TempDir dir;
+  std::filesystem::path file = dir / "os2.ini";
+  ProfileStore store{file};
+};
+
+TEST_P(ProfileStoreDamaged, ReaderSkipsWhatItCannotRead) {
+  const ParsedProfile parsed = store.read();
+  EXPECT_EQ(parsed.profile, profileOf(GetParam().readable));
+  EXPECT_EQ(parsed.skippedLines, GetParam().skipped);
+}
+
+TEST_P(ProfileStoreDamaged, WriteKeepsEveryReadableEntryInACleanFile) {
+  ASSERT_TRUE(setEntry(store, "New", "k", Bytes{0x7f}));
+  std::vector<Entry> expected = GetParam().readable;
+  expected.push_back({"New", "k", {0x7f}});
+
+  const std::string text = readFile(file);
+  const ParsedProfile parsed = parseProfile(text);
+  EXPECT_EQ(parsed.profile, profileOf(expected));
+  EXPECT_EQ(parsed.skippedLines, 0U);
+  EXPECT_EQ(text, formatProfile(parsed.profile));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ProfileStoreDamaged,
+    ::testing::Values(
+        DamagedFile{"binary_junk", "[A]\nk=01\n\0\x01\xff\xfe junk\0=\x80\n\0\0\0\nj=02\n"s,
+                    {{"A", "k", {1}}, {"A", "j", {2}}}, 2},
+        DamagedFile{"truncated_last_line", "[A]\nk=01\nj=0a0", {{"A", "k", {1}}}, 1},
+        DamagedFile{"truncated_section_line", "[A]\nk=01\n[Zoo", {{"A", "k", {1}}}, 1},
+        DamagedFile{"line_without_equals", "[A]\nk=01\nnonsense\nj=02\n", {{"A", "k", {1}}, {"A", "j", {2}}}, 1},
+        DamagedFile{"odd_length_data", "[A]\nk=010\nj=02\n", {{"A", "j", {2}}}, 1},
+        DamagedFile{"non_hex_data", "[A]\nk=0g\nj=02\n", {{"A", "j", {2}}}, 1},
+        DamagedFile{"bad_escape_in_key", "[A]\nk%=01\nj=02\n", {{"A", "j", {2}}}, 1},
+        DamagedFile{"empty_key", "[A]\n=01\nj=02\n", {{"A", "j", {2}}}, 1},
+        DamagedFile{"duplicate_keys", "[A]\nk=01\nj=02\nk=03\n", {{"A", "k", {3}}, {"A", "j", {2}}}, 0},
+        DamagedFile{"key_before_any_section", "k=01\n[A]\nj=02\n", {{"A", "j", {2}}}, 1},
+        DamagedFile{"unreadable_section_keeps_its_keys_out",
+                    "[A]\nk=01\n[B\nj=02\n[]\nl=04\n[C]\nm=03\n",
+                    {{"A", "k", {1}}, {"C", "m", {3}}},
+                    4},
+        DamagedFile{"very_long_line", "[A]\nk=01\nlong=" + std::string(3 * kMaxLineBytes, 'a') + "\nj=02\n",
+                    {{"A", "k", {1}}, {"A", "j", {2}}}, 1},
+        DamagedFile{"very_long_section_line", "[A]\nk=01\n[" + std::string(kMaxLineBytes, 'B') + "]\nj=02\n",
+                    {{"A", "k", {1}}}, 2},
+        DamagedFile{"only_junk", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, {}, 3}),
+    [](const auto &named) { return std::string(named.param.label); });
+
+}  // namespace
+}  // namespace pm::profile
