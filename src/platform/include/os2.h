@@ -4,3 +4,4 @@
 #include "os2def.h"
 #include "pmwin.h"
 #include "pmshl.h"
+#include "pmgpi.h"
