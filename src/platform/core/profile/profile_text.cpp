@@ -12,8 +12,8 @@ namespace {
 constexpr std::string_view kBlanks = " \t\r";
 
 constexpr std::string_view kHeader =
-    "; Presentation Manager user profile: one [application] section each, one\n"
-    "; key=data line a key, data in hexadecimal; %XX in a name stands for a byte.\n";
+    "; Presentation Manager user profile: [application] sections of key=data\n"
+    "; lines, data in hexadecimal, %XX in a name for one byte. Edit with pmini.\n";
 
 std::string_view trim(std::string_view text) {
   const std::size_t first = text.find_first_not_of(kBlanks);
