@@ -5,6 +5,7 @@
 #include "core/gfx/Png.h"
 
 #include <png.h>
+#include <sys/stat.h>
 
 #include <bit>
 #include <cerrno>
@@ -169,6 +170,10 @@ void WritePng(const Surface &surface, const std::string &path) {
 
   FilePtr file(std::fopen(path.c_str(), "wb"));
   if (!file) throw Failure(path, "cannot create: " + SystemReason());
+  // After a failure only a regular file is removed, never a device or a
+  // pipe the name pointed at.
+  struct stat status {};
+  const bool regular = ::fstat(::fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode);
   std::string failure;
   {
     ErrorState state;
@@ -183,7 +188,7 @@ void WritePng(const Surface &surface, const std::string &path) {
   if (failure.empty() && std::fclose(file.release()) != 0) failure = "cannot write: " + SystemReason();
   if (!failure.empty()) {
     file.reset();
-    std::remove(path.c_str());
+    if (regular) std::remove(path.c_str());
     throw Failure(path, failure);
   }
 }

@@ -22,7 +22,7 @@ class PngError : public std::runtime_error {
 inline constexpr LONG kMaxPngSide = 16384;
 
 void ReadPng(const std::string &path, Surface &out);
-// On failure no partial file is left behind.
+// A file that could not be written whole is removed.
 void WritePng(const Surface &surface, const std::string &path);
 
 }  // namespace pm

@@ -1,0 +1,176 @@
+#include "core/gfx/Stretch.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/gfx/Rect.h"
+
+namespace pm::raster {
+namespace {
+
+constexpr Pixel kPaper = 0xFFFFFF;
+
+// Source pixel (x, y) holds a colour naming it; 0 stays free for black.
+Pixel Name(LONG x, LONG y) { return 0x010000u + static_cast<Pixel>(y) * 256u + static_cast<Pixel>(x); }
+
+Surface NamedSource(LONG width, LONG height) {
+  Surface s(width, height);
+  for (LONG y = 0; y < height; ++y)
+    for (LONG x = 0; x < width; ++x) s.Set(x, y, Name(x, y));
+  return s;
+}
+
+// The mapping, written out the slow way.
+Pixel Expected(const Surface &src, const RECTL &from, const RECTL &to, LONG tx, LONG ty) {
+  auto map = [](std::int64_t t, std::int64_t t0, std::int64_t tw, std::int64_t s0, std::int64_t sw) {
+    return s0 + (t - t0) * sw / tw;
+  };
+  const std::int64_t sx = map(tx, to.xLeft, RectWidth(to), from.xLeft, RectWidth(from));
+  const std::int64_t sy = map(ty, to.yBottom, RectHeight(to), from.yBottom, RectHeight(from));
+  if (sx < 0 || sy < 0 || sx >= src.Width() || sy >= src.Height()) return 0;
+  return src.At(static_cast<LONG>(sx), static_cast<LONG>(sy));
+}
+
+void ExpectStretch(const Surface &dst, const Surface &src, const RECTL &from, const RECTL &to, const RECTL &clip,
+                   const std::string &context) {
+  for (LONG y = 0; y < dst.Height(); ++y)
+    for (LONG x = 0; x < dst.Width(); ++x) {
+      const bool drawn = RectContains(to, {x, y}) && RectContains(clip, {x, y});
+      const Pixel expected = drawn ? Expected(src, from, to, x, y) : kPaper;
+      ASSERT_EQ(dst.At(x, y), expected) << context << " at " << x << "," << y;
+    }
+}
+
+TEST(Stretch, SixteenPixelsOnto111GiveCellsOfSevenAndALastOfSix) {
+  const Surface src = NamedSource(16, 16);
+  Surface dst(111, 111, kPaper);
+  const RECTL all = dst.Bounds();
+  Stretch(dst, {&all, 1}, {0, 0, 111, 111}, src, {0, 0, 16, 16});
+  for (LONG t = 0; t < 111; ++t) {
+    const LONG cell = std::min<LONG>(t / 7, 15);  // 0..6 -> 0, ..., 98..104 -> 14, 105..110 -> 15
+    EXPECT_EQ(dst.At(t, 50), src.At(cell, 50 / 7)) << "column " << t;
+    EXPECT_EQ(dst.At(50, t), src.At(50 / 7, cell)) << "row " << t << ", counted from the bottom";
+  }
+}
+
+TEST(Stretch, ShrinkingSamplesTheLeftEdgeOfEachSpan) {
+  const Surface src = NamedSource(8, 1);
+  Surface dst(3, 1, kPaper);
+  const RECTL all = dst.Bounds();
+  Stretch(dst, {&all, 1}, {0, 0, 3, 1}, src, {0, 0, 8, 1});
+  EXPECT_EQ(dst.At(0, 0), src.At(0, 0));
+  EXPECT_EQ(dst.At(1, 0), src.At(2, 0));
+  EXPECT_EQ(dst.At(2, 0), src.At(5, 0));
+}
+
+struct StretchCase {
+  const char *name;
+  RECTL from, to, clip;
+};
+
+TEST(Stretch, EveryPixelFollowsTheMapping) {
+  const Surface src = NamedSource(9, 7);
+  const RECTL wide{-50, -50, 50, 50};
+  const std::vector<StretchCase> cases = {
+      {"identity", {0, 0, 9, 7}, {2, 3, 11, 10}, wide},
+      {"enlarge x3", {1, 1, 5, 4}, {0, 0, 12, 9}, wide},
+      {"uneven enlarge", {0, 0, 4, 3}, {1, 2, 12, 12}, wide},
+      {"shrink", {0, 0, 9, 7}, {3, 3, 7, 6}, wide},
+      {"mixed", {2, 0, 5, 7}, {0, 4, 13, 7}, wide},
+      {"source off the left and bottom", {-3, -2, 4, 3}, {0, 0, 14, 10}, wide},
+      {"source off the right and top", {6, 5, 12, 9}, {1, 1, 13, 9}, wide},
+      {"source wholly outside", {20, 20, 24, 23}, {2, 2, 10, 8}, wide},
+      {"target off the surface", {0, 0, 9, 7}, {-6, -4, 10, 12}, wide},
+      {"clipped", {0, 0, 9, 7}, {0, 0, 14, 12}, {3, 2, 9, 10}},
+      {"clipped off the target", {0, 0, 9, 7}, {0, 0, 5, 5}, {6, 6, 12, 12}},
+  };
+  for (const StretchCase &c : cases) {
+    Surface dst(14, 12, kPaper);
+    Stretch(dst, {&c.clip, 1}, c.to, src, c.from);
+    ExpectStretch(dst, src, c.from, c.to, c.clip, c.name);
+    if (HasFatalFailure()) return;
+  }
+}
+
+TEST(Stretch, SeveralClipRectanglesEachGetTheirPart) {
+  const Surface src = NamedSource(5, 5);
+  Surface dst(16, 16, kPaper);
+  const RECTL clip[] = {{0, 0, 4, 16}, {10, 3, 16, 9}};
+  const RECTL to{0, 0, 15, 15};
+  Stretch(dst, clip, to, src, {0, 0, 5, 5});
+  for (LONG y = 0; y < 16; ++y)
+    for (LONG x = 0; x < 16; ++x) {
+      const bool drawn = RectContains(to, {x, y}) && (RectContains(clip[0], {x, y}) || RectContains(clip[1], {x, y}));
+      EXPECT_EQ(dst.At(x, y), drawn ? src.At(x / 3, y / 3) : kPaper) << x << "," << y;
+    }
+}
+
+TEST(Stretch, EmptyOrInvertedRectanglesDrawNothing) {
+  const Surface src = NamedSource(4, 4);
+  const RECTL all{0, 0, 8, 8};
+  const std::vector<std::pair<RECTL, RECTL>> cases = {
+      {{0, 0, 0, 4}, {0, 0, 8, 8}}, {{0, 0, 4, 4}, {0, 0, 8, 0}}, {{4, 0, 0, 4}, {0, 0, 8, 8}},
+      {{0, 0, 4, 4}, {8, 8, 0, 0}},
+  };
+  for (const auto &[from, to] : cases) {
+    Surface dst(8, 8, kPaper);
+    Stretch(dst, {&all, 1}, to, src, from);
+    for (LONG i = 0; i < 64; ++i) ASSERT_EQ(dst.Data()[i], kPaper);
+  }
+}
+
+TEST(Stretch, WideTargetsAreMappedAcrossTheirWholeWidth) {
+  // Wider than the column map holds at once.
+  const Surface src = NamedSource(7, 2);
+  Surface dst(5003, 2, kPaper);
+  const RECTL all = dst.Bounds();
+  const RECTL to{0, 0, 5003, 2};
+  Stretch(dst, {&all, 1}, to, src, {0, 0, 7, 2});
+  for (LONG x = 0; x < 5003; ++x)
+    ASSERT_EQ(dst.At(x, 1), Expected(src, {0, 0, 7, 2}, to, x, 1)) << "column " << x;
+}
+
+TEST(Stretch, ExtremeRectanglesStayExact) {
+  constexpr LONG kMin = std::numeric_limits<LONG>::min();
+  constexpr LONG kMax = std::numeric_limits<LONG>::max();
+  const Surface src = NamedSource(4, 4);
+  const RECTL all{0, 0, 6, 6};
+  const std::vector<std::pair<RECTL, RECTL>> cases = {
+      {{0, 0, 4, 4}, {kMin, kMin, kMax, kMax}},
+      {{kMin, kMin, kMax, kMax}, {0, 0, 6, 6}},
+      {{kMin, 0, 3, 4}, {-2, 0, kMax, 6}},
+  };
+  for (const auto &[from, to] : cases) {
+    Surface dst(6, 6, kPaper);
+    Stretch(dst, {&all, 1}, to, src, from);
+    ExpectStretch(dst, src, from, to, all, "extreme");
+  }
+}
+
+TEST(CopyRect, CopiesUnscaledWithBlackBeyondTheSource) {
+  const Surface src = NamedSource(4, 3);
+  Surface dst(8, 6, kPaper);
+  const RECTL all = dst.Bounds();
+  CopyRect(dst, {&all, 1}, {2, 1}, src, {-1, 1, 3, 4});
+  for (LONG y = 0; y < 6; ++y)
+    for (LONG x = 0; x < 8; ++x) {
+      const bool drawn = x >= 2 && x < 6 && y >= 1 && y < 4;
+      const Pixel expected = !drawn ? kPaper : (x == 2 || y == 3) ? 0 : src.At(x - 3, y);
+      EXPECT_EQ(dst.At(x, y), expected) << x << "," << y;
+    }
+}
+
+TEST(CopyRect, ATargetNearTheLargestCoordinateIsTrimmedNotWrapped) {
+  const Surface src = NamedSource(4, 4);
+  Surface dst(4, 4, kPaper);
+  const RECTL all = dst.Bounds();
+  CopyRect(dst, {&all, 1}, {std::numeric_limits<LONG>::max() - 1, 0}, src, {0, 0, 4, 4});
+  for (LONG i = 0; i < 16; ++i) EXPECT_EQ(dst.Data()[i], kPaper);
+}
+
+}  // namespace
+}  // namespace pm::raster
