@@ -1,0 +1,161 @@
+// The single-instance lock, across real processes.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "instancelock.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class InstanceLock : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char folder[] = "/tmp/zoomlet-lock-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    folder_ = folder;
+    setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+  }
+  void TearDown() override {
+    ReleaseInstanceLock();
+    fs::remove_all(folder_);
+  }
+
+  // A child that takes the lock, reports through a pipe, and holds it until
+  // killed. Gives its pid once it holds the lock, or -1 if it was refused.
+  static pid_t HoldInChild(const char *pszDisplay) {
+    int afd[2];
+    EXPECT_EQ(pipe(afd), 0);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(afd[0]);
+      const char ch = AcquireInstanceLock(pszDisplay) ? 'y' : 'n';
+      if (write(afd[1], &ch, 1) != 1) _exit(2);
+      pause();
+      _exit(0);
+    }
+    close(afd[1]);
+    char ch = 0;
+    EXPECT_EQ(read(afd[0], &ch, 1), 1);
+    close(afd[0]);
+    if (ch == 'y') return pid;
+    Reap(pid);
+    return -1;
+  }
+  static void Reap(pid_t pid) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+
+  fs::path folder_;
+};
+
+TEST_F(InstanceLock, SecondInstanceOnTheSameDisplayIsRefused) {
+  const pid_t first = HoldInChild("headless");
+  ASSERT_GT(first, 0);
+  EXPECT_FALSE(AcquireInstanceLock("headless"));
+  EXPECT_EQ(HoldInChild("headless"), -1);
+  Reap(first);
+}
+
+TEST_F(InstanceLock, OtherDisplaysDoNotCollide) {
+  const pid_t first = HoldInChild(":0");
+  ASSERT_GT(first, 0);
+  // Names that an escaping without care would fold together.
+  const char *apszOthers[] = {":1", "headless", "_0", "%3A0", "host/unix:0"};
+  for (const char *psz : apszOthers) {
+    const pid_t other = HoldInChild(psz);
+    EXPECT_GT(other, 0) << psz;
+    if (other > 0) Reap(other);
+  }
+  Reap(first);
+}
+
+TEST_F(InstanceLock, AKilledInstanceDoesNotBlock) {
+  const pid_t first = HoldInChild("headless");
+  ASSERT_GT(first, 0);
+  Reap(first);
+  EXPECT_TRUE(AcquireInstanceLock("headless"));
+}
+
+TEST_F(InstanceLock, InstancesStartedTogetherHaveExactlyOneWinner) {
+  for (int round = 0; round < 20; ++round) {
+    int afdGo[2], afdResult[2];
+    ASSERT_EQ(pipe(afdGo), 0);
+    ASSERT_EQ(pipe(afdResult), 0);
+    pid_t apid[4];
+    for (pid_t &pid : apid) {
+      pid = fork();
+      if (pid == 0) {
+        close(afdGo[1]);
+        char ch;
+        if (read(afdGo[0], &ch, 1) != 0) _exit(3);  // all released at once when the pipe closes
+        ch = AcquireInstanceLock("headless") ? 'y' : 'n';
+        if (write(afdResult[1], &ch, 1) != 1) _exit(2);
+        pause();  // a winner keeps holding while the others try
+        _exit(0);
+      }
+    }
+    close(afdGo[0]);
+    close(afdGo[1]);
+    close(afdResult[1]);
+    int cWinners = 0;
+    for (int i = 0; i < 4; ++i) {
+      char ch = 0;
+      ASSERT_EQ(read(afdResult[0], &ch, 1), 1);
+      if (ch == 'y') cWinners++;
+    }
+    close(afdResult[0]);
+    for (pid_t pid : apid) Reap(pid);
+    EXPECT_EQ(cWinners, 1) << "round " << round;
+  }
+}
+
+TEST_F(InstanceLock, FolderIsPrivate) {
+  ASSERT_TRUE(AcquireInstanceLock("headless"));
+  struct stat st;
+  ASSERT_EQ(stat((folder_ / "zoomlet").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(stat((folder_ / "zoomlet" / "instance-headless.lock").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+}
+
+TEST_F(InstanceLock, WithoutARuntimeFolderTheCacheFolderServes) {
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("XDG_CACHE_HOME", folder_.c_str(), 1);
+  ASSERT_TRUE(AcquireInstanceLock("headless"));
+  EXPECT_TRUE(fs::exists(folder_ / "zoomlet" / "instance-headless.lock"));
+  EXPECT_EQ(HoldInChild("headless"), -1);
+}
+
+TEST_F(InstanceLock, AFolderOthersCanWriteIsNotUsed) {
+  fs::create_directory(folder_ / "zoomlet");
+  chmod((folder_ / "zoomlet").c_str(), 0777);
+  // Admitted, but the lock is not taken in a folder another user could plant.
+  EXPECT_TRUE(AcquireInstanceLock("headless"));
+  EXPECT_FALSE(fs::exists(folder_ / "zoomlet" / "instance-headless.lock"));
+}
+
+TEST_F(InstanceLock, TheLockIsNotInherited) {
+  ASSERT_TRUE(AcquireInstanceLock("headless"));
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execl("/bin/sh", "sh", "-c", "ls -l /proc/self/fd | grep -c instance-headless", static_cast<char *>(nullptr));
+    _exit(9);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1) << "grep found the lock file open in an exec'd child";
+}
+
+}  // namespace
