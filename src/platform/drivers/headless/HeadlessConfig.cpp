@@ -1,0 +1,58 @@
+#include "drivers/headless/HeadlessConfig.h"
+
+#include <charconv>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "drivers/DisplayError.h"
+
+namespace pm {
+
+namespace {
+
+std::optional<LONG> ParseSide(std::string_view text) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;
+  LONG value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+std::optional<std::pair<LONG, LONG>> ParseScreenSize(std::string_view text) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  const auto width = ParseSide(text.substr(0, x));
+  const auto height = ParseSide(text.substr(x + 1));
+  if (!width || !height) return std::nullopt;
+  return std::pair{*width, *height};
+}
+
+HeadlessConfig HeadlessConfig::FromEnvironment(const EnvLookup &env) {
+  HeadlessConfig config;
+  if (const auto screen = env("PM_HEADLESS_SCREEN")) {
+    const auto size = ParseScreenSize(*screen);
+    if (!size) throw DisplayError("PM_HEADLESS_SCREEN: \"" + *screen + "\" is not WIDTHxHEIGHT");
+    const auto [w, h] = *size;
+    if (w < 1 || h < 1 || w > kMaxScreenSide || h > kMaxScreenSide) {
+      throw DisplayError("PM_HEADLESS_SCREEN: \"" + *screen + "\" is not WIDTHxHEIGHT with sides from 1 to " +
+                         std::to_string(kMaxScreenSide));
+    }
+    config.width = w;
+    config.height = h;
+  }
+  if (const auto wallpaper = env("PM_HEADLESS_WALLPAPER")) config.wallpaper = *wallpaper;
+  if (const auto input = env("PM_HEADLESS_INPUT")) config.input = *input;
+  if (const auto shots = env("PM_HEADLESS_SHOTS")) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(*shots, error)) {
+      throw DisplayError("PM_HEADLESS_SHOTS: \"" + *shots + "\" is not a folder");
+    }
+    config.shots = *shots;
+  }
+  return config;
+}
+
+}  // namespace pm

@@ -1,0 +1,37 @@
+// The headless desktop's settings, read from the environment:
+//
+//   PM_HEADLESS_SCREEN     WIDTHxHEIGHT, each side 1 to 16384 (default 1024x768)
+//   PM_HEADLESS_WALLPAPER  a PNG file, tiled from the screen's upper-left
+//                          corner (default: the built-in test pattern)
+//   PM_HEADLESS_INPUT      the input script (default: none, the session just closes)
+//   PM_HEADLESS_SHOTS      folder for relative screenshot names (default: .)
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "drivers/Environment.h"
+#include "os2def.h"
+
+namespace pm {
+
+inline constexpr LONG kMaxScreenSide = 16384;
+
+struct HeadlessConfig {
+  LONG width = 1024;
+  LONG height = 768;
+  std::string wallpaper;  // empty: the built-in pattern
+  std::string input;      // empty: no script
+  std::string shots = ".";
+
+  // Throws DisplayError naming the setting that cannot be used. The
+  // wallpaper and the script are opened later, by the driver.
+  static HeadlessConfig FromEnvironment(const EnvLookup &env);
+};
+
+// "WIDTHxHEIGHT" in decimal; nullopt for anything else.
+std::optional<std::pair<LONG, LONG>> ParseScreenSize(std::string_view text);
+
+}  // namespace pm

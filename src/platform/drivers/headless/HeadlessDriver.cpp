@@ -1,0 +1,110 @@
+#include "drivers/headless/HeadlessDriver.h"
+
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "core/gfx/Png.h"
+#include "core/gfx/Wallpaper.h"
+#include "drivers/DisplayError.h"
+
+namespace pm {
+
+namespace {
+
+// A PNG of another size is tiled from the upper-left corner.
+Surface LoadWallpaper(const HeadlessConfig &config) {
+  Surface screen(config.width, config.height);
+  if (config.wallpaper.empty()) {
+    DrawWallpaper(screen);
+    return screen;
+  }
+  Surface tile;
+  try {
+    ReadPng(config.wallpaper, tile);
+  } catch (const PngError &e) {
+    throw DisplayError(std::string("PM_HEADLESS_WALLPAPER: ") + e.what());
+  }
+  if (tile.Empty()) throw DisplayError("PM_HEADLESS_WALLPAPER: " + config.wallpaper + ": the picture is empty");
+  for (LONG row = 0; row < screen.Height(); ++row) {  // rows counted from the top
+    const Pixel *in = tile.Data() + static_cast<std::size_t>(row % tile.Height()) * static_cast<std::size_t>(tile.Width());
+    Pixel *out = screen.Data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(screen.Width());
+    for (LONG x = 0; x < screen.Width(); ++x) out[x] = in[x % tile.Width()];
+  }
+  return screen;
+}
+
+std::optional<LineReader> OpenScript(const std::string &path) {
+  if (path.empty()) return std::nullopt;
+  try {
+    return LineReader::Open(path);
+  } catch (const std::system_error &e) {
+    throw DisplayError("PM_HEADLESS_INPUT: cannot read \"" + path + "\": " + e.code().message());
+  }
+}
+
+}  // namespace
+
+HeadlessDriver::HeadlessDriver(const HeadlessConfig &config, std::ostream &errors)
+    : m_screen(LoadWallpaper(config)),
+      m_shots(config.shots),
+      m_pointer{config.width / 2, config.height / 2},
+      m_player(OpenScript(config.input), config.input, {0, 0, config.width, config.height}, m_pointer, errors) {}
+
+void HeadlessDriver::CreateTopLevel(SurfaceId id, const TopLevelInfo &) { m_screen.Add(id); }
+void HeadlessDriver::DestroyTopLevel(SurfaceId id) { m_screen.Remove(id); }
+void HeadlessDriver::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) {
+  m_screen.Configure(id, rect, visible);
+}
+void HeadlessDriver::RestackTopLevel(SurfaceId id, SurfaceId below) { m_screen.Restack(id, below); }
+void HeadlessDriver::Present(SurfaceId id, const Surface &surface, const RECTL &damaged) {
+  m_screen.Present(id, surface, damaged);
+}
+
+void HeadlessDriver::ReadScreen(const RECTL &rect, Surface &out) { m_screen.Read(rect, out); }
+
+std::optional<InputEvent> HeadlessDriver::WaitEvent(std::optional<std::uint64_t> timeoutMs) {
+  std::optional<std::uint64_t> left = timeoutMs;
+  for (;;) {
+    if (!m_pending) m_pending = m_player.Next();
+    ScriptAction &next = *m_pending;
+    if (next.kind == ScriptAction::Kind::End) {
+      InputEvent end;
+      end.kind = InputKind::EndOfInput;
+      end.pt = m_pointer;
+      end.timeMs = m_now;
+      return end;
+    }
+    if (left && *left < next.delayMs) {
+      m_now += *left;
+      next.delayMs -= *left;
+      return std::nullopt;
+    }
+    m_now += next.delayMs;
+    if (left) *left -= next.delayMs;
+    ScriptAction action = std::move(next);
+    m_pending.reset();
+    switch (action.kind) {
+      case ScriptAction::Kind::Event:
+        action.event.timeMs = m_now;
+        m_pointer = action.event.pt;
+        return action.event;
+      case ScriptAction::Kind::Shot: TakeShot(action); break;
+      case ScriptAction::Kind::Pause:
+      case ScriptAction::Kind::End: break;
+    }
+  }
+}
+
+void HeadlessDriver::TakeShot(const ScriptAction &shot) {
+  const std::filesystem::path name(shot.file);
+  const std::string path = name.is_absolute() ? name.string() : (m_shots / name).string();
+  m_screen.Read({0, 0, m_screen.Width(), m_screen.Height()}, m_shot);
+  try {
+    WritePng(m_shot, path);
+  } catch (const PngError &e) {
+    m_player.Fail(shot.line, std::string("shot: ") + e.what());
+  }
+}
+
+}  // namespace pm

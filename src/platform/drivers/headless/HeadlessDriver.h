@@ -1,0 +1,73 @@
+// The headless desktop: the display the runtime gets when none is named.
+//
+// Nothing here touches a real screen. The screen is a framebuffer made of
+// the wallpaper and the top-level windows' presented pixels (HeadlessScreen);
+// input comes from a script (ScriptPlayer), which alone moves a virtual
+// clock; screenshots are PNG files written when the script says `shot`.
+//
+// Events are handed out one per WaitEvent, only when the runtime is idle,
+// so by the time a `shot` runs every paint has landed. PollEvent never has
+// anything. A WaitEvent whose timeout ends before the next scripted action
+// advances the clock to the timeout and returns nothing, so the runtime's
+// timers fire at their virtual times. The pointer starts at the screen's
+// centre and follows the delivered events; a grab is only recorded.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <ostream>
+
+#include "core/gfx/Surface.h"
+#include "drivers/DisplayDriver.h"
+#include "drivers/headless/HeadlessConfig.h"
+#include "drivers/headless/HeadlessScreen.h"
+#include "drivers/headless/ScriptPlayer.h"
+
+namespace pm {
+
+class HeadlessDriver final : public DisplayDriver {
+ public:
+  // Loads the wallpaper and opens the script (a pipe waits for its writer).
+  // Throws DisplayError naming the setting that failed. Script errors go to
+  // `errors`.
+  explicit HeadlessDriver(const HeadlessConfig &config, std::ostream &errors = std::cerr);
+
+  LONG ScreenWidth() const override { return m_screen.Width(); }
+  LONG ScreenHeight() const override { return m_screen.Height(); }
+
+  void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) override;
+  void DestroyTopLevel(SurfaceId id) override;
+  void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) override;
+  void RestackTopLevel(SurfaceId id, SurfaceId below) override;
+  void Present(SurfaceId id, const Surface &surface, const RECTL &damaged) override;
+
+  void ReadScreen(const RECTL &rect, Surface &out) override;
+
+  POINTL PointerPos() const override { return m_pointer; }
+  void GrabPointer(bool grab) override { m_grabbed = grab; }
+  bool PointerGrabbed() const { return m_grabbed; }
+
+  std::optional<InputEvent> PollEvent() override { return std::nullopt; }
+  std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> timeoutMs) override;
+
+  std::uint64_t NowMs() const override { return m_now; }
+
+  // Bottom to top, for tests.
+  std::vector<SurfaceId> StackingOrder() const { return m_screen.StackingOrder(); }
+
+ private:
+  void TakeShot(const ScriptAction &shot);
+
+  HeadlessScreen m_screen;
+  std::filesystem::path m_shots;
+  POINTL m_pointer;
+  ScriptPlayer m_player;
+  std::optional<ScriptAction> m_pending;
+  std::uint64_t m_now = 0;
+  bool m_grabbed = false;
+  Surface m_shot;  // reused for every screenshot
+};
+
+}  // namespace pm

@@ -1,0 +1,75 @@
+#include "drivers/headless/LineReader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <system_error>
+
+namespace pm {
+
+LineReader LineReader::Open(const std::string &path) {
+  UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd) throw std::system_error(errno, std::generic_category());
+  struct stat status {};
+  if (::fstat(fd.Get(), &status) != 0) throw std::system_error(errno, std::generic_category());
+  if (S_ISDIR(status.st_mode)) throw std::system_error(EISDIR, std::generic_category());
+  return LineReader(std::move(fd));
+}
+
+bool LineReader::Fill() {
+  if (m_eof) return false;
+  std::array<char, 4096> chunk;
+  for (;;) {
+    // A pipe returns whatever has been written so far, never waiting for more.
+    const ssize_t got = ::read(m_fd.Get(), chunk.data(), chunk.size());
+    if (got > 0) {
+      m_buffer.append(chunk.data(), static_cast<std::size_t>(got));
+      return true;
+    }
+    if (got == 0) {
+      m_eof = true;
+      return false;
+    }
+    if (errno != EINTR) throw std::system_error(errno, std::generic_category());
+  }
+}
+
+std::optional<LineReader::Line> LineReader::Next() {
+  std::size_t end;
+  while ((end = m_buffer.find('\n')) == std::string::npos && m_buffer.size() <= kMaxLine) {
+    if (!Fill()) break;
+  }
+  if (end == std::string::npos && m_buffer.empty()) return std::nullopt;
+  ++m_lineNumber;
+  Line line;
+  if (end == std::string::npos && m_buffer.size() > kMaxLine) {
+    line.text = m_buffer.substr(0, kMaxLine);
+    line.tooLong = true;
+    // Skip to the end of the overlong line, holding at most one chunk.
+    m_buffer.clear();
+    while (Fill()) {
+      end = m_buffer.find('\n');
+      if (end != std::string::npos) {
+        m_buffer.erase(0, end + 1);
+        return line;
+      }
+      m_buffer.clear();
+    }
+    return line;
+  }
+  if (end == std::string::npos) {  // the last line has no end of line
+    line.text = std::move(m_buffer);
+    m_buffer.clear();
+    return line;
+  }
+  line.text = m_buffer.substr(0, end);
+  line.tooLong = line.text.size() > kMaxLine;
+  if (line.tooLong) line.text.resize(kMaxLine);
+  m_buffer.erase(0, end + 1);
+  return line;
+}
+
+}  // namespace pm

@@ -1,0 +1,42 @@
+// Reads a script line by line as it runs. The script may be a pipe that a
+// test is still writing, so a line is read only when asked for, and asking
+// blocks only until that one line is complete: nothing waits for data
+// beyond it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "drivers/headless/UniqueFd.h"
+
+namespace pm {
+
+class LineReader {
+ public:
+  static constexpr std::size_t kMaxLine = 4096;
+
+  struct Line {
+    std::string text;  // without the end of line
+    bool tooLong = false;  // text holds the first kMaxLine bytes; the rest was skipped
+  };
+
+  // Opening a pipe waits for its writer. Throws std::system_error.
+  static LineReader Open(const std::string &path);
+  explicit LineReader(UniqueFd fd) : m_fd(std::move(fd)) {}
+
+  // nullopt at the end of the file. Throws std::system_error on a read error.
+  std::optional<Line> Next();
+  // Of the line Next() returned last; 1 for the first.
+  int LineNumber() const { return m_lineNumber; }
+
+ private:
+  bool Fill();  // false at the end of the file
+
+  UniqueFd m_fd;
+  std::string m_buffer;  // bytes read but not yet returned
+  bool m_eof = false;
+  int m_lineNumber = 0;
+};
+
+}  // namespace pm

@@ -1,0 +1,39 @@
+// One line of a headless input script, parsed. Pure: no clock, no files.
+//
+// The verbs, one a line, screen coordinates with the origin lower-left:
+//   move X Y        press B        release B        click B       dblclick B
+//   drag X Y        key NAME       wait MS          shot FILE.png close
+// B is 1, 2 or 3; NAME is Enter, Escape, Tab, Space, Up, Down, Left or Right
+// (any case) or one letter or digit. Blank lines and lines starting with #
+// are skipped.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "os2def.h"
+
+namespace pm {
+
+enum class ScriptVerb { Move, Press, Release, Click, DoubleClick, Drag, Key, Wait, Shot, Close };
+
+struct ScriptCommand {
+  ScriptVerb verb = ScriptVerb::Close;
+  POINTL pt{0, 0};       // Move, Drag
+  int button = 0;        // Press, Release, Click, DoubleClick
+  std::string key;       // Key: "Enter", ..., or the one character
+  std::uint64_t ms = 0;  // Wait
+  std::string file;      // Shot
+};
+
+// A command, an error, or neither (a blank line or a comment).
+struct ScriptLine {
+  std::optional<ScriptCommand> command;
+  std::string error;
+};
+
+ScriptLine ParseScriptLine(std::string_view text);
+
+}  // namespace pm

@@ -1,0 +1,52 @@
+#include "drivers/DriverFactory.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "drivers/DisplayError.h"
+#include "drivers/headless/HeadlessDriver.h"
+#include "support.h"
+
+namespace pm {
+namespace {
+
+using headless_test::Env;
+
+TEST(DriverFactory, ChoosesTheDisplayFromTheEnvironment) {
+  struct Case {
+    std::map<std::string, std::string> env;
+    std::string expected;  // "headless" or the error
+  };
+  const std::vector<Case> cases = {
+      {{}, "headless"},
+      {{{"PM_DISPLAY", "headless"}}, "headless"},
+      {{{"PM_DISPLAY", "headless"}, {"DISPLAY", ":0"}}, "headless"},
+      {{{"DISPLAY", ""}}, "headless"},
+      {{{"DISPLAY", ":0"}}, "x11 display driver not built"},
+      {{{"PM_DISPLAY", "x11"}}, "x11 display driver not built"},
+      {{{"PM_DISPLAY", "wayland"}}, "PM_DISPLAY: \"wayland\" is not x11 or headless"},
+      {{{"PM_HEADLESS_SCREEN", "big"}}, "PM_HEADLESS_SCREEN: \"big\" is not WIDTHxHEIGHT"},
+  };
+  for (const Case &c : cases) {
+    std::string got;
+    try {
+      const auto driver = MakeDisplayDriver(Env(c.env));
+      got = dynamic_cast<HeadlessDriver *>(driver.get()) ? "headless" : "another driver";
+    } catch (const DisplayError &e) {
+      got = e.what();
+    }
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+TEST(DriverFactory, TheHeadlessDriverGetsItsSettings) {
+  const auto driver = MakeDisplayDriver(Env({{"PM_DISPLAY", "headless"}, {"PM_HEADLESS_SCREEN", "320x200"}}));
+  EXPECT_EQ(driver->ScreenWidth(), 320);
+  EXPECT_EQ(driver->ScreenHeight(), 200);
+}
+
+}  // namespace
+}  // namespace pm

@@ -1,0 +1,109 @@
+#include "drivers/headless/ScriptParser.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pm {
+namespace {
+
+std::string Describe(const ScriptCommand &c) {
+  switch (c.verb) {
+    case ScriptVerb::Move: return "move " + std::to_string(c.pt.x) + " " + std::to_string(c.pt.y);
+    case ScriptVerb::Drag: return "drag " + std::to_string(c.pt.x) + " " + std::to_string(c.pt.y);
+    case ScriptVerb::Press: return "press " + std::to_string(c.button);
+    case ScriptVerb::Release: return "release " + std::to_string(c.button);
+    case ScriptVerb::Click: return "click " + std::to_string(c.button);
+    case ScriptVerb::DoubleClick: return "dblclick " + std::to_string(c.button);
+    case ScriptVerb::Key: return "key " + c.key;
+    case ScriptVerb::Wait: return "wait " + std::to_string(c.ms);
+    case ScriptVerb::Shot: return "shot " + c.file;
+    case ScriptVerb::Close: return "close";
+  }
+  return "?";
+}
+
+TEST(ScriptParser, GoodLinesGiveTheirCommand) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"move 10 20", "move 10 20"},
+      {"  move\t-3   7  ", "move -3 7"},
+      {"drag 640 0", "drag 640 0"},
+      {"press 1", "press 1"},
+      {"release 3", "release 3"},
+      {"click 2", "click 2"},
+      {"dblclick 1", "dblclick 1"},
+      {"key Enter", "key Enter"},
+      {"key escape", "key Escape"},
+      {"key TAB", "key Tab"},
+      {"key space", "key Space"},
+      {"key up", "key Up"},
+      {"key Down", "key Down"},
+      {"key left", "key Left"},
+      {"key RIGHT", "key Right"},
+      {"key q", "key q"},
+      {"key Q", "key Q"},
+      {"key 7", "key 7"},
+      {"wait 0", "wait 0"},
+      {"wait 18446744073709551615", "wait 18446744073709551615"},
+      {"shot grid.png", "shot grid.png"},
+      {"shot /tmp/out/Grid.PNG", "shot /tmp/out/Grid.PNG"},
+      {"close", "close"},
+      {"click 1\r", "click 1"},
+  };
+  for (const auto &[line, expected] : cases) {
+    const ScriptLine parsed = ParseScriptLine(line);
+    EXPECT_EQ(parsed.error, "") << line;
+    ASSERT_TRUE(parsed.command) << line;
+    EXPECT_EQ(Describe(*parsed.command), expected) << line;
+  }
+}
+
+TEST(ScriptParser, BlankLinesAndCommentsGiveNothing) {
+  for (const char *line : {"", "   ", "\t", "\r", "# a comment", "   # indented comment", "#move 1 2"}) {
+    const ScriptLine parsed = ParseScriptLine(line);
+    EXPECT_FALSE(parsed.command) << line;
+    EXPECT_EQ(parsed.error, "") << line;
+  }
+}
+
+TEST(ScriptParser, BadLinesSayWhatIsWrong) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"jump 1 2", "unknown command \"jump\""},
+      {"Move 1 2", "unknown command \"Move\""},
+      {"move 1", "move takes X Y"},
+      {"move 1 2 3", "move takes X Y"},
+      {"move one 2", "\"one\" is not a coordinate"},
+      {"move 1 2.5", "\"2.5\" is not a coordinate"},
+      {"move 1 99999999999", "\"99999999999\" is not a coordinate"},
+      {"drag 5", "drag takes X Y"},
+      {"press", "press takes a button (1, 2 or 3)"},
+      {"press 0", "\"0\" is not a button (1, 2 or 3)"},
+      {"release 4", "\"4\" is not a button (1, 2 or 3)"},
+      {"click left", "\"left\" is not a button (1, 2 or 3)"},
+      {"dblclick 1 2", "dblclick takes a button (1, 2 or 3)"},
+      {"key", "key takes one key name"},
+      {"key F1", "\"F1\" is not a key (Enter, Escape, Tab, Space, Up, Down, Left, Right, a letter or a digit)"},
+      {"key ab", "\"ab\" is not a key (Enter, Escape, Tab, Space, Up, Down, Left, Right, a letter or a digit)"},
+      {"key !", "\"!\" is not a key (Enter, Escape, Tab, Space, Up, Down, Left, Right, a letter or a digit)"},
+      {"wait", "wait takes milliseconds"},
+      {"wait -5", "\"-5\" is not a number of milliseconds"},
+      {"wait 18446744073709551616", "\"18446744073709551616\" is not a number of milliseconds"},
+      {"shot", "shot takes one FILE.png"},
+      {"shot a.png b.png", "shot takes one FILE.png"},
+      {"shot grid.jpg", "\"grid.jpg\" is not a .png file name"},
+      {"shot .png", "\".png\" is not a .png file name"},
+      {std::string("shot a\0b.png", 12), "shot file name has a control character"},
+      {"close now", "close takes nothing"},
+      {"click 1 # trailing comment", "click takes a button (1, 2 or 3)"},
+      {std::string("bo\x01gus"), "unknown command \"bo?gus\""},
+  };
+  for (const auto &[line, expected] : cases) {
+    const ScriptLine parsed = ParseScriptLine(line);
+    EXPECT_FALSE(parsed.command) << line;
+    EXPECT_EQ(parsed.error, expected) << line;
+  }
+}
+
+}  // namespace
+}  // namespace pm
