@@ -28,7 +28,8 @@ struct Glyph {
   std::array<std::uint8_t, kCellRows> rows{};
 
   constexpr bool Ink(int x, int row) const {
-    return ((rows[static_cast<std::size_t>(row)] >> (kMaxGlyphWidth - 1 - x)) & 1U) != 0;
+    unsigned bits = rows[static_cast<std::size_t>(row)];
+    return ((bits >> static_cast<unsigned>(kMaxGlyphWidth - 1 - x)) & 1U) != 0;
   }
 };
 
