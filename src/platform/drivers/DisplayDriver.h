@@ -1,0 +1,86 @@
+// The seam between the window system and a display.
+//
+// The runtime owns windows, messages, painting and input, and draws every
+// top-level window into a 32-bit surface of its own; a driver only shows
+// those surfaces, reads back screen pixels, and reports input. Coordinates
+// are the platform's: pixels, origin at the lower-left of the screen, y up.
+// Only a driver converts, inside itself, to whatever its display uses.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "os2def.h"
+
+namespace pm {
+
+class Surface;
+
+// One top-level window of the runtime, as the display sees it.
+using SurfaceId = std::uint32_t;
+
+enum class TopLevelKind { Frame, Icon, Menu, MessageBox };
+
+struct TopLevelInfo {
+  TopLevelKind kind = TopLevelKind::Frame;
+  std::string title;
+  SurfaceId owner = 0;  // a message box is transient for its owner
+};
+
+enum class InputKind {
+  PointerMove,   // pointer moved to `pt`
+  ButtonDown,    // `button` (1, 2, 3) pressed at `pt`
+  ButtonUp,
+  Key,           // `key` pressed: "Enter", "Escape", "Tab", "Space", "Up", ..., or one character
+  CloseRequest,  // the desktop asks every frame to close
+  EndOfInput,    // nothing more will ever come (headless script finished and closed)
+};
+
+struct InputEvent {
+  InputKind kind = InputKind::PointerMove;
+  POINTL pt{0, 0};  // screen position of the pointer at the event
+  int button = 0;
+  std::string key;
+  std::uint64_t timeMs = 0;  // driver clock, for double-click timing
+};
+
+class DisplayDriver {
+ public:
+  virtual ~DisplayDriver() = default;
+
+  virtual LONG ScreenWidth() const = 0;
+  virtual LONG ScreenHeight() const = 0;
+
+  // Top-level surfaces. `rect` is the window's place on the screen
+  // (exclusive upper-right); a hidden surface is not shown but keeps its pixels.
+  virtual void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) = 0;
+  virtual void DestroyTopLevel(SurfaceId id) = 0;
+  virtual void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) = 0;
+  // Stacks `id` directly above `below` (0: at the bottom of every top-level).
+  virtual void RestackTopLevel(SurfaceId id, SurfaceId below) = 0;
+  // The runtime has drawn `damaged` (surface coordinates) of `surface`; the
+  // surface stays alive and unchanged in size until the next Configure or
+  // Present of this id, so a driver may keep a pointer to it.
+  virtual void Present(SurfaceId id, const Surface &surface, const RECTL &damaged) = 0;
+
+  // Copies the screen's pixels in `rect` into `out` (resized to fit), as the
+  // user sees them; any part outside the screen reads black.
+  virtual void ReadScreen(const RECTL &rect, Surface &out) = 0;
+
+  virtual POINTL PointerPos() const = 0;
+  // Every pointer event goes to the runtime while grabbed, wherever it is.
+  virtual void GrabPointer(bool grab) = 0;
+
+  // Input that has already arrived, without waiting.
+  virtual std::optional<InputEvent> PollEvent() = 0;
+  // Waits until input arrives or `timeoutMs` passes (nullopt: no limit).
+  // Called only when the runtime has nothing else to do.
+  virtual std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> timeoutMs) = 0;
+
+  // Milliseconds on the driver's clock (virtual on the headless desktop).
+  virtual std::uint64_t NowMs() const = 0;
+};
+
+}  // namespace pm
