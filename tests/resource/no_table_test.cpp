@@ -1,0 +1,19 @@
+// This executable carries no resource table.
+#include <gtest/gtest.h>
+
+#include "core/resource/default_icon.h"
+#include "core/resource/find_resource.h"
+#include "core/resource/program_icon.h"
+#include "pmres.h"
+
+namespace pm::resource {
+namespace {
+
+TEST(NoResourceTable, LookupsFindNothing) {
+  EXPECT_EQ(ExecutableResourceTable(), nullptr);
+  EXPECT_TRUE(FindResource(NULLHANDLE, RT_POINTER, 1).empty());
+  EXPECT_EQ(ProgramIcon(NULLHANDLE, 1), DefaultIcon());
+}
+
+}  // namespace
+}  // namespace pm::resource
