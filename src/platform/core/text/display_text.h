@@ -25,8 +25,6 @@ class DisplayText {
 
   // False at the end of the text.
   bool Next(DisplayChar &out);
-  // Byte offset of the rest of the text.
-  std::size_t Offset() const { return m_reader.Offset(); }
 
  private:
   Utf8Reader m_reader;
