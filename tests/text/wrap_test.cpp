@@ -50,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"NewlineAfterWrap", "aaa bbb\nc", "aaa", 0, {"aaa", "bbb", "c"}},
         WrapCase{"TrailingBlanksDropped", "abc   ", "abc", 0, {"abc"}},
         WrapCase{"TrailingBlanksBeforeNewline", "abc   \ndef", "abcdef", 0, {"abc", "def"}},
+        WrapCase{"OverflowingBlanksBeforeNewline", "abc      \ndef", "abc", 0, {"abc", "def"}},
         WrapCase{"BlanksAtABreakBelongToNoLine", "aaa     bbb", "aaa ", 0, {"aaa", "bbb"}},
         WrapCase{"OnlyBlanks", "    ", "a", 0, {""}},
         WrapCase{"IndentKeptWhereItFits", "  ab", "  ab", 0, {"  ab"}},
