@@ -19,6 +19,7 @@ typedef std::int32_t LONG;
 typedef std::uint32_t ULONG;
 typedef USHORT BOOL;
 typedef char *PSZ;
+typedef char *PCHAR;
 typedef const char *PCSZ;
 typedef BYTE *PBYTE;
 typedef SHORT *PSHORT;
@@ -82,6 +83,8 @@ inline USHORT SHORT2FROMMR(MRESULT mr) { return SHORT2FROMMP(mr); }
 inline PVOID PVOIDFROMMR(MRESULT mr) { return mr; }
 
 typedef MRESULT (*PFNWP)(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+// A procedure of no fixed type (a hook): the caller casts it to what it is.
+typedef void (*PFN)(void);
 
 #define LOUSHORT(l) (static_cast<USHORT>(static_cast<ULONG>(l)))
 #define HIUSHORT(l) (static_cast<USHORT>(static_cast<ULONG>(l) >> 16))

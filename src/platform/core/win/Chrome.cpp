@@ -1,0 +1,42 @@
+#include "core/win/Chrome.h"
+
+#include "core/gfx/ColorTable.h"
+#include "pmgpi.h"
+
+namespace pm::chrome {
+
+namespace {
+
+Pixel Rgb(LONG index) { return RgbFromColorIndex(index).value_or(0); }
+
+void Outline(PresentationSpace &ps, LONG cx, LONG cy, LONG inset, Pixel color) {
+  ps.FillRect({inset, inset, cx - inset, inset + 1}, color);
+  ps.FillRect({inset, cy - inset - 1, cx - inset, cy - inset}, color);
+  ps.FillRect({inset, inset, inset + 1, cy - inset}, color);
+  ps.FillRect({cx - inset - 1, inset, cx - inset, cy - inset}, color);
+}
+
+}  // namespace
+
+void DrawFrame(PresentationSpace &ps, LONG cx, LONG cy, LONG border) {
+  ps.FillRect({0, 0, cx, cy}, Rgb(CLR_PALEGRAY));
+  Outline(ps, cx, cy, 0, Rgb(CLR_DARKGRAY));
+  if (border > 1) Outline(ps, cx, cy, border - 1, Rgb(CLR_DARKGRAY));
+}
+
+void DrawTitleBar(PresentationSpace &ps, LONG cx, LONG cy) { ps.FillRect({0, 0, cx, cy}, Rgb(CLR_DARKBLUE)); }
+
+void DrawSysMenuButton(PresentationSpace &ps, LONG cx, LONG cy) {
+  ps.FillRect({0, 0, cx, cy}, Rgb(CLR_PALEGRAY));
+  // The bar that says "menu".
+  const LONG h = cy / 2;
+  ps.FillRect({cx / 4, h - 1, cx - cx / 4, h + 1}, Rgb(CLR_BLACK));
+}
+
+void DrawIcon(PresentationSpace &ps, LONG cx, LONG cy) {
+  ps.FillRect({0, 0, cx, cy}, Rgb(CLR_WHITE));
+  Outline(ps, cx, cy, 0, Rgb(CLR_BLACK));
+  ps.FillRect({cx / 4, cy / 4, cx - cx / 4, cy - cy / 4}, Rgb(CLR_DARKCYAN));
+}
+
+}  // namespace pm::chrome

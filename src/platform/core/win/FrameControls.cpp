@@ -1,0 +1,63 @@
+// The title bar and the system-menu button: they paint themselves and turn
+// presses into commands for the frame that owns them.
+#include "core/win/Chrome.h"
+#include "core/win/DefaultWindowProc.h"
+#include "core/win/FrameProc.h"
+#include "core/win/WindowSystem.h"
+
+namespace pm {
+
+namespace {
+
+template <typename Draw>
+void PaintWith(WindowSystem &ws, Window &w, Draw draw) {
+  const HPS hps = ws.Painting().BeginPaint(w, nullptr);
+  if (PsRecord *rec = ws.Painting().Resolve(hps)) draw(rec->ps, w.Cx(), w.Cy());
+  ws.Painting().EndPaint(hps);
+}
+
+}  // namespace
+
+MRESULT TitleBarProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+  WindowSystem *ws = WindowSystem::Current();
+  Window *w = ws ? ws->Tree().Find(hwnd) : nullptr;
+  if (!w) return 0;
+  switch (msg) {
+    case WM_PAINT:
+      PaintWith(*ws, *w, chrome::DrawTitleBar);
+      return 0;
+    case WM_BUTTON1DOWN:
+      // Dragging the title bar moves its frame.
+      return ws->Send(w->Owner(), WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), 0);
+    case WM_BUTTON1DBLCLK: {
+      const Window *frame = ws->Tree().Find(w->Owner());
+      if (!frame) return 0;
+      const USHORT command = frame->HasStyle(WS_MINIMIZED | WS_MAXIMIZED) ? SC_RESTORE : SC_MAXIMIZE;
+      ws->Send(w->Owner(), WM_SYSCOMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+      return MRFROMSHORT(TRUE);
+    }
+    default:
+      return DefaultWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+MRESULT SysMenuProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+  WindowSystem *ws = WindowSystem::Current();
+  Window *w = ws ? ws->Tree().Find(hwnd) : nullptr;
+  if (!w) return 0;
+  switch (msg) {
+    case WM_PAINT:
+      PaintWith(*ws, *w, chrome::DrawSysMenuButton);
+      return 0;
+    case WM_BUTTON1DBLCLK:
+      // A double click on the system menu closes the window.
+      ws->Send(w->Owner(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+      return MRFROMSHORT(TRUE);
+    case WM_BUTTON1DOWN:
+      return MRFROMSHORT(TRUE);
+    default:
+      return DefaultWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace pm

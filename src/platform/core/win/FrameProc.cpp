@@ -1,0 +1,229 @@
+// The frame window's procedure. A frame holds its controls (title bar,
+// system menu, client) as children with the FID_* ids and lays them out
+// whenever its size changes or WM_UPDATEFRAME asks; it owns the minimized,
+// maximized and restored states (WM_ADJUSTWINDOWPOS, WM_MINMAXFRAME), the
+// tracking of its border (WM_TRACKFRAME) and the default system commands.
+#include "core/win/FrameProc.h"
+
+#include "core/gfx/Rect.h"
+#include "core/win/Chrome.h"
+#include "core/win/DefaultWindowProc.h"
+#include "core/win/FrameLayout.h"
+#include "core/win/Tracker.h"
+#include "core/win/WindowSystem.h"
+
+namespace pm {
+
+SHORT FrameWord(const Window &frame, LONG index) {
+  SHORT v = 0;
+  frame.ReadWords(index, &v, sizeof v);
+  return v;
+}
+
+void SetFrameWord(Window &frame, LONG index, SHORT value) { frame.WriteWords(index, &value, sizeof value); }
+
+ULONG FrameCreateFlags(const Window &frame) {
+  ULONG v = 0;
+  frame.ReadWords(kFrameFlagsWord, &v, sizeof v);
+  return v;
+}
+
+namespace {
+
+constexpr SHORT kUnset = -1;
+
+Window *ClientOf(const Window &frame) {
+  for (Window *c : frame.Children()) {
+    if (c->Id() == FID_CLIENT) return c;
+  }
+  return nullptr;
+}
+
+// The first icon slot along the bottom of the screen that no other
+// minimized frame holds.
+POINTL IconSlot(WindowSystem &ws, const Window &frame) {
+  const LONG icon = ws.SysValues().IconSize();
+  const LONG pitch = icon + 40;
+  for (LONG slot = 0;; ++slot) {
+    const POINTL at{slot * pitch + (pitch - icon) / 2, icon / 2};
+    bool taken = false;
+    for (const Window *other : ws.Tree().Desktop().Children()) {
+      if (other != &frame && other->HasStyle(WS_MINIMIZED) && other->X() == at.x && other->Y() == at.y) taken = true;
+    }
+    if (!taken || at.x + pitch > ws.Driver().ScreenWidth()) return at;
+  }
+}
+
+void CreateControls(WindowSystem &ws, Window &frame, ULONG flags, PCSZ title) {
+  frame.WriteWords(kFrameFlagsWord, &flags, sizeof flags);
+  const HWND hwnd = frame.Handle();
+  // FIXME: FCF_MENU, the min/max buttons and the scroll bars come with
+  // the controls they need.
+  if (flags & FCF_SYSMENU) {
+    ws.Lifecycle().Create(hwnd, WC_MENU, nullptr, WS_VISIBLE, {0, 0, 0, 0}, hwnd, HWND_BOTTOM, FID_SYSMENU, nullptr);
+  }
+  if ((flags & FCF_TITLEBAR) && ws.Tree().Find(hwnd)) {
+    ws.Lifecycle().Create(hwnd, WC_TITLEBAR, title, WS_VISIBLE, {0, 0, 0, 0}, hwnd, HWND_BOTTOM, FID_TITLEBAR,
+                          nullptr);
+  }
+}
+
+MRESULT MinMaxFrame(WindowSystem &ws, Window &frame, SWP &swp) {
+  const bool normal = !frame.HasStyle(WS_MINIMIZED | WS_MAXIMIZED);
+  if ((swp.fs & (SWP_MINIMIZE | SWP_MAXIMIZE)) && normal) {
+    // Leaving the normal state remembers it; the words then hold.
+    SetFrameWord(frame, QWS_XRESTORE, static_cast<SHORT>(frame.X()));
+    SetFrameWord(frame, QWS_YRESTORE, static_cast<SHORT>(frame.Y()));
+    SetFrameWord(frame, QWS_CXRESTORE, static_cast<SHORT>(frame.Cx()));
+    SetFrameWord(frame, QWS_CYRESTORE, static_cast<SHORT>(frame.Cy()));
+  }
+  if (swp.fs & SWP_MINIMIZE) {
+    POINTL at{FrameWord(frame, QWS_XMINIMIZE), FrameWord(frame, QWS_YMINIMIZE)};
+    if (at.x == kUnset && at.y == kUnset) at = IconSlot(ws, frame);
+    SetFrameWord(frame, QWS_XMINIMIZE, static_cast<SHORT>(at.x));
+    SetFrameWord(frame, QWS_YMINIMIZE, static_cast<SHORT>(at.y));
+    const LONG icon = ws.SysValues().IconSize();
+    swp.x = static_cast<SHORT>(at.x);
+    swp.y = static_cast<SHORT>(at.y);
+    swp.cx = swp.cy = static_cast<SHORT>(icon);
+    swp.fs |= SWP_MOVE | SWP_SIZE;
+  } else if (swp.fs & SWP_MAXIMIZE) {
+    const LONG b = FrameLayout(ws).Border(frame);
+    swp.x = static_cast<SHORT>(-b);
+    swp.y = static_cast<SHORT>(-b);
+    swp.cx = static_cast<SHORT>(ws.Driver().ScreenWidth() + 2 * b);
+    swp.cy = static_cast<SHORT>(ws.Driver().ScreenHeight() + 2 * b);
+    swp.fs |= SWP_MOVE | SWP_SIZE;
+  } else if ((swp.fs & SWP_RESTORE) && !normal) {
+    swp.x = FrameWord(frame, QWS_XRESTORE);
+    swp.y = FrameWord(frame, QWS_YRESTORE);
+    swp.cx = FrameWord(frame, QWS_CXRESTORE);
+    swp.cy = FrameWord(frame, QWS_CYRESTORE);
+    swp.fs |= SWP_MOVE | SWP_SIZE;
+  }
+  return 0;
+}
+
+MRESULT AdjustWindowPos(WindowSystem &ws, Window &frame, SWP *swp) {
+  if (!swp) return 0;
+  const bool toMin = (swp->fs & SWP_MINIMIZE) && !frame.HasStyle(WS_MINIMIZED);
+  const bool toMax = (swp->fs & SWP_MAXIMIZE) && !frame.HasStyle(WS_MAXIMIZED);
+  const bool toNormal = (swp->fs & SWP_RESTORE) && frame.HasStyle(WS_MINIMIZED | WS_MAXIMIZED);
+  if (toMin || toMax || toNormal) ws.Send(frame.Handle(), WM_MINMAXFRAME, MPFROMP(swp), 0);
+  return 0;
+}
+
+void Paint(WindowSystem &ws, Window &frame) {
+  const HPS hps = ws.Painting().BeginPaint(frame, nullptr);
+  if (PsRecord *rec = ws.Painting().Resolve(hps)) {
+    if (frame.HasStyle(WS_MINIMIZED)) {
+      chrome::DrawIcon(rec->ps, frame.Cx(), frame.Cy());
+    } else {
+      chrome::DrawFrame(rec->ps, frame.Cx(), frame.Cy(), FrameLayout(ws).Border(frame));
+    }
+  }
+  ws.Painting().EndPaint(hps);
+}
+
+MRESULT TrackFrame(WindowSystem &ws, HWND hwnd, USHORT flags) {
+  TRACKINFO ti;
+  Tracker::Prefill(ws, hwnd, flags, ti);
+  if (!ws.Tree().Find(hwnd)) return 0;
+  if (!ws.Send(hwnd, WM_QUERYTRACKINFO, MPFROMSHORT(flags), MPFROMP(&ti))) return 0;
+  Window *frame = ws.Tree().Find(hwnd);
+  if (!frame) return 0;
+  const RECTL before = frame->RectInParent();
+  RECTL after;
+  if (!Tracker(ws).Run(hwnd, ti, after) || RectsEqual(before, after)) return 0;
+  ws.Placer().SetPos(hwnd, 0, after.xLeft, after.yBottom, static_cast<LONG>(RectWidth(after)),
+                     static_cast<LONG>(RectHeight(after)), SWP_MOVE | SWP_SIZE);
+  return MRFROMSHORT(TRUE);
+}
+
+MRESULT SysCommand(WindowSystem &ws, HWND hwnd, USHORT command) {
+  switch (command) {
+    case SC_MOVE:
+      return ws.Send(hwnd, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), 0);
+    case SC_SIZE:
+      return ws.Send(hwnd, WM_TRACKFRAME, MPFROMSHORT(TF_RIGHT | TF_BOTTOM), 0);
+    case SC_MINIMIZE:
+      ws.Placer().SetPos(hwnd, 0, 0, 0, 0, 0, SWP_MINIMIZE);
+      return 0;
+    case SC_MAXIMIZE:
+      ws.Placer().SetPos(hwnd, 0, 0, 0, 0, 0, SWP_MAXIMIZE);
+      return 0;
+    case SC_RESTORE:
+      ws.Placer().SetPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
+      return 0;
+    case SC_CLOSE:
+      // Posted: the command may come from inside a menu that is still open.
+      ws.Post(hwnd, WM_CLOSE, 0, 0);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+MRESULT FrameWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+  WindowSystem *ws = WindowSystem::Current();
+  Window *frame = ws ? ws->Tree().Find(hwnd) : nullptr;
+  if (!frame) return 0;
+  switch (msg) {
+    case WM_CREATE: {
+      SetFrameWord(*frame, QWS_XMINIMIZE, kUnset);
+      SetFrameWord(*frame, QWS_YMINIMIZE, kUnset);
+      const auto *data = static_cast<const FRAMECDATA *>(PVOIDFROMMP(mp1));
+      const auto *create = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2));
+      if (data) CreateControls(*ws, *frame, data->flCreateFlags, create ? create->pszText : nullptr);
+      return 0;
+    }
+    case WM_SIZE:
+      FrameLayout(*ws).Format(*frame);
+      return 0;
+    case WM_UPDATEFRAME:
+      FrameLayout(*ws).Format(*frame);
+      if (ws->Tree().Find(hwnd)) ws->Painting().Invalidate(*frame, nullptr, false);
+      return MRFROMSHORT(TRUE);
+    case WM_ADJUSTWINDOWPOS:
+      return AdjustWindowPos(*ws, *frame, static_cast<SWP *>(PVOIDFROMMP(mp1)));
+    case WM_MINMAXFRAME:
+      if (SWP *swp = static_cast<SWP *>(PVOIDFROMMP(mp1))) return MinMaxFrame(*ws, *frame, *swp);
+      return 0;
+    case WM_PAINT:
+      Paint(*ws, *frame);
+      return 0;
+    case WM_BUTTON1DOWN: {
+      const POINTL pt{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+      const USHORT edges = frame->HasStyle(WS_MINIMIZED) ? TF_MOVE : FrameLayout(*ws).EdgesAt(*frame, pt);
+      if (edges) ws->Send(hwnd, WM_TRACKFRAME, MPFROMSHORT(edges), 0);
+      return MRFROMSHORT(TRUE);
+    }
+    case WM_BUTTON1DBLCLK:
+      if (frame->HasStyle(WS_MINIMIZED)) {
+        ws->Send(hwnd, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
+      }
+      return MRFROMSHORT(TRUE);
+    case WM_TRACKFRAME:
+      return TrackFrame(*ws, hwnd, SHORT1FROMMP(mp1));
+    case WM_QUERYTRACKINFO: {
+      auto *ti = static_cast<TRACKINFO *>(PVOIDFROMMP(mp2));
+      if (!ti) return 0;
+      TRACKINFO limits;
+      Tracker::Prefill(*ws, hwnd, SHORT1FROMMP(mp1), limits);
+      ti->ptlMinTrackSize = limits.ptlMinTrackSize;
+      ti->ptlMaxTrackSize = limits.ptlMaxTrackSize;
+      return MRFROMSHORT(TRUE);
+    }
+    case WM_SYSCOMMAND:
+      return SysCommand(*ws, hwnd, SHORT1FROMMP(mp1));
+    case WM_CLOSE:
+      if (Window *client = ClientOf(*frame)) return ws->Send(client->Handle(), WM_CLOSE, mp1, mp2);
+      return DefaultWindowProc(hwnd, msg, mp1, mp2);
+    default:
+      return DefaultWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace pm

@@ -1,0 +1,26 @@
+// The procedures of the predefined classes: the frame (WC_FRAME), its title
+// bar (WC_TITLEBAR) and the system-menu button that stands in for the menu
+// control (WC_MENU) until menus exist, and the frame's window words.
+#pragma once
+
+#include "os2def.h"
+#include "pmwin.h"
+
+namespace pm {
+
+class Window;
+
+MRESULT FrameWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+MRESULT TitleBarProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+MRESULT SysMenuProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+
+// A frame's words: its creation flags at 0, then the platform's QWS_*
+// words from QWS_FLAGS to QWS_YMINIMIZE.
+inline constexpr USHORT kFrameWordBytes = 24;
+inline constexpr LONG kFrameFlagsWord = 0;
+
+SHORT FrameWord(const Window &frame, LONG index);
+void SetFrameWord(Window &frame, LONG index, SHORT value);
+ULONG FrameCreateFlags(const Window &frame);
+
+}  // namespace pm

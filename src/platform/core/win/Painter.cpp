@@ -1,0 +1,191 @@
+#include "core/win/Painter.h"
+
+#include "core/gfx/Rect.h"
+#include "pmgpi.h"
+#include "pmwin.h"
+
+namespace pm {
+
+namespace {
+
+RECTL Offset(const RECTL &r, POINTL by) { return {r.xLeft + by.x, r.yBottom + by.y, r.xRight + by.x, r.yTop + by.y}; }
+
+bool ClipsChildren(const Window &w) {
+  return w.HasStyle(WS_CLIPCHILDREN) || (w.Class().style & CS_CLIPCHILDREN) != 0;
+}
+
+}  // namespace
+
+Painter::Painter(WindowTree &tree, DisplayDriver &driver) : m_tree(tree), m_driver(driver) { m_spare.reserve(8); }
+
+void Painter::Invalidate(Window &w, const RECTL *rect, bool includeChildren) {
+  if (!m_tree.IsShowing(w)) return;
+  const RECTL r = rect ? RectIntersection(*rect, w.Bounds()) : w.Bounds();
+  if (RectEmpty(r)) return;
+  w.Update().Union(r);
+  if (!includeChildren) return;
+  for (Window *c : w.Children()) {
+    const RECTL local = Offset(RectIntersection(r, c->RectInParent()), {-c->X(), -c->Y()});
+    if (!RectEmpty(local)) Invalidate(*c, &local, true);
+  }
+}
+
+void Painter::Validate(Window &w, const RECTL *rect, bool includeChildren) {
+  if (rect) {
+    w.Update().Subtract(*rect);
+  } else {
+    w.Update().Clear();
+  }
+  if (!includeChildren) return;
+  for (Window *c : w.Children()) {
+    if (!rect) {
+      Validate(*c, nullptr, true);
+      continue;
+    }
+    const RECTL local = Offset(RectIntersection(*rect, c->RectInParent()), {-c->X(), -c->Y()});
+    if (!RectEmpty(local)) Validate(*c, &local, true);
+  }
+}
+
+Window *Painter::FirstToPaint(Window &parent) {
+  for (Window *c : parent.Children()) {
+    if (!c->HasStyle(WS_VISIBLE)) continue;
+    if (!c->Update().Empty()) return c;
+    if (c->HasStyle(WS_MINIMIZED)) continue;
+    if (Window *inner = FirstToPaint(*c)) return inner;
+  }
+  return nullptr;
+}
+
+Window *Painter::NextToPaint() { return FirstToPaint(m_tree.Desktop()); }
+
+void Painter::ClipToVisible(const Window &w, Region &out) const {
+  // Each ancestor up to the top-level cuts the window down to its own area.
+  POINTL origin = m_tree.SurfaceOrigin(w);
+  out.Intersect(Offset(w.Bounds(), origin));
+  if (!m_tree.IsTopLevel(w)) {
+    for (const Window *a = w.Parent(); a; a = a->Parent()) {
+      out.Intersect(Offset(a->Bounds(), m_tree.SurfaceOrigin(*a)));
+      if (m_tree.IsTopLevel(*a)) break;
+    }
+  }
+  if (!ClipsChildren(w) || w.HasStyle(WS_MINIMIZED)) return;
+  for (const Window *c : w.Children()) {
+    if (c->HasStyle(WS_VISIBLE)) out.Subtract(Offset(c->RectInParent(), origin));
+  }
+}
+
+HPS Painter::Allocate(PsRecord::Kind kind, HWND hwnd) {
+  return m_spaces.Add([&](ULONG) {
+    std::unique_ptr<PsRecord> rec;
+    if (m_spare.empty()) {
+      rec = std::make_unique<PsRecord>();
+    } else {
+      rec = std::move(m_spare.back());
+      m_spare.pop_back();
+    }
+    rec->kind = kind;
+    rec->hwnd = hwnd;
+    rec->ps.SetColor(CLR_DEFAULT);
+    rec->ps.Move({0, 0});
+    return rec;
+  });
+}
+
+void Painter::Recycle(HPS hps) {
+  if (auto rec = m_spaces.Remove(hps)) m_spare.push_back(std::move(rec));
+}
+
+HPS Painter::BeginPaint(Window &w, RECTL *paintBounds) {
+  Window *top = m_tree.TopLevelOf(w);
+  const HPS hps = Allocate(PsRecord::Kind::Paint, w.Handle());
+  PsRecord *rec = m_spaces.Find(hps);
+  if (!rec) return 0;
+  if (paintBounds) *paintBounds = w.Update().Bounds();
+  Surface *target = top && top->Surface() ? &top->Surface()->Pixels() : nullptr;
+  // Setting the same target again would rebuild the clip for nothing.
+  if (rec->ps.Target() != target) rec->ps.SetTarget(target);
+  const POINTL origin = m_tree.SurfaceOrigin(w);
+  rec->ps.SetOrigin(origin);
+  Region &clip = w.Update();
+  clip.Offset(origin.x, origin.y);
+  if (!m_tree.IsShowing(w)) clip.Clear();
+  ClipToVisible(w, clip);
+  rec->ps.SetClip(clip);
+  w.Update().Clear();
+  return hps;
+}
+
+bool Painter::EndPaint(HPS hps) {
+  PsRecord *rec = m_spaces.Find(hps);
+  if (!rec || rec->kind != PsRecord::Kind::Paint) return false;
+  if (Resolve(hps)) Present(*rec);
+  Recycle(hps);
+  return true;
+}
+
+HPS Painter::GetPS(Window &w) {
+  Window *top = m_tree.TopLevelOf(w);
+  const HPS hps = Allocate(PsRecord::Kind::Window, w.Handle());
+  PsRecord *rec = m_spaces.Find(hps);
+  if (!rec) return 0;
+  Surface *target = top && top->Surface() ? &top->Surface()->Pixels() : nullptr;
+  if (rec->ps.Target() != target) rec->ps.SetTarget(target);
+  const POINTL origin = m_tree.SurfaceOrigin(w);
+  rec->ps.SetOrigin(origin);
+  Region clip(Offset(w.Bounds(), origin));
+  if (!m_tree.IsShowing(w)) clip.Clear();
+  ClipToVisible(w, clip);
+  rec->ps.SetClip(clip);
+  return hps;
+}
+
+HPS Painter::GetScreenPS() {
+  const HPS hps = Allocate(PsRecord::Kind::Screen, 0);
+  if (PsRecord *rec = m_spaces.Find(hps); rec && rec->ps.Target()) rec->ps.SetTarget(nullptr);
+  return hps;
+}
+
+bool Painter::ReleasePS(HPS hps) {
+  PsRecord *rec = m_spaces.Find(hps);
+  if (!rec || rec->kind == PsRecord::Kind::Paint) return false;
+  if (rec->kind == PsRecord::Kind::Window && Resolve(hps)) Present(*rec);
+  Recycle(hps);
+  return true;
+}
+
+PsRecord *Painter::Resolve(HPS hps) {
+  PsRecord *rec = m_spaces.Find(hps);
+  if (!rec || rec->kind == PsRecord::Kind::Screen) return rec;
+  Window *w = m_tree.Find(rec->hwnd);
+  if (!w) return nullptr;
+  Window *top = m_tree.TopLevelOf(*w);
+  const Surface *target = top && top->Surface() ? &top->Surface()->Pixels() : nullptr;
+  return target == rec->ps.Target() ? rec : nullptr;
+}
+
+void Painter::Present(PsRecord &rec) {
+  Window *w = m_tree.Find(rec.hwnd);
+  Window *top = w ? m_tree.TopLevelOf(*w) : nullptr;
+  if (!top || !top->Surface() || rec.ps.Clip().Empty()) return;
+  m_driver.Present(top->Surface()->Id(), top->Surface()->Pixels(), rec.ps.Clip().Bounds());
+}
+
+bool Painter::BitBlt(PsRecord &target, PsRecord &source, LONG count, const POINTL *aptl, LONG rop) {
+  if (rop != ROP_SRCCOPY || (count != 3 && count != 4) || !target.ps.Target()) return false;
+  const RECTL dst{aptl[0].x, aptl[0].y, aptl[1].x, aptl[1].y};
+  RECTL src = count == 4 ? RECTL{aptl[2].x, aptl[2].y, aptl[3].x, aptl[3].y}
+                         : RECTL{aptl[2].x, aptl[2].y, static_cast<LONG>(aptl[2].x + RectWidth(dst)),
+                                 static_cast<LONG>(aptl[2].y + RectHeight(dst))};
+  if (RectEmpty(src)) return true;
+  if (source.kind == PsRecord::Kind::Screen) {
+    m_driver.ReadScreen(src, m_screenCopy);
+    return target.ps.StretchFrom(m_screenCopy, m_screenCopy.Bounds(), dst);
+  }
+  if (!source.ps.Target()) return false;
+  const POINTL o = source.ps.Origin();
+  src = Offset(src, o);
+  return target.ps.StretchFrom(*source.ps.Target(), src, dst);
+}
+
+}  // namespace pm

@@ -1,0 +1,72 @@
+// Update regions, WM_PAINT and presentation spaces.
+//
+// A window's update region says what of it needs painting; the loop turns
+// the first non-empty one it finds (topmost window first, a parent before
+// its children) into WM_PAINT. WinBeginPaint takes the region over as the
+// clip of a presentation space, so whatever is invalidated during the paint
+// waits for the next WM_PAINT, and the region is valid from then on. When a
+// paint or a window presentation space ends, the part drawn is presented to
+// the driver.
+//
+// Presentation spaces are recycled: the steady paint loop (begin, copy from
+// the screen, lines, end) allocates nothing.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/gfx/PresentationSpace.h"
+#include "core/gfx/Region.h"
+#include "core/gfx/Surface.h"
+#include "core/win/HandleTable.h"
+#include "core/win/WindowTree.h"
+#include "drivers/DisplayDriver.h"
+#include "os2def.h"
+
+namespace pm {
+
+struct PsRecord {
+  enum class Kind { Window, Paint, Screen };
+  Kind kind = Kind::Window;
+  HWND hwnd = 0;
+  PresentationSpace ps;
+};
+
+class Painter {
+ public:
+  Painter(WindowTree &tree, DisplayDriver &driver);
+
+  // `rect` in window coordinates, null for the whole window. Windows that
+  // are not showing collect nothing.
+  void Invalidate(Window &w, const RECTL *rect, bool includeChildren);
+  void Validate(Window &w, const RECTL *rect, bool includeChildren);
+  Window *NextToPaint();
+
+  HPS BeginPaint(Window &w, RECTL *paintBounds);
+  bool EndPaint(HPS hps);
+  HPS GetPS(Window &w);
+  HPS GetScreenPS();
+  bool ReleasePS(HPS hps);
+
+  // The record behind a handle whose window (if it has one) still exists
+  // and still draws into the same surface; null otherwise.
+  PsRecord *Resolve(HPS hps);
+  // GpiBitBlt: ROP_SRCCOPY, 3 points (unscaled) or 4 (stretched).
+  bool BitBlt(PsRecord &target, PsRecord &source, LONG count, const POINTL *aptl, LONG rop);
+
+ private:
+  HPS Allocate(PsRecord::Kind kind, HWND hwnd);
+  void Recycle(HPS hps);
+  // The part of `w` that can be drawn, in surface coordinates, into `out`.
+  void ClipToVisible(const Window &w, Region &out) const;
+  void Present(PsRecord &rec);
+  Window *FirstToPaint(Window &parent);
+
+  WindowTree &m_tree;
+  DisplayDriver &m_driver;
+  HandleTable<PsRecord> m_spaces{HandleKind::PresentationSpace};
+  std::vector<std::unique_ptr<PsRecord>> m_spare;
+  Surface m_screenCopy;  // the screen pixels a copy reads, reused
+};
+
+}  // namespace pm

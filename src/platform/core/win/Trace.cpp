@@ -1,0 +1,113 @@
+#include "core/win/Trace.h"
+
+#include <cinttypes>
+#include <cstdlib>
+
+namespace pm {
+
+Trace::Trace() : Trace(std::getenv("PM_TRACE")) {}
+
+Trace::Trace(const char *path) {
+  if (path == nullptr || path[0] == '\0') return;
+  m_file.reset(std::fopen(path, "w"));
+  if (!m_file) std::fprintf(stderr, "PM_TRACE: cannot write %s\n", path);
+}
+
+void Trace::Write(const std::string &line) {
+  std::fputs(line.c_str(), m_file.get());
+  std::fputc('\n', m_file.get());
+  std::fflush(m_file.get());
+}
+
+void Trace::AppendHex(std::string &out, unsigned long long v) {
+  char buf[24];
+  std::snprintf(buf, sizeof buf, "0x%llX", v);
+  out += buf;
+}
+
+void Trace::Append(std::string &out, const char *s) {
+  if (s == nullptr) {
+    out += "NULL";
+    return;
+  }
+  const auto bits = reinterpret_cast<std::uintptr_t>(s);
+  if ((bits >> 16) == 0xFFFFu) {  // a predefined class constant
+    out += "#";
+    out += std::to_string(bits & 0xFFFFu);
+    return;
+  }
+  out += '"';
+  for (const char *c = s; *c; ++c) {
+    if (*c == '"' || *c == '\\') out += '\\';
+    if (static_cast<unsigned char>(*c) < 0x20) {
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(*c)));
+      out += buf;
+    } else {
+      out += *c;
+    }
+  }
+  out += '"';
+}
+
+void Trace::Append(std::string &out, const void *p) {
+  if (p == nullptr) {
+    out += "0";
+    return;
+  }
+  AppendHex(out, reinterpret_cast<std::uintptr_t>(p));
+}
+
+void Trace::Append(std::string &out, const SWP *swp) {
+  if (!swp) {
+    out += "NULL";
+    return;
+  }
+  out += "{fs=";
+  Append(out, swp->fs);
+  out += " cy=" + std::to_string(swp->cy) + " cx=" + std::to_string(swp->cx) + " y=" + std::to_string(swp->y) +
+         " x=" + std::to_string(swp->x) + " behind=";
+  Append(out, swp->hwndInsertBehind);
+  out += " hwnd=";
+  Append(out, swp->hwnd);
+  out += "}";
+}
+
+void Trace::Append(std::string &out, const QMSG *q) {
+  if (!q) {
+    out += "NULL";
+    return;
+  }
+  out += "{hwnd=";
+  Append(out, q->hwnd);
+  out += " msg=";
+  Append(out, q->msg);
+  out += " mp1=";
+  Append(out, static_cast<const void *>(q->mp1));
+  out += " mp2=";
+  Append(out, static_cast<const void *>(q->mp2));
+  out += " time=" + std::to_string(q->time) + " ptl=" + std::to_string(q->ptl.x) + "," + std::to_string(q->ptl.y) +
+         "}";
+}
+
+void Trace::Append(std::string &out, const RECTL *r) {
+  if (!r) {
+    out += "NULL";
+    return;
+  }
+  out += "{" + std::to_string(r->xLeft) + "," + std::to_string(r->yBottom) + "," + std::to_string(r->xRight) + "," +
+         std::to_string(r->yTop) + "}";
+}
+
+void Trace::Append(std::string &out, const POINTL *p) {
+  if (!p) {
+    out += "NULL";
+    return;
+  }
+  out += "{" + std::to_string(p->x) + "," + std::to_string(p->y) + "}";
+}
+
+void Trace::Append(std::string &out, PFNWP pfn) { Append(out, reinterpret_cast<const void *>(pfn)); }
+void Trace::Append(std::string &out, PFN pfn) { Append(out, reinterpret_cast<const void *>(pfn)); }
+
+}  // namespace pm

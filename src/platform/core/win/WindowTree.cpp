@@ -1,0 +1,131 @@
+#include "core/win/WindowTree.h"
+
+#include "core/gfx/Rect.h"
+#include "pmwin.h"
+
+namespace pm {
+
+WindowTree::WindowTree(DisplayDriver &driver, const WindowClass &desktopClass)
+    : m_driver(driver),
+      m_desktop(std::make_unique<Window>(HWND_DESKTOP, desktopClass)),
+      m_object(std::make_unique<Window>(HWND_OBJECT, desktopClass)) {
+  m_desktop->SetRect(0, 0, driver.ScreenWidth(), driver.ScreenHeight());
+  m_desktop->SetStyle(WS_VISIBLE | WS_CLIPCHILDREN);
+  m_object->SetStyle(0);
+}
+
+WindowTree::~WindowTree() = default;
+
+Window *WindowTree::Find(HWND hwnd) const {
+  if (hwnd == HWND_DESKTOP) return m_desktop.get();
+  if (hwnd == HWND_OBJECT) return m_object.get();
+  return m_windows.Find(hwnd);
+}
+
+Window *WindowTree::Create(const WindowClass &cls, Window &parent) {
+  const HWND hwnd = m_windows.Add([&](HWND h) { return std::make_unique<Window>(h, cls); });
+  if (hwnd == 0) return nullptr;
+  Window *w = m_windows.Find(hwnd);
+  w->Reparent(&parent);
+  if (IsTopLevel(*w)) AttachSurface(*w);
+  return w;
+}
+
+void WindowTree::Retire(Window &window) {
+  if (window.Surface()) {
+    m_driver.DestroyTopLevel(window.Surface()->Id());
+  }
+  window.Unlink();
+  window.MarkDestroyed();
+  if (auto owned = m_windows.Remove(window.Handle())) m_retired.push_back(std::move(owned));
+}
+
+void WindowTree::SetParent(Window &window, Window &parent) {
+  const bool wasTop = IsTopLevel(window);
+  window.Reparent(&parent);
+  const bool isTop = IsTopLevel(window);
+  if (wasTop && !isTop && window.Surface()) {
+    m_driver.DestroyTopLevel(window.Surface()->Id());
+    window.SetSurface(nullptr);
+  }
+  if (isTop && !wasTop) AttachSurface(window);
+}
+
+void WindowTree::AttachSurface(Window &top) {
+  top.SetSurface(std::make_unique<TopLevelSurface>(top.Handle(), top.Cx(), top.Cy()));
+  TopLevelInfo info;
+  info.kind = TopLevelKind::Frame;
+  info.title = top.Text();
+  m_driver.CreateTopLevel(top.Handle(), info);
+  SyncTopLevel(top);
+  SyncStacking(top);
+}
+
+Window *WindowTree::TopLevelOf(const Window &w) const {
+  const Window *at = &w;
+  while (at->Parent() && at->Parent() != m_desktop.get()) at = at->Parent();
+  if (at->Parent() != m_desktop.get()) return nullptr;
+  return const_cast<Window *>(at);
+}
+
+bool WindowTree::IsShowing(const Window &w) const {
+  if (&w == m_desktop.get()) return true;
+  if (!w.HasStyle(WS_VISIBLE)) return false;
+  for (const Window *a = w.Parent(); a; a = a->Parent()) {
+    if (a == m_desktop.get()) return true;
+    if (!a->HasStyle(WS_VISIBLE) || a->HasStyle(WS_MINIMIZED)) return false;
+  }
+  return false;
+}
+
+POINTL WindowTree::ScreenOrigin(const Window &w) const {
+  POINTL p{0, 0};
+  for (const Window *a = &w; a && a != m_desktop.get(); a = a->Parent()) {
+    p.x += a->X();
+    p.y += a->Y();
+  }
+  return p;
+}
+
+POINTL WindowTree::SurfaceOrigin(const Window &w) const {
+  POINTL p{0, 0};
+  for (const Window *a = &w; a && a->Parent() && a->Parent() != m_desktop.get(); a = a->Parent()) {
+    p.x += a->X();
+    p.y += a->Y();
+  }
+  return p;
+}
+
+Window *WindowTree::ChildAt(Window &parent, POINTL local) {
+  if (parent.HasStyle(WS_MINIMIZED)) return nullptr;
+  for (Window *c : parent.Children()) {
+    if (!c->HasStyle(WS_VISIBLE) || c->HasStyle(WS_DISABLED)) continue;
+    if (RectContains(c->RectInParent(), local)) return c;
+  }
+  return nullptr;
+}
+
+Window &WindowTree::WindowAt(POINTL screen) {
+  Window *at = m_desktop.get();
+  POINTL local = screen;
+  while (Window *c = ChildAt(*at, local)) {
+    local.x -= c->X();
+    local.y -= c->Y();
+    at = c;
+  }
+  return *at;
+}
+
+void WindowTree::SyncTopLevel(Window &top) {
+  if (!top.Surface()) return;
+  top.Surface()->Resize(top.Cx(), top.Cy());
+  m_driver.ConfigureTopLevel(top.Surface()->Id(), top.RectInParent(), IsShowing(top));
+}
+
+void WindowTree::SyncStacking(Window &top) {
+  if (!top.Surface()) return;
+  const Window *below = top.NextSibling();
+  m_driver.RestackTopLevel(top.Surface()->Id(), below && below->Surface() ? below->Surface()->Id() : 0);
+}
+
+}  // namespace pm

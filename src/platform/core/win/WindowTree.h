@@ -1,0 +1,77 @@
+// Every window of the process, by handle, and the tree they form under the
+// desktop and the object window.
+//
+// The desktop (HWND_DESKTOP) is the screen; its children are the top-level
+// windows, each drawn into a surface of its own that the driver shows. The
+// object window (HWND_OBJECT) is a parking place: nothing under it is ever
+// shown. A destroyed window loses its handle at once but its object lives
+// on until no window procedure is running, so a procedure that destroys its
+// own window can still return through the code that called it.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/win/HandleTable.h"
+#include "core/win/Window.h"
+#include "drivers/DisplayDriver.h"
+#include "os2def.h"
+
+namespace pm {
+
+class WindowTree {
+ public:
+  WindowTree(DisplayDriver &driver, const WindowClass &desktopClass);
+  ~WindowTree();
+
+  // Null for 0, a stale handle or a handle of something else.
+  Window *Find(HWND hwnd) const;
+  Window &Desktop() { return *m_desktop; }
+  Window &Object() { return *m_object; }
+
+  // Linked on top of `parent`'s children; null when the table is full.
+  Window *Create(const WindowClass &cls, Window &parent);
+  // Takes the handle away and unlinks; the object is freed by Collect().
+  void Retire(Window &window);
+  // Frees retired windows; called when no window procedure is running.
+  void Collect() { m_retired.clear(); }
+
+  void SetParent(Window &window, Window &parent);
+
+  bool IsTopLevel(const Window &w) const { return w.Parent() == m_desktop.get(); }
+  // The child of the desktop that `w` is in; null under the object window.
+  Window *TopLevelOf(const Window &w) const;
+  // Visible itself, every ancestor visible up to the desktop, and no
+  // ancestor minimized (a minimized frame shows only itself).
+  bool IsShowing(const Window &w) const;
+
+  // Where window (0, 0) lies on the screen and in its top-level surface.
+  POINTL ScreenOrigin(const Window &w) const;
+  POINTL SurfaceOrigin(const Window &w) const;
+
+  // The deepest showing, enabled window under a screen point; the desktop
+  // when none.
+  Window &WindowAt(POINTL screen);
+
+  // Keeps the driver's picture of a top-level in step with the window.
+  void SyncTopLevel(Window &top);
+  void SyncStacking(Window &top);
+
+  // Every live window, in no particular order.
+  template <typename F>
+  void ForEach(F &&f) const {
+    m_windows.ForEach([&](ULONG, Window &w) { f(w); });
+  }
+
+ private:
+  void AttachSurface(Window &top);
+  Window *ChildAt(Window &parent, POINTL local);
+
+  DisplayDriver &m_driver;
+  HandleTable<Window> m_windows{HandleKind::Window};
+  std::unique_ptr<Window> m_desktop;
+  std::unique_ptr<Window> m_object;
+  std::vector<std::unique_ptr<Window>> m_retired;
+};
+
+}  // namespace pm

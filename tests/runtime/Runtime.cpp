@@ -1,0 +1,68 @@
+#include "Runtime.h"
+
+namespace pm::test {
+
+PFNWP g_clientOverride = nullptr;
+
+namespace {
+MessageLog *g_log = nullptr;
+}
+
+MRESULT LoggingProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+  if (g_clientOverride) return g_clientOverride(hwnd, msg, mp1, mp2);
+  if (g_log) g_log->Add(hwnd, msg, kDefProc, mp1, mp2);
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+void RuntimeTest::SetUp() {
+  auto fake = std::make_unique<FakeDriver>();
+  driver = fake.get();
+  hab = WindowSystem::Start(std::move(fake));
+  ASSERT_NE(hab, NULLHANDLE);
+  hmq = WinCreateMsgQueue(hab, 0);
+  ASSERT_NE(hmq, NULLHANDLE);
+  ASSERT_TRUE(WinRegisterClass(hab, kLoggingClass, LoggingProc, CS_SIZEREDRAW, 8));
+  log = std::make_unique<MessageLog>();
+  g_log = log.get();
+  g_clientOverride = nullptr;
+}
+
+void RuntimeTest::TearDown() {
+  g_log = nullptr;
+  g_clientOverride = nullptr;
+  log.reset();
+  if (hmq) WinDestroyMsgQueue(hmq);
+  if (hab) {
+    EXPECT_TRUE(WinTerminate(hab));
+  }
+}
+
+HWND RuntimeTest::MakeFrame(ULONG fcf, RECTL rect, HWND *client) {
+  HWND hwndClient = NULLHANDLE;
+  const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, kLoggingClass, "Test", 0, NULLHANDLE, 1, &hwndClient);
+  WinSetWindowPos(frame, HWND_TOP, static_cast<SHORT>(rect.xLeft), static_cast<SHORT>(rect.yBottom),
+                  static_cast<SHORT>(rect.xRight - rect.xLeft), static_cast<SHORT>(rect.yTop - rect.yBottom),
+                  SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ZORDER);
+  if (client) *client = hwndClient;
+  return frame;
+}
+
+void RuntimeTest::Drain() {
+  QMSG qmsg;
+  while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {
+    if (qmsg.msg == WM_QUIT) break;
+    WinDispatchMsg(hab, &qmsg);
+  }
+}
+
+int RuntimeTest::RunUntilQuit() {
+  QMSG qmsg;
+  int count = 0;
+  while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0)) {
+    WinDispatchMsg(hab, &qmsg);
+    ++count;
+  }
+  return count;
+}
+
+}  // namespace pm::test

@@ -1,0 +1,60 @@
+// The anchor block and the queue: one window system per process.
+#include <gtest/gtest.h>
+
+#include "FakeDriver.h"
+#include "core/win/WindowSystem.h"
+#include "os2.h"
+
+namespace pm::test {
+namespace {
+
+HAB StartFake() { return WindowSystem::Start(std::make_unique<FakeDriver>()); }
+
+TEST(StartTest, AnchorBlockAndQueueComeAndGoInOrder) {
+  const HAB hab = StartFake();
+  ASSERT_NE(hab, NULLHANDLE);
+  EXPECT_EQ(StartFake(), NULLHANDLE) << "a second window system in the same process";
+  EXPECT_EQ(WinInitialize(0), NULLHANDLE) << "WinInitialize while one runs";
+
+  EXPECT_EQ(WinCreateMsgQueue(hab + 1, 0), NULLHANDLE);
+  const HMQ hmq = WinCreateMsgQueue(hab, 0);
+  ASSERT_NE(hmq, NULLHANDLE);
+  EXPECT_EQ(WinCreateMsgQueue(hab, 0), NULLHANDLE) << "one thread, one queue";
+  EXPECT_FALSE(WinDestroyMsgQueue(hmq + 1));
+  EXPECT_TRUE(WinDestroyMsgQueue(hmq));
+  EXPECT_FALSE(WinDestroyMsgQueue(hmq));
+
+  EXPECT_FALSE(WinTerminate(hab + 1));
+  EXPECT_TRUE(WinTerminate(hab));
+  EXPECT_FALSE(WinTerminate(hab));
+  EXPECT_EQ(WindowSystem::Current(), nullptr);
+}
+
+TEST(StartTest, NothingAnswersBeforeStartOrAfterTheEnd) {
+  QMSG qmsg{};
+  EXPECT_EQ(WinCreateMsgQueue(1, 0), NULLHANDLE);
+  EXPECT_FALSE(WinGetMsg(1, &qmsg, NULLHANDLE, 0, 0));
+  EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, 1), NULLHANDLE);
+
+  const HAB first = StartFake();
+  ASSERT_NE(first, NULLHANDLE);
+  ASSERT_TRUE(WinTerminate(first));
+  const HAB second = StartFake();
+  ASSERT_NE(second, NULLHANDLE);
+  EXPECT_NE(first, second) << "an old anchor block must not pass for the new one";
+  EXPECT_EQ(WinCreateMsgQueue(first, 0), NULLHANDLE);
+  EXPECT_TRUE(WinTerminate(second));
+}
+
+TEST(StartTest, MessagesNeedTheQueue) {
+  const HAB hab = StartFake();
+  ASSERT_NE(hab, NULLHANDLE);
+  QMSG qmsg{};
+  EXPECT_FALSE(WinPostMsg(NULLHANDLE, WM_USER, 0, 0));
+  EXPECT_FALSE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
+  EXPECT_EQ(qmsg.msg, WM_QUIT);
+  EXPECT_TRUE(WinTerminate(hab));
+}
+
+}  // namespace
+}  // namespace pm::test
