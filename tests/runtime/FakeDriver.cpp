@@ -11,8 +11,15 @@ void FakeDriver::Queue(InputEvent e) {
   m_events.push_back(std::move(e));
 }
 
+bool FakeDriver::Advance() {
+  if (m_events.empty() || m_events.front().timeMs <= m_clock) return false;
+  m_clock = m_events.front().timeMs;
+  return true;
+}
+
 std::optional<InputEvent> FakeDriver::PollEvent() {
-  if (m_events.empty()) return std::nullopt;
+  // What lies in the future has not happened yet.
+  if (m_events.empty() || m_events.front().timeMs > m_clock) return std::nullopt;
   InputEvent e = std::move(m_events.front());
   m_events.pop_front();
   m_pointer = e.pt;
@@ -22,6 +29,7 @@ std::optional<InputEvent> FakeDriver::PollEvent() {
 
 std::optional<InputEvent> FakeDriver::WaitEvent(std::optional<std::uint64_t>) {
   if (m_events.empty()) return InputEvent{InputKind::EndOfInput, m_pointer, 0, {}, m_clock};
+  Advance();
   return PollEvent();
 }
 

@@ -36,6 +36,9 @@ class FakeDriver : public DisplayDriver {
   void End() { Queue({InputKind::EndOfInput, m_queuePt, 0, {}, m_queueClock}); }
   void Wait(std::uint64_t ms) { m_queueClock += ms; }
   std::size_t Pending() const { return m_events.size(); }
+  // Moves the clock to the next queued event, if it lies ahead; an event
+  // is handed out only once the clock has reached it.
+  bool Advance();
 
   struct TopLevel {
     RECTL rect{0, 0, 0, 0};

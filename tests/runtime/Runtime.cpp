@@ -49,8 +49,12 @@ HWND RuntimeTest::MakeFrame(ULONG fcf, RECTL rect, HWND *client) {
 
 void RuntimeTest::Drain() {
   QMSG qmsg;
-  while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {
-    if (qmsg.msg == WM_QUIT) break;
+  for (;;) {
+    if (!WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {
+      if (driver->Advance()) continue;
+      return;
+    }
+    if (qmsg.msg == WM_QUIT) return;
     WinDispatchMsg(hab, &qmsg);
   }
 }

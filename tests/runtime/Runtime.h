@@ -21,7 +21,8 @@ class RuntimeTest : public ::testing::Test {
   // A top-level frame with the given controls and a client of the logging
   // class, placed and shown.
   HWND MakeFrame(ULONG fcf, RECTL rect, HWND *client = nullptr);
-  // Dispatches until nothing is waiting (input, posted, paint).
+  // Dispatches until nothing is waiting (input, posted, paint), letting
+  // the fake clock run to each queued event.
   void Drain();
   // Dispatches until the loop would end; the number of messages seen.
   int RunUntilQuit();

@@ -184,7 +184,7 @@ MRESULT FrameWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_UPDATEFRAME:
       FrameLayout(*ws).Format(*frame);
-      if (ws->Tree().Find(hwnd)) ws->Painting().Invalidate(*frame, nullptr, false);
+      if (ws->Tree().Find(hwnd)) ws->Painting().Invalidate(*frame, nullptr, true);
       return MRFROMSHORT(TRUE);
     case WM_ADJUSTWINDOWPOS:
       return AdjustWindowPos(*ws, *frame, static_cast<SWP *>(PVOIDFROMMP(mp1)));

@@ -69,7 +69,7 @@ void WindowLifecycle::Destroy(Window &w) {
   const bool wasShowing = tree.IsShowing(w);
   w.SetStyle(w.Style() & ~WS_VISIBLE);
   if (tree.IsTopLevel(w)) tree.SyncTopLevel(w);
-  if (wasShowing && !tree.IsTopLevel(w)) m_ws.Painting().Invalidate(*parent, &was, false);
+  if (wasShowing && !tree.IsTopLevel(w)) m_ws.Painting().Invalidate(*parent, &was, true);
 
   m_ws.Send(hwnd, WM_DESTROY, 0, 0);
   // The procedure may have destroyed it already.

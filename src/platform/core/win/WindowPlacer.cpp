@@ -109,7 +109,9 @@ void WindowPlacer::Repaint(Window &w, const RECTL &oldRect, bool wasShowing, boo
 
   // Inside a parent, what the window left or uncovered is the parent's to paint.
   if (!tree.IsTopLevel(w) && w.Parent() && wasShowing && (moved || sized || !showing)) {
-    painter.Invalidate(*w.Parent(), &oldRect, false);
+    Region uncovered(oldRect);
+    if (showing) uncovered.Subtract(newRect);
+    for (const RECTL &r : uncovered) painter.Invalidate(*w.Parent(), &r, true);
   }
   if (!showing) return;
   if (!wasShowing || stateChanged || (moved && !tree.IsTopLevel(w))) {

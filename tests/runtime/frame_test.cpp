@@ -1,0 +1,148 @@
+// The frame: where its controls go, WM_UPDATEFRAME after they leave, its
+// default system commands, and what it draws.
+#include "Runtime.h"
+#include "core/gfx/ColorTable.h"
+
+namespace pm::test {
+namespace {
+
+class FrameTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    frame = MakeFrame(FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_NOBYTEALIGN | FCF_ICON, {20, 30, 140, 130},
+                      &client);
+    title = WinWindowFromID(frame, FID_TITLEBAR);
+    sysMenu = WinWindowFromID(frame, FID_SYSMENU);
+    Drain();
+  }
+  SWP Pos(HWND hwnd) {
+    SWP swp{};
+    WinQueryWindowPos(hwnd, &swp);
+    return swp;
+  }
+  HWND frame = NULLHANDLE, client = NULLHANDLE, title = NULLHANDLE, sysMenu = NULLHANDLE;
+};
+
+TEST_F(FrameTest, ControlsSitInsideTheBorder) {
+  struct Case {
+    const char *name;
+    HWND *hwnd;
+    SHORT x, y, cx, cy;
+  };
+  // 120 x 100 frame, border 4, title bar 18 high.
+  const Case cases[] = {
+      {"system menu", &sysMenu, 4, 78, 18, 18},
+      {"title bar", &title, 22, 78, 94, 18},
+      {"client", &client, 4, 4, 112, 74},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const SWP p = Pos(*c.hwnd);
+    EXPECT_EQ(p.x, c.x);
+    EXPECT_EQ(p.y, c.y);
+    EXPECT_EQ(p.cx, c.cx);
+    EXPECT_EQ(p.cy, c.cy);
+  }
+}
+
+TEST_F(FrameTest, WithoutItsControlsTheFrameIsTheBorderAroundTheClient) {
+  log->Watch(client, "client");
+  log->Watch(frame, "frame");
+  ASSERT_TRUE(WinSetParent(title, HWND_OBJECT, FALSE));
+  ASSERT_TRUE(WinSetParent(sysMenu, HWND_OBJECT, FALSE));
+  EXPECT_TRUE(log->Empty()) << "reparenting alone tells nobody";
+  EXPECT_EQ(Pos(client).cy, 74) << "nothing moves before WM_UPDATEFRAME";
+  WinSendMsg(frame, WM_UPDATEFRAME, MPFROMLONG(FCF_TITLEBAR | FCF_SYSMENU), 0);
+  static const MessageRow expected[] = {
+      {WM_UPDATEFRAME, kSent | kMp1, FCF_TITLEBAR | FCF_SYSMENU, 0, "frame"},
+      {WM_SIZE, kSent | kMp1 | kMp2, 112 | (74u << 16), 112 | (92u << 16), "client"},
+      {WM_SIZE, kDefProc, 0, 0, "client"},
+      {0, 0}};
+  OK_SEQUENCE(*log, expected, "update frame");
+  const SWP p = Pos(client);
+  EXPECT_EQ(p.x, 4);
+  EXPECT_EQ(p.y, 4);
+  EXPECT_EQ(p.cx, 112);
+  EXPECT_EQ(p.cy, 92);
+
+  // And back again.
+  ASSERT_TRUE(WinSetParent(title, frame, FALSE));
+  ASSERT_TRUE(WinSetParent(sysMenu, frame, FALSE));
+  WinSendMsg(frame, WM_UPDATEFRAME, MPFROMLONG(FCF_TITLEBAR | FCF_SYSMENU), 0);
+  EXPECT_EQ(Pos(client).cy, 74);
+  EXPECT_EQ(Pos(title).y, 78);
+}
+
+TEST_F(FrameTest, TheFrameDrawsBorderAndTitleBar) {
+  const auto rgb = [](LONG index) { return *RgbFromColorIndex(index); };
+  EXPECT_EQ(driver->ScreenAt(20, 30), rgb(CLR_DARKGRAY)) << "outer edge";
+  EXPECT_EQ(driver->ScreenAt(21, 60), rgb(CLR_PALEGRAY)) << "inside the border";
+  EXPECT_EQ(driver->ScreenAt(20 + 60, 30 + 85), rgb(CLR_DARKBLUE)) << "the title bar";
+  EXPECT_EQ(driver->ScreenAt(19, 60), FakeDriver::Wallpaper(19, 60));
+}
+
+TEST_F(FrameTest, MinimizedTheFrameIsAnIconAndARestoreBringsItBack) {
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));
+  Drain();
+  const SWP icon = Pos(frame);
+  EXPECT_EQ(driver->ScreenAt(icon.x, icon.y), *RgbFromColorIndex(CLR_BLACK)) << "the icon's outline";
+  EXPECT_EQ(driver->ScreenAt(icon.x + 16, icon.y + 16), *RgbFromColorIndex(CLR_DARKCYAN));
+  EXPECT_EQ(driver->ScreenAt(21, 60), FakeDriver::Wallpaper(21, 60)) << "the frame left its place";
+  WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  Drain();
+  const SWP back = Pos(frame);
+  EXPECT_EQ(back.x, 20);
+  EXPECT_EQ(back.cx, 120);
+  EXPECT_EQ(driver->ScreenAt(21, 60), *RgbFromColorIndex(CLR_PALEGRAY));
+}
+
+TEST_F(FrameTest, DefaultSystemCommands) {
+  WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), 0);
+  EXPECT_EQ(Pos(frame).fs & SWP_MINIMIZE, SWP_MINIMIZE);
+  WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MAXIMIZE), 0);
+  const SWP max = Pos(frame);
+  EXPECT_EQ(max.fs & SWP_MAXIMIZE, SWP_MAXIMIZE);
+  EXPECT_EQ(max.x, -4);
+  EXPECT_EQ(max.cx, 320 + 8);
+  WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), 0);
+  const SWP back = Pos(frame);
+  EXPECT_EQ(back.fs & (SWP_MINIMIZE | SWP_MAXIMIZE), 0);
+  EXPECT_EQ(back.x, 20);
+  EXPECT_EQ(back.cy, 100);
+
+  log->Watch(frame, "frame");
+  log->Watch(client, "client");
+  WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), 0);
+  EXPECT_EQ(RunUntilQuit(), 1) << "the posted WM_CLOSE, then WM_QUIT";
+  static const MessageRow expected[] = {
+      {WM_SYSCOMMAND, kSent | kMp1, SC_CLOSE, 0, "frame"},
+      {WM_CLOSE, kPosted, 0, 0, "frame"},
+      {WM_CLOSE, kSent, 0, 0, "client"},
+      {WM_CLOSE, kDefProc, 0, 0, "client"},
+      {0, 0}};
+  OK_SEQUENCE(*log, expected, "close from the system menu");
+}
+
+TEST_F(FrameTest, ADoubleClickOnTheSystemMenuCloses) {
+  const SWP menu = Pos(sysMenu);
+  driver->Move(20 + menu.x + 5, 30 + menu.y + 5);
+  driver->Click(1);
+  driver->Click(1);
+  EXPECT_GE(RunUntilQuit(), 4);
+  EXPECT_TRUE(WinIsWindow(hab, frame)) << "the program decides what to destroy";
+}
+
+TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrame) {
+  driver->Move(80, 120);
+  driver->Press(1);
+  driver->Move(90, 100);
+  driver->Release(1);
+  Drain();
+  const SWP p = Pos(frame);
+  EXPECT_EQ(p.x, 30);
+  EXPECT_EQ(p.y, 10);
+}
+
+}  // namespace
+}  // namespace pm::test
