@@ -2,7 +2,9 @@
 # Installs the Debian packages the build and the tests need, where any is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev)
+packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
+          libx11-dev libxext-dev libxi-dev libxfixes-dev libxdamage-dev libxtst-dev
+          xvfb x11-xserver-utils xauth)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -27,6 +27,7 @@ struct TopLevelInfo {
   TopLevelKind kind = TopLevelKind::Frame;
   std::string title;
   SurfaceId owner = 0;  // a message box is transient for its owner
+  bool taskList = false;  // a frame with a visible task-list entry shows in the desktop's taskbar
 };
 
 enum class InputKind {
@@ -64,10 +65,23 @@ class DisplayDriver {
   // surface stays alive and unchanged in size until the next Configure or
   // Present of this id, so a driver may keep a pointer to it.
   virtual void Present(SurfaceId id, const Surface &surface, const RECTL &damaged) = 0;
+  // The title or the task-list entry of `id` changed.
+  virtual void DescribeTopLevel(SurfaceId id, const TopLevelInfo &info) {
+    (void)id;
+    (void)info;
+  }
 
   // Copies the screen's pixels in `rect` into `out` (resized to fit), as the
   // user sees them; any part outside the screen reads black.
   virtual void ReadScreen(const RECTL &rect, Surface &out) = 0;
+
+  // A live view asks to hear when the screen's pixels in `area` change (an
+  // empty area: no longer). Changes inside the runtime's own windows do not
+  // count. A change wakes WaitEvent, which then returns nothing unless input
+  // came too; TakeScreenChange tells what changed since it was last asked.
+  // A display that cannot tell never reports one.
+  virtual void WatchScreenArea(const RECTL &area) { (void)area; }
+  virtual std::optional<RECTL> TakeScreenChange() { return std::nullopt; }
 
   virtual POINTL PointerPos() const = 0;
   // Every pointer event goes to the runtime while grabbed, wherever it is.

@@ -1,0 +1,21 @@
+// Pixels between the runtime's surfaces (0x00RRGGBB, top row first) and X
+// images of any TrueColor layout. Both sides are addressed in X's terms,
+// from the top-left, since that is how both lay out their memory.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "core/gfx/Surface.h"
+#include "drivers/x11/Geometry.h"
+#include "drivers/x11/PixelFormat.h"
+
+namespace pm::x11 {
+
+// `part` of the surface into the same place of the image; both hold it.
+void CopyToImage(const Surface &surface, const XRect &part, XImage &image, const PixelFormat &format);
+
+// The image's whole picture into `out` with its top-left at (x, y); `out`
+// holds it.
+void CopyFromImage(const XImage &image, const PixelFormat &format, Surface &out, int x, int y);
+
+}  // namespace pm::x11

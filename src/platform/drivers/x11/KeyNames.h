@@ -1,0 +1,15 @@
+// The runtime's names for the keys that menus and message boxes use.
+#pragma once
+
+#include <X11/X.h>
+
+#include <string>
+#include <string_view>
+
+namespace pm::x11 {
+
+// `text` is what the key types (XLookupString). Empty for a key the
+// runtime has no use for.
+std::string KeyName(KeySym sym, std::string_view text);
+
+}  // namespace pm::x11

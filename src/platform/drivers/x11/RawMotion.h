@@ -1,0 +1,25 @@
+// Pointer motion anywhere on the screen, from XInput2 raw events selected on
+// the root. Raw events come even while another client grabs the pointer
+// (from version 2.1 on, which is why we announce 2.2); each is only a
+// wake-up: the driver asks where the pointer is once a burst. Warps of the
+// pointer make no raw events, hence the driver's slow fallback query.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "drivers/x11/XConnection.h"
+
+namespace pm::x11 {
+
+class RawMotion {
+ public:
+  explicit RawMotion(XConnection &x);
+
+  bool Available() const { return m_opcode != 0; }
+  bool Is(const XEvent &e) const;
+
+ private:
+  int m_opcode = 0;
+};
+
+}  // namespace pm::x11

@@ -1,0 +1,28 @@
+// Reads the screen as the user sees it: the root window, with every window
+// on it, across all monitors. The magnifier reads the same block on every
+// paint, so the image (a shared segment where the server has MIT-SHM) is
+// kept from one read to the next and only a new size costs anything.
+#pragma once
+
+#include "core/gfx/Surface.h"
+#include "drivers/x11/ImageBuffer.h"
+#include "drivers/x11/PixelFormat.h"
+#include "drivers/x11/XConnection.h"
+
+namespace pm::x11 {
+
+class ScreenReader {
+ public:
+  ScreenReader(XConnection &x, const PixelFormat &format, bool shared);
+
+  bool Shared() const { return m_image.Shared(); }
+  // `rect` in the platform's screen coordinates; outside the screen is black.
+  void Read(const RECTL &rect, Surface &out);
+
+ private:
+  XConnection &m_x;
+  const PixelFormat &m_format;
+  ImageBuffer m_image;
+};
+
+}  // namespace pm::x11

@@ -1,0 +1,56 @@
+// Notice of changes to the screen under a watched area, from the DAMAGE
+// extension on the root window: the server reports that the root's damage
+// became non-empty, we take the damaged region back (which re-arms the
+// report), keep what counts (ChangeNotice.h) and let the throttle decide
+// when the runtime hears of it. The damage object exists only while an
+// area is watched, so an unwatched screen costs nothing. Whether a
+// compositing manager runs is followed through XFixes selection events on
+// its _NET_WM_CM_S<screen> selection.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/Xfixes.h>
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "drivers/x11/ChangeNotice.h"
+#include "drivers/x11/XConnection.h"
+
+namespace pm::x11 {
+
+class ScreenWatch {
+ public:
+  explicit ScreenWatch(XConnection &x);
+  ~ScreenWatch();
+  ScreenWatch(const ScreenWatch &) = delete;
+  ScreenWatch &operator=(const ScreenWatch &) = delete;
+
+  // The server has DAMAGE and XFIXES.
+  bool Available() const { return m_available; }
+  bool Composited() const { return m_composited; }
+  // `area` in X's root coordinates; empty stops watching.
+  void Watch(const XRect &area, std::uint64_t nowMs);
+  // True when `e` was one of this watch's events. `ours` are the
+  // runtime's own windows on the screen.
+  bool Handle(const XEvent &e, std::span<const XRect> ours, std::uint64_t nowMs);
+  ChangeThrottle &Throttle() { return m_throttle; }
+
+ private:
+  void CheckCompositor(std::uint64_t nowMs);
+
+  XConnection &m_x;
+  bool m_available = false;
+  bool m_composited = false;
+  int m_damageEvent = 0;
+  int m_fixesEvent = 0;
+  Damage m_damage = 0;
+  XserverRegion m_region = 0;
+  XRect m_area;
+  ChangeThrottle m_throttle;
+  std::vector<XRect> m_rects;  // reused for every report
+};
+
+}  // namespace pm::x11

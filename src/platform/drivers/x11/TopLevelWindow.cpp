@@ -1,0 +1,151 @@
+#include "drivers/x11/TopLevelWindow.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+
+#include <array>
+
+#include "drivers/x11/ImageCopy.h"
+
+namespace pm::x11 {
+
+namespace {
+
+constexpr long kEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
+                         StructureNotifyMask;
+
+Window MakeWindow(XConnection &x, TopLevelKind kind) {
+  XSetWindowAttributes attrs{};
+  attrs.background_pixmap = None;  // our own Expose handling paints it; no flash of a background
+  attrs.border_pixel = 0;
+  attrs.bit_gravity = SouthWestGravity;  // window contents are anchored at the lower-left
+  attrs.event_mask = kEvents;
+  attrs.override_redirect = kind == TopLevelKind::Menu ? True : False;
+  const unsigned long mask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWOverrideRedirect;
+  return XCreateWindow(x.Get(), x.Root(), 0, 0, 1, 1, 0, x.RootDepth(), InputOutput, x.RootVisual(), mask,
+                       &attrs);
+}
+
+void SetAtoms(XConnection &x, Window w, Atom property, const Atom *atoms, int count) {
+  XChangeProperty(x.Get(), w, property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(atoms),
+                  count);
+}
+
+}  // namespace
+
+TopLevelWindow::TopLevelWindow(XConnection &x, const TopLevelInfo &info, Window owner, const PixelFormat &format,
+                               bool shared)
+    : m_x(x),
+      m_format(format),
+      m_kind(info.kind),
+      m_window(MakeWindow(x, info.kind)),
+      m_gc(XCreateGC(x.Get(), m_window, 0, nullptr)),
+      m_image(x, x.RootVisual(), x.RootDepth(), shared) {
+  Display *d = x.Get();
+  const Atoms &a = x.Atom();
+
+  std::array<char, 8> name{"zoomlet"};
+  std::array<char, 8> cls{"Zoomlet"};
+  XClassHint hint{name.data(), cls.data()};
+  XSetClassHint(d, m_window, &hint);
+
+  Atom protocols = a.wmDeleteWindow;
+  XSetWMProtocols(d, m_window, &protocols, 1);
+
+  XWMHints wm{};
+  wm.flags = InputHint | StateHint;
+  wm.input = True;
+  wm.initial_state = NormalState;
+  XSetWMHints(d, m_window, &wm);
+
+  // Motif hints: flags (decorations given), functions, decorations (none), input mode, status.
+  const std::array<long, 5> motif{2, 0, 0, 0, 0};
+  XChangeProperty(d, m_window, a.motifWmHints, a.motifWmHints, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(motif.data()), static_cast<int>(motif.size()));
+
+  Atom type = a.netWmWindowTypeNormal;
+  if (info.kind == TopLevelKind::Menu) type = a.netWmWindowTypePopupMenu;
+  if (info.kind == TopLevelKind::MessageBox) type = a.netWmWindowTypeDialog;
+  SetAtoms(x, m_window, a.netWmWindowType, &type, 1);
+
+  Describe(info, owner);
+}
+
+TopLevelWindow::~TopLevelWindow() {
+  m_image.Settle();
+  XFreeGC(m_x.Get(), m_gc);
+  XDestroyWindow(m_x.Get(), m_window);
+  XFlush(m_x.Get());
+}
+
+void TopLevelWindow::Describe(const TopLevelInfo &info, Window owner) {
+  Display *d = m_x.Get();
+  const Atoms &a = m_x.Atom();
+  XChangeProperty(d, m_window, a.netWmName, a.utf8String, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(info.title.data()), static_cast<int>(info.title.size()));
+  XChangeProperty(d, m_window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(info.title.data()), static_cast<int>(info.title.size()));
+  if (info.kind == TopLevelKind::MessageBox && owner != 0) XSetTransientForHint(d, m_window, owner);
+  SetSkipTaskbar(!info.taskList);
+}
+
+void TopLevelWindow::SetSkipTaskbar(bool skip) {
+  Display *d = m_x.Get();
+  const Atoms &a = m_x.Atom();
+  // A window manager reads the property when the window is mapped, and
+  // takes changes to a mapped window only as a request to the root.
+  SetAtoms(m_x, m_window, a.netWmState, &a.netWmStateSkipTaskbar, skip ? 1 : 0);
+  if (!m_mapped) return;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = m_window;
+  e.xclient.message_type = a.netWmState;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = skip ? 1 : 0;  // add or remove
+  e.xclient.data.l[1] = static_cast<long>(a.netWmStateSkipTaskbar);
+  e.xclient.data.l[3] = 1;  // from an application
+  XSendEvent(d, m_x.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+}
+
+void TopLevelWindow::Configure(const RECTL &rect, bool visible) {
+  Display *d = m_x.Get();
+  m_rect = rect;
+  m_visible = visible;
+  const XRect r = ToX(rect, m_x.RootHeight());
+  const bool show = visible && !r.Empty();
+  if (!r.Empty()) {
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize;
+    hints.x = r.x;
+    hints.y = r.y;
+    hints.width = r.width;
+    hints.height = r.height;
+    XSetWMNormalHints(d, m_window, &hints);
+    XMoveResizeWindow(d, m_window, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
+  }
+  if (show && !m_mapped) XMapWindow(d, m_window);
+  if (!show && m_mapped) XUnmapWindow(d, m_window);
+  m_mapped = show;
+  XFlush(d);
+}
+
+void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
+  const bool resized = m_image.Width() != surface.Width() || m_image.Height() != surface.Height();
+  m_image.Resize(surface.Width(), surface.Height());
+  if (!m_image.Image()) return;
+  const XRect whole{0, 0, surface.Width(), surface.Height()};
+  const XRect part = resized ? whole : Intersect(ToX(damaged, surface.Height()), whole);
+  if (part.Empty()) return;
+  m_image.Settle();
+  CopyToImage(surface, part, *m_image.Image(), m_format);
+  if (m_mapped) m_image.Put(m_window, m_gc, part.x, part.y, part.width, part.height);
+  XFlush(m_x.Get());
+}
+
+void TopLevelWindow::Repaint(const XRect &area) {
+  const XRect part = Intersect(area, {0, 0, m_image.Width(), m_image.Height()});
+  if (part.Empty() || !m_mapped) return;
+  m_image.Put(m_window, m_gc, part.x, part.y, part.width, part.height);
+}
+
+}  // namespace pm::x11

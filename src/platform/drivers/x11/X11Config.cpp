@@ -1,0 +1,19 @@
+#include "drivers/x11/X11Config.h"
+
+#include "drivers/DisplayError.h"
+
+namespace pm::x11 {
+
+X11Config X11Config::FromEnvironment(const EnvLookup &env) {
+  X11Config config;
+  const auto display = env("DISPLAY");
+  if (!display) throw DisplayError("DISPLAY: not set, and the x11 display needs it");
+  config.display = *display;
+  if (const auto noShm = env("PM_X11_NOSHM")) {
+    if (*noShm != "0" && *noShm != "1") throw DisplayError("PM_X11_NOSHM: \"" + *noShm + "\" is not 0 or 1");
+    config.noShm = *noShm == "1";
+  }
+  return config;
+}
+
+}  // namespace pm::x11

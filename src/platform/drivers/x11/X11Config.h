@@ -1,0 +1,23 @@
+// The x11 display's settings, read from the environment:
+//
+//   DISPLAY        the X server (required)
+//   PM_X11_NOSHM   1: move pixels with plain image requests even where the
+//                  server has MIT-SHM (for tests, and remote displays that
+//                  claim MIT-SHM); 0 or unset: shared memory where it works
+#pragma once
+
+#include <string>
+
+#include "drivers/Environment.h"
+
+namespace pm::x11 {
+
+struct X11Config {
+  std::string display;
+  bool noShm = false;
+
+  // Throws DisplayError naming the setting that cannot be used.
+  static X11Config FromEnvironment(const EnvLookup &env);
+};
+
+}  // namespace pm::x11

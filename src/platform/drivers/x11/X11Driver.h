@@ -1,0 +1,127 @@
+// The x11 display: the runtime on a real X server, where Zoomlet magnifies
+// the real screen.
+//
+// How it works. Every top-level surface of the runtime is one X window
+// (TopLevelWindow), placed and stacked where the runtime says; the
+// platform's lower-left origin becomes X's upper-left here and nowhere else
+// (Geometry.h). Present copies the damaged part into the window's image and
+// sends it, through MIT-SHM where the server has it (ImageBuffer), and
+// exposures repaint from that image. ReadScreen reads the root window
+// (ScreenReader). Input is read from the connection in PollEvent and
+// WaitEvent, which blocks in poll() on the connection's socket: X events go
+// through a table indexed by event type, the handlers turn them into
+// InputEvents on a queue. Pointer motion anywhere on the screen arrives as
+// XInput2 raw events (RawMotion), each burst answered by one pointer query;
+// a warped pointer makes no raw event, so when nothing at all has woken the
+// driver for kFallbackMs it asks once where the pointer is. The screen-
+// change notice for a live view is ScreenWatch, on DAMAGE.
+//
+// Start reading at WaitEvent and Dispatch in X11Driver.cpp.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "drivers/DisplayDriver.h"
+#include "drivers/x11/Geometry.h"
+#include "drivers/x11/PixelFormat.h"
+#include "drivers/x11/RawMotion.h"
+#include "drivers/x11/ScreenReader.h"
+#include "drivers/x11/ScreenWatch.h"
+#include "drivers/x11/ServerClock.h"
+#include "drivers/x11/TopLevelWindow.h"
+#include "drivers/x11/X11Config.h"
+#include "drivers/x11/XConnection.h"
+
+namespace pm::x11 {
+
+class X11Driver final : public DisplayDriver {
+ public:
+  // With raw motion, the fallback query for warps; without, the only way
+  // to follow the pointer outside our windows.
+  static constexpr std::uint64_t kFallbackMs = 250;
+  static constexpr std::uint64_t kPollingMs = 50;
+
+  // Throws DisplayError naming DISPLAY when the server cannot be used.
+  explicit X11Driver(const X11Config &config);
+  ~X11Driver() override;
+
+  LONG ScreenWidth() const override { return m_x.RootWidth(); }
+  LONG ScreenHeight() const override { return m_x.RootHeight(); }
+
+  void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) override;
+  void DestroyTopLevel(SurfaceId id) override;
+  void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) override;
+  void RestackTopLevel(SurfaceId id, SurfaceId below) override;
+  void Present(SurfaceId id, const Surface &surface, const RECTL &damaged) override;
+  void DescribeTopLevel(SurfaceId id, const TopLevelInfo &info) override;
+
+  void ReadScreen(const RECTL &rect, Surface &out) override { m_reader.Read(rect, out); }
+  void WatchScreenArea(const RECTL &area) override;
+  std::optional<RECTL> TakeScreenChange() override;
+
+  POINTL PointerPos() const override { return m_pointer; }
+  void GrabPointer(bool grab) override;
+
+  std::optional<InputEvent> PollEvent() override;
+  std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> timeoutMs) override;
+
+  std::uint64_t NowMs() const override { return m_clock.NowMs(); }
+
+  // For tests and diagnostics.
+  Window NativeWindow(SurfaceId id) const;
+  bool SharedMemory() const { return m_reader.Shared(); }
+  bool RawMotionAvailable() const { return m_raw.Available(); }
+  bool ScreenWatchAvailable() const { return m_watch.Available(); }
+
+ private:
+  using Handler = void (X11Driver::*)(XEvent &);
+
+  TopLevelWindow *Find(SurfaceId id) const;
+  TopLevelWindow *FindNative(Window w) const;
+  void Drain();
+  void Dispatch(XEvent &e);
+  void QueryPointer();
+  void PushPointer(InputKind kind, int rootX, int rootY, int button, std::uint64_t timeMs);
+  void UpdateKeyboardGrab(SurfaceId id, const TopLevelWindow &w);
+  std::span<const XRect> OurWindows();
+
+  void OnButton(XEvent &e);
+  void OnMotion(XEvent &e);
+  void OnKey(XEvent &e);
+  void OnExpose(XEvent &e);
+  void OnClientMessage(XEvent &e);
+  void OnConfigure(XEvent &e);
+  void OnMapping(XEvent &e);
+
+  X11Config m_config;
+  XConnection m_x;
+  PixelFormat m_format;
+  ServerClock m_clock;
+  ScreenReader m_reader;
+  RawMotion m_raw;
+  ScreenWatch m_watch;
+  std::array<Handler, LASTEvent> m_handlers{};
+
+  std::map<SurfaceId, std::unique_ptr<TopLevelWindow>> m_windows;
+  std::vector<SurfaceId> m_stack;  // bottom to top
+  std::vector<XRect> m_ours;       // reused for every damage report
+  SurfaceId m_keyboardHolder = 0;  // the menu that has the keyboard
+
+  std::deque<InputEvent> m_queue;
+  POINTL m_pointer{0, 0};
+  bool m_queryPending = false;
+  bool m_grabbed = false;
+  std::uint64_t m_lastWake = 0;
+  std::optional<RECTL> m_change;
+};
+
+}  // namespace pm::x11
