@@ -87,6 +87,10 @@ TEST(Stretch, EveryPixelFollowsTheMapping) {
       {"target off the surface", {0, 0, 9, 7}, {-6, -4, 10, 12}, wide},
       {"clipped", {0, 0, 9, 7}, {0, 0, 14, 12}, {3, 2, 9, 10}},
       {"clipped off the target", {0, 0, 9, 7}, {0, 0, 5, 5}, {6, 6, 12, 12}},
+      {"enlarge x5, runs cut by the clip", {1, 1, 4, 3}, {-3, 0, 14, 12}, {2, 1, 13, 11}},
+      {"enlarge by runs, source off the left", {-1, -1, 2, 2}, {0, 0, 14, 12}, wide},
+      {"narrower than a copy block", {0, 0, 2, 2}, {5, 0, 8, 12}, wide},
+      {"exactly one copy block wide", {0, 0, 3, 4}, {2, 0, 10, 12}, wide},
   };
   for (const StretchCase &c : cases) {
     Surface dst(14, 12, kPaper);
@@ -124,14 +128,18 @@ TEST(Stretch, EmptyOrInvertedRectanglesDrawNothing) {
 }
 
 TEST(Stretch, WideTargetsAreMappedAcrossTheirWholeWidth) {
-  // Wider than the column map holds at once.
+  // Rows longer than the short-row copy, and wider than the column map
+  // holds at once; repeated rows included.
   const Surface src = NamedSource(7, 2);
-  Surface dst(5003, 2, kPaper);
-  const RECTL all = dst.Bounds();
-  const RECTL to{0, 0, 5003, 2};
-  Stretch(dst, {&all, 1}, to, src, {0, 0, 7, 2});
-  for (LONG x = 0; x < 5003; ++x)
-    ASSERT_EQ(dst.At(x, 1), Expected(src, {0, 0, 7, 2}, to, x, 1)) << "column " << x;
+  for (LONG width : {600, 5003}) {
+    Surface dst(width, 5, kPaper);
+    const RECTL all = dst.Bounds();
+    const RECTL to{0, 0, width, 5};
+    Stretch(dst, {&all, 1}, to, src, {0, 0, 7, 2});
+    for (LONG y = 0; y < 5; ++y)
+      for (LONG x = 0; x < width; ++x)
+        ASSERT_EQ(dst.At(x, y), Expected(src, {0, 0, 7, 2}, to, x, y)) << width << " wide, at " << x << "," << y;
+  }
 }
 
 TEST(Stretch, ExtremeRectanglesStayExact) {

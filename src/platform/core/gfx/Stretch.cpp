@@ -59,46 +59,150 @@ struct Axis {
   i64 Source(const Stepper &s) const { return s0 + static_cast<i64>(s.Value()); }
 };
 
+// Repeated rows are copied from the row below. Those copies are many and
+// short (a 111-pixel client is 444 bytes a row): a loop of 32-byte moves,
+// built for AVX2 where the processor has it, costs about half what the
+// library memcpy does on them. Long rows go to memcpy.
+#if defined(__x86_64__)
+#define PM_SHORT_ROW_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define PM_SHORT_ROW_CLONES
+#endif
+
+using Pixel4 = Pixel __attribute__((vector_size(16)));
+using Pixel8 = Pixel __attribute__((vector_size(32)));
+
+PM_SHORT_ROW_CLONES void CopyShortRow(Pixel *out, const Pixel *in, std::size_t n) {
+  constexpr std::size_t kBlock = sizeof(Pixel8) / sizeof(Pixel);
+  if (n < kBlock) {
+    std::copy_n(in, n, out);
+    return;
+  }
+  Pixel8 block;
+  for (std::size_t i = 0; i + kBlock <= n; i += kBlock) {
+    std::memcpy(&block, in + i, sizeof block);
+    std::memcpy(out + i, &block, sizeof block);
+  }
+  // The last block again, ending at the end: the two rows never overlap.
+  std::memcpy(&block, in + n - kBlock, sizeof block);
+  std::memcpy(out + n - kBlock, &block, sizeof block);
+}
+
+void CopyRow(Pixel *out, const Pixel *in, std::size_t n) {
+  constexpr std::size_t kShort = 512;
+  if (n <= kShort) {
+    CopyShortRow(out, in, n);
+  } else {
+    std::memcpy(out, in, n * sizeof(Pixel));
+  }
+}
+
 constexpr std::size_t kMapChunk = 2048;
+using ColumnMap = std::array<std::int32_t, kMapChunk>;
 
 void FillColumns(Surface &dst, LONG x0, LONG x1, LONG y0, LONG y1) {
   if (x0 >= x1) return;
   for (LONG y = y0; y < y1; ++y) std::fill_n(dst.Row(y) + x0, static_cast<std::size_t>(x1 - x0), Pixel{0});
 }
 
+// Source columns of target columns [x, x + n), n <= kMapChunk.
+void MapColumns(ColumnMap &map, const Axis &ax, LONG x, std::size_t n) {
+  Stepper col = ax.At(x);
+  for (std::size_t i = 0; i < n; ++i, col.Next()) map[i] = static_cast<std::int32_t>(ax.Source(col));
+}
+
+void Gather(Pixel *out, const Pixel *in, const ColumnMap &map, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) out[i] = in[map[i]];
+}
+
+// Enlarging, each source column in range owns a run of target columns, and
+// the runs of consecutive source columns are consecutive. `runs` gets the
+// run lengths for target columns [x, x + n), n <= kMapChunk; returns how many.
+std::size_t MapRuns(ColumnMap &runs, const Axis &ax, LONG x, std::size_t n) {
+  Stepper col = ax.At(x);
+  u64 current = col.Value();
+  std::size_t count = 0;
+  std::int32_t length = 0;
+  for (std::size_t i = 0; i < n; ++i, col.Next()) {
+    if (col.Value() != current) {
+      runs[count++] = length;
+      length = 0;
+      current = col.Value();
+    }
+    ++length;
+  }
+  runs[count++] = length;
+  return count;
+}
+
+// Writes runs in blocks of 4 pixels, letting a block spill into the runs
+// after it (they are written later); only a run whose last block would
+// pass the end of the row is written pixel by pixel. `in` is the first
+// run's pixel.
+void FillRuns(Pixel *out, const Pixel *in, const ColumnMap &runs, std::size_t count, std::size_t width) {
+  std::size_t x = 0;
+  for (std::size_t j = 0; j < count; ++j) {
+    const Pixel value = in[j];
+    const auto length = static_cast<std::size_t>(runs[j]);
+    if (x + length + 3 <= width) {
+      const Pixel4 four = {value, value, value, value};
+      for (std::size_t b = 0; b < length; b += 4) std::memcpy(out + x + b, &four, sizeof four);
+    } else {
+      std::fill_n(out + x, length, value);
+    }
+    x += length;
+  }
+}
+
 // Columns [x0, x1) of `part`, every one of which reads inside the source.
+// Rows run bottom to top. Each distinct row is built once, straight into
+// the target, through the column map or, enlarging by 4 or more, run by
+// run; a row reading the same source row as the one below it is a copy of
+// that row. Parts wider than the map are mapped a chunk at a time for each
+// distinct row.
 void StretchColumns(Surface &dst, const RECTL &part, LONG x0, LONG x1, const Axis &ax, const Axis &ay,
                     const Surface &src) {
+  const auto width = static_cast<std::size_t>(x1 - x0);
   const bool identity = ax.sw == ax.tw;
-  std::array<std::int32_t, kMapChunk> map;
-  for (LONG c0 = x0; c0 < x1; c0 += static_cast<LONG>(std::min<i64>(kMapChunk, x1 - c0))) {
-    const auto n = static_cast<std::size_t>(std::min<i64>(kMapChunk, x1 - c0));
-    Stepper col = ax.At(c0);
-    const auto firstSource = static_cast<std::int32_t>(ax.Source(col));
-    if (!identity) {
-      for (std::size_t i = 0; i < n; ++i, col.Next()) map[i] = static_cast<std::int32_t>(ax.Source(col));
-    }
-    Stepper row = ay.At(part.yBottom);
-    i64 previous = std::numeric_limits<i64>::min();
-    const Pixel *built = nullptr;
-    for (LONG y = part.yBottom; y < part.yTop; ++y, row.Next()) {
-      Pixel *out = dst.Row(y) + c0;
-      const i64 sy = ay.Source(row);
-      if (sy == previous) {
-        std::memcpy(out, built, n * sizeof(Pixel));
-      } else if (sy < 0 || sy >= src.Height()) {
-        std::fill_n(out, n, Pixel{0});
+  const auto firstSource = static_cast<std::int32_t>(ax.Source(ax.At(x0)));
+  const bool fits = width <= kMapChunk;
+  const bool useRuns = fits && ax.tw >= 4 * ax.sw;
+  ColumnMap map;
+  std::size_t runCount = 0;
+  if (useRuns) {
+    runCount = MapRuns(map, ax, x0, width);
+  } else if (!identity && fits) {
+    MapColumns(map, ax, x0, width);
+  }
+
+  Stepper row = ay.At(part.yBottom);
+  i64 previous = std::numeric_limits<i64>::min();
+  const Pixel *below = nullptr;
+  for (LONG y = part.yBottom; y < part.yTop; ++y, row.Next()) {
+    Pixel *out = dst.Row(y) + x0;
+    const i64 sy = ay.Source(row);
+    if (sy == previous) {
+      CopyRow(out, below, width);
+    } else if (sy < 0 || sy >= src.Height()) {
+      std::fill_n(out, width, Pixel{0});
+    } else {
+      const Pixel *in = src.Row(static_cast<LONG>(sy));
+      if (identity) {
+        CopyRow(out, in + firstSource, width);
+      } else if (useRuns) {
+        FillRuns(out, in + firstSource, map, runCount, width);
+      } else if (fits) {
+        Gather(out, in, map, width);
       } else {
-        const Pixel *in = src.Row(static_cast<LONG>(sy));
-        if (identity) {
-          std::memcpy(out, in + firstSource, n * sizeof(Pixel));
-        } else {
-          for (std::size_t i = 0; i < n; ++i) out[i] = in[map[i]];
+        for (std::size_t done = 0; done < width; done += kMapChunk) {
+          const std::size_t n = std::min(kMapChunk, width - done);
+          MapColumns(map, ax, x0 + static_cast<LONG>(done), n);
+          Gather(out + done, in, map, n);
         }
       }
-      previous = sy;
-      built = out;
     }
+    previous = sy;
+    below = out;
   }
 }
 

@@ -8,8 +8,9 @@
 // magnifier's grid depends on it. Source pixels outside the source surface
 // read black; empty or inverted rectangles draw nothing.
 //
-// It allocates nothing: the column map lives in a fixed buffer on the stack
-// and each distinct target row is built once, then copied for the rows that
+// It allocates nothing: the column map (or, enlarging by 4 or more, the run
+// lengths) lives in a fixed buffer on the stack, built once a call, and
+// each distinct target row is built once, then copied for the rows that
 // repeat it. The two surfaces must be different objects.
 #pragma once
 

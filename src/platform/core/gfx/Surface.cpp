@@ -1,7 +1,6 @@
 #include "core/gfx/Surface.h"
 
 #include <algorithm>
-#include <cassert>
 #include <stdexcept>
 #include <string>
 
@@ -42,13 +41,5 @@ void Surface::Set(LONG x, LONG y, Pixel color) {
   if (!RectContains(Bounds(), {x, y})) return;
   Row(y)[x] = color;
 }
-
-std::size_t Surface::RowOffset(LONG y) const {
-  assert(y >= 0 && y < m_height);
-  return static_cast<std::size_t>(m_height - 1 - y) * static_cast<std::size_t>(m_width);
-}
-
-Pixel *Surface::Row(LONG y) { return m_pixels.data() + RowOffset(y); }
-const Pixel *Surface::Row(LONG y) const { return m_pixels.data() + RowOffset(y); }
 
 }  // namespace pm

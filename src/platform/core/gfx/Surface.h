@@ -8,6 +8,7 @@
 // allocates only when it grows beyond anything it held before.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -43,15 +44,18 @@ class Surface {
   void Set(LONG x, LONG y, Pixel color);
 
   // Row y counted from the bottom; its Width() pixels run left to right.
-  Pixel *Row(LONG y);
-  const Pixel *Row(LONG y) const;
+  Pixel *Row(LONG y) { return m_pixels.data() + RowOffset(y); }
+  const Pixel *Row(LONG y) const { return m_pixels.data() + RowOffset(y); }
 
   // Top row first, Width() pixels per row.
   Pixel *Data() { return m_pixels.data(); }
   const Pixel *Data() const { return m_pixels.data(); }
 
  private:
-  std::size_t RowOffset(LONG y) const;
+  std::size_t RowOffset(LONG y) const {
+    assert(y >= 0 && y < m_height);
+    return static_cast<std::size_t>(m_height - 1 - y) * static_cast<std::size_t>(m_width);
+  }
 
   LONG m_width = 0;
   LONG m_height = 0;
