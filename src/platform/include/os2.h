@@ -5,3 +5,6 @@
 #include "pmwin.h"
 #include "pmshl.h"
 #include "pmgpi.h"
+#include "pmmenu.h"
+#include "pmmsgbox.h"
+#include "pmswitch.h"
