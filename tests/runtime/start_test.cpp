@@ -1,6 +1,9 @@
 // The anchor block and the queue: one window system per process.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "FakeDriver.h"
 #include "core/win/WindowSystem.h"
 #include "os2.h"
@@ -54,6 +57,33 @@ TEST(StartTest, MessagesNeedTheQueue) {
   EXPECT_FALSE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
   EXPECT_EQ(qmsg.msg, WM_QUIT);
   EXPECT_TRUE(WinTerminate(hab));
+}
+
+// The real start: the display named by the environment (the tests run on
+// the headless desktop).
+TEST(StartTest, WinInitializeOpensTheNamedDisplay) {
+  ASSERT_EQ(setenv("PM_HEADLESS_SCREEN", "640x480", 1), 0);
+  const HAB hab = WinInitialize(0);
+  ASSERT_NE(hab, NULLHANDLE);
+  EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN), 640);
+  EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN), 480);
+  const HMQ hmq = WinCreateMsgQueue(hab, 0);
+  ASSERT_NE(hmq, NULLHANDLE);
+  // No script: once idle, the desktop closes its frames and the input ends.
+  QMSG qmsg{};
+  EXPECT_FALSE(WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0));
+  EXPECT_TRUE(WinDestroyMsgQueue(hmq));
+  EXPECT_TRUE(WinTerminate(hab));
+}
+
+TEST(StartTest, ADisplayThatCannotBeOpenedGivesNoAnchorBlock) {
+  ASSERT_EQ(setenv("PM_HEADLESS_SCREEN", "wide", 1), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(WinInitialize(0), NULLHANDLE);
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("PM_HEADLESS_SCREEN"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line";
+  EXPECT_EQ(WindowSystem::Current(), nullptr);
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 // comes back only after every other free one has.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -29,9 +29,8 @@ class HandleTable {
   template <typename F>
   ULONG Add(F &&make) {
     std::size_t slot;
-    if (!m_free.empty() && (m_free.size() > kMinFree || m_slots.size() >= kMaxSlots)) {
-      slot = m_free.front();
-      m_free.pop_front();
+    if (m_freeCount > 0 && (m_freeCount > kMinFree || m_slots.size() >= kMaxSlots)) {
+      slot = PopFree();
     } else if (m_slots.size() < kMaxSlots) {
       if (m_slots.empty()) m_slots.emplace_back();
       slot = m_slots.size();
@@ -59,7 +58,7 @@ class HandleTable {
     const std::size_t slot = handle & 0xFFFFu;
     Slot &s = m_slots[slot];
     s.generation = (s.generation % 0xFFFu) + 1;
-    m_free.push_back(slot);
+    PushFree(slot);
     return std::move(s.object);
   }
 
@@ -84,9 +83,29 @@ class HandleTable {
     return (m_kind << 28) | (generation << 16) | static_cast<ULONG>(slot);
   }
 
+  // The free slots are a ring that only grows, so a steady cycle of adding
+  // and removing allocates nothing.
+  void PushFree(std::size_t slot) {
+    if (m_freeCount == m_free.size()) {
+      std::vector<std::size_t> bigger(std::max<std::size_t>(16, m_free.size() * 2));
+      for (std::size_t i = 0; i < m_freeCount; ++i) bigger[i] = m_free[(m_freeHead + i) % m_free.size()];
+      m_free = std::move(bigger);
+      m_freeHead = 0;
+    }
+    m_free[(m_freeHead + m_freeCount++) % m_free.size()] = slot;
+  }
+  std::size_t PopFree() {
+    const std::size_t slot = m_free[m_freeHead];
+    m_freeHead = (m_freeHead + 1) % m_free.size();
+    --m_freeCount;
+    return slot;
+  }
+
   ULONG m_kind;
   std::vector<Slot> m_slots;
-  std::deque<std::size_t> m_free;
+  std::vector<std::size_t> m_free;
+  std::size_t m_freeHead = 0;
+  std::size_t m_freeCount = 0;
 };
 
 }  // namespace pm

@@ -1,5 +1,7 @@
 #include "core/win/Painter.h"
 
+#include <algorithm>
+
 #include "core/gfx/Rect.h"
 #include "pmgpi.h"
 #include "pmwin.h"
@@ -22,7 +24,10 @@ void Painter::Invalidate(Window &w, const RECTL *rect, bool includeChildren) {
   if (!m_tree.IsShowing(w)) return;
   const RECTL r = rect ? RectIntersection(*rect, w.Bounds()) : w.Bounds();
   if (RectEmpty(r)) return;
-  w.Update().Union(r);
+  // Invalidating what is already invalid is the common case (every pointer
+  // move repaints a live view) and must not rebuild the region.
+  const auto covers = [&](const RECTL &have) { return RectsEqual(RectIntersection(have, r), r); };
+  if (std::none_of(w.Update().begin(), w.Update().end(), covers)) w.Update().Union(r);
   if (!includeChildren) return;
   for (Window *c : w.Children()) {
     const RECTL local = Offset(RectIntersection(r, c->RectInParent()), {-c->X(), -c->Y()});

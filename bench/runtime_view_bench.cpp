@@ -1,0 +1,144 @@
+// One whole update of a magnifier's view on the headless desktop: a pointer
+// move, the input hook invalidating the client, WM_PAINT, the paint (begin,
+// colour, pointer, screen space, a 16 x 16 block stretched onto 111 x 111,
+// 30 grid lines, release, end) and its presentation. Reports the time per
+// update and the heap allocations per update once warmed up, which should
+// be none.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "core/win/WindowSystem.h"
+#include "drivers/headless/HeadlessConfig.h"
+#include "drivers/headless/HeadlessDriver.h"
+#include "os2.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+// Counting replacements of the global allocation functions. GCC takes
+// free() on what operator new returned for a mismatch; here it is the pair.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void *operator new(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void *p = std::malloc(size ? size : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
+
+namespace {
+
+// The headless desktop, with pointer moves handed in by the benchmark.
+class MovingPointerDriver : public pm::DisplayDriver {
+ public:
+  MovingPointerDriver() : m_inner(pm::HeadlessConfig{}) {}
+
+  void MoveTo(POINTL pt) {
+    m_pointer = pt;
+    m_pending = true;
+  }
+
+  LONG ScreenWidth() const override { return m_inner.ScreenWidth(); }
+  LONG ScreenHeight() const override { return m_inner.ScreenHeight(); }
+  void CreateTopLevel(pm::SurfaceId id, const pm::TopLevelInfo &info) override { m_inner.CreateTopLevel(id, info); }
+  void DestroyTopLevel(pm::SurfaceId id) override { m_inner.DestroyTopLevel(id); }
+  void ConfigureTopLevel(pm::SurfaceId id, const RECTL &rect, bool visible) override {
+    m_inner.ConfigureTopLevel(id, rect, visible);
+  }
+  void RestackTopLevel(pm::SurfaceId id, pm::SurfaceId below) override { m_inner.RestackTopLevel(id, below); }
+  void Present(pm::SurfaceId id, const pm::Surface &surface, const RECTL &damaged) override {
+    m_inner.Present(id, surface, damaged);
+  }
+  void ReadScreen(const RECTL &rect, pm::Surface &out) override { m_inner.ReadScreen(rect, out); }
+  POINTL PointerPos() const override { return m_pointer; }
+  void GrabPointer(bool grab) override { m_inner.GrabPointer(grab); }
+  std::optional<pm::InputEvent> PollEvent() override {
+    if (!m_pending) return std::nullopt;
+    m_pending = false;
+    return pm::InputEvent{pm::InputKind::PointerMove, m_pointer, 0, {}, ++m_now};
+  }
+  std::optional<pm::InputEvent> WaitEvent(std::optional<std::uint64_t>) override { return PollEvent(); }
+  std::uint64_t NowMs() const override { return m_now; }
+
+ private:
+  pm::HeadlessDriver m_inner;
+  POINTL m_pointer{100, 200};
+  bool m_pending = false;
+  std::uint64_t m_now = 0;
+};
+
+HWND g_client = NULLHANDLE;
+
+BOOL InvalidateOnMove(HAB, PQMSG pqmsg, USHORT) {
+  if (pqmsg->msg == WM_MOUSEMOVE) WinInvalidateRect(g_client, nullptr, FALSE);
+  return FALSE;
+}
+
+// The view of the default settings: magnification 7, 16 x 16 pixels, grid on.
+MRESULT ViewProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
+  GpiSetColor(hps, CLR_WHITE);
+  POINTL ptl;
+  WinQueryPointerPos(HWND_DESKTOP, &ptl);
+  const HPS screen = WinGetScreenPS(HWND_DESKTOP);
+  POINTL blt[4] = {{0, 0}, {111, 111}, {ptl.x, ptl.y - 15}, {ptl.x + 16, ptl.y + 1}};
+  GpiBitBlt(hps, screen, 4, blt, ROP_SRCCOPY, BBO_IGNORE);
+  for (LONG y = 6; y < 110; y += 7) {
+    POINTL from{0, y}, to{111, y};
+    GpiMove(hps, &from);
+    GpiLine(hps, &to);
+  }
+  for (LONG x = 6; x < 110; x += 7) {
+    POINTL from{x, 0}, to{x, 111};
+    GpiMove(hps, &from);
+    GpiLine(hps, &to);
+  }
+  WinReleasePS(screen);
+  WinEndPaint(hps);
+  return 0;
+}
+
+void BM_ViewUpdate(benchmark::State &state) {
+  auto owned = std::make_unique<MovingPointerDriver>();
+  MovingPointerDriver *driver = owned.get();
+  const HAB hab = pm::WindowSystem::Start(std::move(owned));
+  const HMQ hmq = WinCreateMsgQueue(hab, 0);
+  WinRegisterClass(hab, "View", ViewProc, CS_SIZEREDRAW, 0);
+  ULONG fcf = FCF_SIZEBORDER;
+  const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "View", "", 0, NULLHANDLE, 0, &g_client);
+  WinSetWindowPos(frame, NULLHANDLE, 300, 300, 119, 119, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+  WinSetHook(hab, NULLHANDLE, HK_INPUT, reinterpret_cast<PFN>(InvalidateOnMove), NULLHANDLE);
+
+  LONG x = 0;
+  QMSG qmsg;
+  const auto update = [&] {
+    driver->MoveTo({x = (x + 1) % 900, 200});
+    while (WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) WinDispatchMsg(hab, &qmsg);
+  };
+  for (int i = 0; i < 200; ++i) update();  // warm up every reused buffer
+
+  const long before = g_allocations.load();
+  for (auto _ : state) update();
+  const long allocations = g_allocations.load() - before;
+  state.counters["allocations_per_update"] =
+      benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
+
+  WinDestroyWindow(frame);
+  WinDestroyMsgQueue(hmq);
+  WinTerminate(hab);
+}
+BENCHMARK(BM_ViewUpdate);
+
+}  // namespace
+
+BENCHMARK_MAIN();
