@@ -30,7 +30,7 @@ class Surface {
   RECTL Bounds() const { return {0, 0, m_width, m_height}; }
   bool Empty() const { return m_width == 0 || m_height == 0; }
 
-  // The picture is not kept: pixels are unspecified until drawn.
+  // The picture is not kept: pixels hold whatever was there until drawn.
   // Throws std::invalid_argument for a negative size.
   void Resize(LONG width, LONG height);
   // Pixels the buffer can hold without allocating.
