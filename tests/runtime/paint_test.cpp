@@ -216,5 +216,37 @@ TEST_F(PaintTest, PaintSpacesEndOnlyOnce) {
   EXPECT_EQ(GpiSetColor(hps, CLR_WHITE), FALSE) << "a stale space";
 }
 
+// A paint may draw through the window's own presentation space.
+HPS g_ownPs = NULLHANDLE;
+HPS g_paintGot = NULLHANDLE;
+
+MRESULT OwnSpaceProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+  if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+  g_paintGot = WinBeginPaint(hwnd, g_ownPs, &g_paintRect);
+  FillWith(hwnd, g_paintGot, CLR_WHITE);
+  WinEndPaint(g_paintGot);
+  return 0;
+}
+
+TEST_F(PaintTest, APaintThroughTheWindowsOwnSpace) {
+  g_ownPs = WinGetPS(client);
+  ASSERT_NE(g_ownPs, NULLHANDLE);
+  g_clientOverride = OwnSpaceProc;
+  RECTL part{0, 0, 10, 10};
+  WinInvalidateRect(client, &part, FALSE);
+  Drain();
+  EXPECT_EQ(g_paintGot, g_ownPs);
+  EXPECT_EQ(driver->ScreenAt(14 + 5, 14 + 5), Rgb(CLR_WHITE));
+  EXPECT_EQ(driver->ScreenAt(14 + 20, 14 + 5), Rgb(CLR_RED)) << "clipped to the update region";
+  // After the paint it draws on the whole window again, until released.
+  FillWith(client, g_ownPs, CLR_BLUE);
+  EXPECT_TRUE(WinReleasePS(g_ownPs));
+  EXPECT_EQ(driver->ScreenAt(14 + 20, 14 + 5), Rgb(CLR_BLUE));
+  EXPECT_EQ(WinBeginPaint(client, g_ownPs, nullptr), NULLHANDLE) << "released: no longer the window's";
+  const HPS other = WinGetPS(frame);
+  EXPECT_EQ(WinBeginPaint(client, other, nullptr), NULLHANDLE) << "another window's space";
+  WinReleasePS(other);
+}
+
 }  // namespace
 }  // namespace pm::test

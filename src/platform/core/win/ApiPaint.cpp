@@ -74,10 +74,7 @@ PMAPI HPS WinBeginPaint(HWND hwnd, HPS hps, PRECTL prclPaint) {
       [&](WindowSystem &ws) -> HPS {
         Window *w = Real(ws, hwnd);
         if (!w) return NULLHANDLE;
-        // FIXME: A presentation space of the program's own is not taken
-        // over yet; the paint draws through one of the window system's.
-        if (hps != NULLHANDLE && !ws.Painting().Resolve(hps)) return NULLHANDLE;
-        return ws.Painting().BeginPaint(*w, prclPaint);
+        return ws.Painting().BeginPaint(*w, hps, prclPaint);
       },
       hwnd, hps, prclPaint);
 }

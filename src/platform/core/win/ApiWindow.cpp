@@ -233,6 +233,7 @@ PMAPI BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
         Window *w = Real(ws, hwnd);
         if (!w) return FALSE;
         w->SetText(pszText ? pszText : "");
+        if (ws.Tree().IsTopLevel(*w)) ws.Tree().Describe(*w);
         // A frame's text is its title bar's.
         for (Window *c : w->Children()) {
           if (c->Id() == FID_TITLEBAR) {

@@ -16,7 +16,7 @@ MRESULT DefaultWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_PAINT: {
       // Unpainted, the region would bring WM_PAINT back forever.
-      const HPS hps = ws->Painting().BeginPaint(*w, nullptr);
+      const HPS hps = ws->Painting().BeginPaint(*w, 0, nullptr);
       ws->Painting().EndPaint(hps);
       return 0;
     }

@@ -114,7 +114,7 @@ MRESULT AdjustWindowPos(WindowSystem &ws, Window &frame, SWP *swp) {
 }
 
 void Paint(WindowSystem &ws, Window &frame) {
-  const HPS hps = ws.Painting().BeginPaint(frame, nullptr);
+  const HPS hps = ws.Painting().BeginPaint(frame, 0, nullptr);
   if (PsRecord *rec = ws.Painting().Resolve(hps)) {
     if (frame.HasStyle(WS_MINIMIZED)) {
       chrome::DrawIcon(rec->ps, frame.Cx(), frame.Cy());
@@ -126,6 +126,8 @@ void Paint(WindowSystem &ws, Window &frame) {
 }
 
 MRESULT TrackFrame(WindowSystem &ws, HWND hwnd, USHORT flags) {
+  // Without an edge to move there is nothing to track.
+  if ((flags & TF_MOVE) == 0) return 0;
   TRACKINFO ti;
   Tracker::Prefill(ws, hwnd, flags, ti);
   if (!ws.Tree().Find(hwnd)) return 0;

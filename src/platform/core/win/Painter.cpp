@@ -91,6 +91,7 @@ HPS Painter::Allocate(PsRecord::Kind kind, HWND hwnd) {
     }
     rec->kind = kind;
     rec->hwnd = hwnd;
+    rec->lentToPaint = false;
     rec->ps.SetColor(CLR_DEFAULT);
     rec->ps.Move({0, 0});
     return rec;
@@ -101,44 +102,71 @@ void Painter::Recycle(HPS hps) {
   if (auto rec = m_spaces.Remove(hps)) m_spare.push_back(std::move(rec));
 }
 
-HPS Painter::BeginPaint(Window &w, RECTL *paintBounds) {
+void Painter::AimAt(PsRecord &rec, Window &w) {
   Window *top = m_tree.TopLevelOf(w);
-  const HPS hps = Allocate(PsRecord::Kind::Paint, w.Handle());
-  PsRecord *rec = m_spaces.Find(hps);
-  if (!rec) return 0;
-  if (paintBounds) *paintBounds = w.Update().Bounds();
   Surface *target = top && top->Surface() ? &top->Surface()->Pixels() : nullptr;
   // Setting the same target again would rebuild the clip for nothing.
-  if (rec->ps.Target() != target) rec->ps.SetTarget(target);
+  if (rec.ps.Target() != target) rec.ps.SetTarget(target);
+  rec.ps.SetOrigin(m_tree.SurfaceOrigin(w));
+}
+
+void Painter::ClipToUpdate(PsRecord &rec, Window &w, RECTL *paintBounds) {
+  if (paintBounds) *paintBounds = w.Update().Bounds();
   const POINTL origin = m_tree.SurfaceOrigin(w);
-  rec->ps.SetOrigin(origin);
   Region &clip = w.Update();
   clip.Offset(origin.x, origin.y);
   if (!m_tree.IsShowing(w)) clip.Clear();
   ClipToVisible(w, clip);
-  rec->ps.SetClip(clip);
+  rec.ps.SetClip(clip);
   w.Update().Clear();
+}
+
+HPS Painter::BeginPaint(Window &w, HPS hps, RECTL *paintBounds) {
+  if (hps != 0) {
+    PsRecord *own = Resolve(hps);
+    if (!own || own->kind != PsRecord::Kind::Window || own->hwnd != w.Handle() || own->lentToPaint) return 0;
+    own->lentToPaint = true;
+    ClipToUpdate(*own, w, paintBounds);
+    return hps;
+  }
+  hps = Allocate(PsRecord::Kind::Paint, w.Handle());
+  PsRecord *rec = m_spaces.Find(hps);
+  if (!rec) return 0;
+  AimAt(*rec, w);
+  ClipToUpdate(*rec, w, paintBounds);
   return hps;
 }
 
 bool Painter::EndPaint(HPS hps) {
   PsRecord *rec = m_spaces.Find(hps);
-  if (!rec || rec->kind != PsRecord::Kind::Paint) return false;
+  if (!rec) return false;
+  if (rec->lentToPaint) {
+    if (Resolve(hps)) Present(*rec);
+    rec->lentToPaint = false;
+    // Back to drawing on the whole window.
+    if (Window *w = m_tree.Find(rec->hwnd)) {
+      Region clip(w->Bounds());
+      clip.Offset(rec->ps.Origin().x, rec->ps.Origin().y);
+      if (!m_tree.IsShowing(*w)) clip.Clear();
+      ClipToVisible(*w, clip);
+      rec->ps.SetClip(clip);
+    }
+    return true;
+  }
+  if (rec->kind != PsRecord::Kind::Paint) return false;
   if (Resolve(hps)) Present(*rec);
   Recycle(hps);
   return true;
 }
 
 HPS Painter::GetPS(Window &w) {
-  Window *top = m_tree.TopLevelOf(w);
   const HPS hps = Allocate(PsRecord::Kind::Window, w.Handle());
   PsRecord *rec = m_spaces.Find(hps);
   if (!rec) return 0;
-  Surface *target = top && top->Surface() ? &top->Surface()->Pixels() : nullptr;
-  if (rec->ps.Target() != target) rec->ps.SetTarget(target);
-  const POINTL origin = m_tree.SurfaceOrigin(w);
-  rec->ps.SetOrigin(origin);
-  Region clip(Offset(w.Bounds(), origin));
+  AimAt(*rec, w);
+  const POINTL origin = rec->ps.Origin();
+  Region clip(w.Bounds());
+  clip.Offset(origin.x, origin.y);
   if (!m_tree.IsShowing(w)) clip.Clear();
   ClipToVisible(w, clip);
   rec->ps.SetClip(clip);
@@ -153,7 +181,7 @@ HPS Painter::GetScreenPS() {
 
 bool Painter::ReleasePS(HPS hps) {
   PsRecord *rec = m_spaces.Find(hps);
-  if (!rec || rec->kind == PsRecord::Kind::Paint) return false;
+  if (!rec || rec->kind == PsRecord::Kind::Paint || rec->lentToPaint) return false;
   if (rec->kind == PsRecord::Kind::Window && Resolve(hps)) Present(*rec);
   Recycle(hps);
   return true;

@@ -30,6 +30,8 @@ struct PsRecord {
   Kind kind = Kind::Window;
   HWND hwnd = 0;
   PresentationSpace ps;
+  // A window's own space lent to a paint: EndPaint gives it back.
+  bool lentToPaint = false;
 };
 
 class Painter {
@@ -42,7 +44,10 @@ class Painter {
   void Validate(Window &w, const RECTL *rect, bool includeChildren);
   Window *NextToPaint();
 
-  HPS BeginPaint(Window &w, RECTL *paintBounds);
+  // `hps` 0: a space of the window system's; else the window's own space
+  // from GetPS, clipped for the paint and handed back by EndPaint.
+  HPS BeginPaint(Window &w, HPS hps, RECTL *paintBounds);
+  HPS BeginPaint(Window &w, RECTL *paintBounds) { return BeginPaint(w, 0, paintBounds); }
   bool EndPaint(HPS hps);
   HPS GetPS(Window &w);
   HPS GetScreenPS();
@@ -59,6 +64,9 @@ class Painter {
   void Recycle(HPS hps);
   // The part of `w` that can be drawn, in surface coordinates, into `out`.
   void ClipToVisible(const Window &w, Region &out) const;
+  void AimAt(PsRecord &rec, Window &w);
+  // Takes the update region over as the clip, leaving the window valid.
+  void ClipToUpdate(PsRecord &rec, Window &w, RECTL *paintBounds);
   void Present(PsRecord &rec);
   Window *FirstToPaint(Window &parent);
 

@@ -30,6 +30,7 @@ HWND WindowLifecycle::Create(HWND parentHandle, PCSZ className, PCSZ text, ULONG
   if (behind == HWND_BOTTOM) w->PlaceAtBottom();
   if (sibling) w->PlaceBehind(sibling);
   if (tree.IsTopLevel(*w)) {
+    tree.Describe(*w);
     tree.SyncTopLevel(*w);
     tree.SyncStacking(*w);
   }

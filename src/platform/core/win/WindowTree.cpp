@@ -122,6 +122,14 @@ void WindowTree::SyncTopLevel(Window &top) {
   m_driver.ConfigureTopLevel(top.Surface()->Id(), top.RectInParent(), IsShowing(top));
 }
 
+void WindowTree::Describe(Window &top) {
+  if (!top.Surface()) return;
+  TopLevelInfo info;
+  info.kind = TopLevelKind::Frame;
+  info.title = top.Text();
+  m_driver.DescribeTopLevel(top.Surface()->Id(), info);
+}
+
 void WindowTree::SyncStacking(Window &top) {
   if (!top.Surface()) return;
   const Window *below = top.NextSibling();

@@ -56,6 +56,8 @@ class WindowTree {
   // Keeps the driver's picture of a top-level in step with the window.
   void SyncTopLevel(Window &top);
   void SyncStacking(Window &top);
+  // Tells the driver the top-level's title.
+  void Describe(Window &top);
 
   // Every live window, in no particular order.
   template <typename F>
