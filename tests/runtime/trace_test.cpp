@@ -92,6 +92,7 @@ TEST(TraceTest, ValuesAreWrittenByTheirKind) {
   };
   RECTL r{1, -2, 3, 4};
   POINTL p{-5, 6};
+  const POINTL blt[4] = {{0, 0}, {111, 111}, {100, 185}, {116, 201}};
   const Case cases[] = {
       {fmt(SHORT{-7}), "-7"},
       {fmt(USHORT{0x8002}), "0x8002"},
@@ -103,6 +104,8 @@ TEST(TraceTest, ValuesAreWrittenByTheirKind) {
       {fmt(&r), "{1,-2,3,4}"},
       {fmt(&p), "{-5,6}"},
       {fmt(static_cast<MPARAM>(nullptr)), "0"},
+      {fmt(TracePoints{blt, 4}), "{{0,0},{111,111},{100,185},{116,201}}"},
+      {fmt(TracePoints{nullptr, 4}), "NULL"},
   };
   for (const Case &c : cases) EXPECT_EQ(c.got, c.want);
 }

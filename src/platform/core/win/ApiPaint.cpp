@@ -116,7 +116,7 @@ PMAPI LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG cPoints, PPOINTL aptl, L
         if (!target || !source || !aptl || flOptions > BBO_IGNORE) return GPI_ERROR;
         return ws.Painting().BitBlt(*target, *source, cPoints, aptl, lRop) ? GPI_OK : GPI_ERROR;
       },
-      hpsTarget, hpsSource, cPoints, aptl, lRop, flOptions);
+      hpsTarget, hpsSource, cPoints, pm::TracePoints{aptl, cPoints}, lRop, flOptions);
 }
 
 PMAPI BOOL GpiSetColor(HPS hps, LONG lColor) {

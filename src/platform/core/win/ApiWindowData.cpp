@@ -124,7 +124,7 @@ PMAPI BOOL WinMapWindowPoints(HWND hwndFrom, HWND hwndTo, PPOINTL prgptl, SHORT 
         }
         return TRUE;
       },
-      hwndFrom, hwndTo, prgptl, cwpt);
+      hwndFrom, hwndTo, pm::TracePoints{prgptl, cwpt}, cwpt);
 }
 
 PMAPI BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, SHORT x, SHORT y, SHORT cx, SHORT cy, USHORT fs) {

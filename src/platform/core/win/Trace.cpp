@@ -107,6 +107,19 @@ void Trace::Append(std::string &out, const POINTL *p) {
   out += "{" + std::to_string(p->x) + "," + std::to_string(p->y) + "}";
 }
 
+void Trace::Append(std::string &out, TracePoints pts) {
+  if (!pts.points) {
+    out += "NULL";
+    return;
+  }
+  out += "{";
+  for (LONG i = 0; i < pts.count && i < 64; ++i) {
+    if (i) out += ",";
+    Append(out, &pts.points[i]);
+  }
+  out += "}";
+}
+
 void Trace::Append(std::string &out, PFNWP pfn) { Append(out, reinterpret_cast<const void *>(pfn)); }
 void Trace::Append(std::string &out, PFN pfn) { Append(out, reinterpret_cast<const void *>(pfn)); }
 

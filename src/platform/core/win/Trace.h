@@ -15,6 +15,12 @@
 
 namespace pm {
 
+// An array of points, shown whole.
+struct TracePoints {
+  const POINTL *points;
+  LONG count;
+};
+
 class Trace {
  public:
   // Opens the file PM_TRACE names, if any; a file that cannot be opened
@@ -47,6 +53,7 @@ class Trace {
   static void Append(std::string &out, RECTL *r) { Append(out, static_cast<const RECTL *>(r)); }
   static void Append(std::string &out, const POINTL *p);
   static void Append(std::string &out, POINTL *p) { Append(out, static_cast<const POINTL *>(p)); }
+  static void Append(std::string &out, TracePoints pts);
   static void Append(std::string &out, PFNWP pfn);
   static void Append(std::string &out, PFN pfn);
 
