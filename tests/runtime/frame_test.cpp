@@ -78,7 +78,13 @@ TEST_F(FrameTest, TheFrameDrawsBorderAndTitleBar) {
   const auto rgb = [](LONG index) { return *RgbFromColorIndex(index); };
   EXPECT_EQ(driver->ScreenAt(20, 30), rgb(CLR_DARKGRAY)) << "outer edge";
   EXPECT_EQ(driver->ScreenAt(21, 60), rgb(CLR_PALEGRAY)) << "inside the border";
-  EXPECT_EQ(driver->ScreenAt(20 + 60, 30 + 85), rgb(CLR_DARKBLUE)) << "the title bar";
+  EXPECT_EQ(driver->ScreenAt(20 + 25, 30 + 85), rgb(CLR_DARKBLUE)) << "the title bar";
+  // The title "Test", white, somewhere in the middle of the bar.
+  int white = 0;
+  for (LONG x = 20 + 22; x < 20 + 116; ++x) {
+    for (LONG y = 30 + 78; y < 30 + 96; ++y) white += driver->ScreenAt(x, y) == rgb(CLR_WHITE);
+  }
+  EXPECT_GT(white, 10);
   EXPECT_EQ(driver->ScreenAt(19, 60), FakeDriver::Wallpaper(19, 60));
 }
 

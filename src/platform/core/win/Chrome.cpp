@@ -1,6 +1,10 @@
 #include "core/win/Chrome.h"
 
+#include <algorithm>
+
 #include "core/gfx/ColorTable.h"
+#include "core/look/PsText.h"
+#include "core/text/font.h"
 #include "pmgpi.h"
 
 namespace pm::chrome {
@@ -24,7 +28,14 @@ void DrawFrame(PresentationSpace &ps, LONG cx, LONG cy, LONG border) {
   if (border > 1) Outline(ps, cx, cy, border - 1, Rgb(CLR_DARKGRAY));
 }
 
-void DrawTitleBar(PresentationSpace &ps, LONG cx, LONG cy) { ps.FillRect({0, 0, cx, cy}, Rgb(CLR_DARKBLUE)); }
+void DrawTitleBar(PresentationSpace &ps, LONG cx, LONG cy, std::string_view title) {
+  ps.FillRect({0, 0, cx, cy}, Rgb(CLR_DARKBLUE));
+  const text::Font font = text::SystemFont();
+  const text::FontMetrics m = font.Metrics();
+  const LONG width = font.TextWidth(title);
+  const POINTL baseline{std::max<LONG>(2, (cx - width) / 2), (cy - m.height) / 2 + m.descent};
+  look::DrawText(ps, title, baseline, Rgb(CLR_WHITE), {1, 0, cx - 1, cy});
+}
 
 void DrawSysMenuButton(PresentationSpace &ps, LONG cx, LONG cy) {
   ps.FillRect({0, 0, cx, cy}, Rgb(CLR_PALEGRAY));

@@ -24,7 +24,7 @@ MRESULT TitleBarProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   if (!w) return 0;
   switch (msg) {
     case WM_PAINT:
-      PaintWith(*ws, *w, chrome::DrawTitleBar);
+      PaintWith(*ws, *w, [w](PresentationSpace &ps, LONG cx, LONG cy) { chrome::DrawTitleBar(ps, cx, cy, w->Text()); });
       return 0;
     case WM_BUTTON1DOWN:
       // Dragging the title bar moves its frame.
