@@ -6,6 +6,7 @@
 //                  claim MIT-SHM); 0 or unset: shared memory where it works
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "drivers/Environment.h"
@@ -15,6 +16,10 @@ namespace pm::x11 {
 struct X11Config {
   std::string display;
   bool noShm = false;
+  // How long the driver may sleep before it asks where the pointer is, for
+  // warps that make no raw motion (with XInput2), or for every move outside
+  // our windows (without). Not a setting of the environment.
+  std::uint64_t pointerFallbackMs = 250;
 
   // Throws DisplayError naming the setting that cannot be used.
   static X11Config FromEnvironment(const EnvLookup &env);

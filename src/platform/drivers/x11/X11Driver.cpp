@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <utility>
 
 #include "drivers/DisplayError.h"
@@ -310,9 +311,12 @@ std::optional<InputEvent> X11Driver::PollEvent() {
 }
 
 std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> timeoutMs) {
-  const std::uint64_t start = NowMs();
-  const std::uint64_t fallbackMs = m_raw.Available() ? kFallbackMs : kPollingMs;
-  if (m_lastWake == 0) m_lastWake = start;
+  using Clock = std::chrono::steady_clock;
+  // The timeout on a clock finer than NowMs(), so it never ends early.
+  const bool limited = timeoutMs.has_value();
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limited ? *timeoutMs : 0);
+  const std::uint64_t fallbackMs =
+      m_raw.Available() ? m_config.pointerFallbackMs : std::min(m_config.pointerFallbackMs, kPollingMs);
   for (;;) {
     if (auto e = PollEvent()) return e;
     const std::uint64_t now = NowMs();
@@ -321,16 +325,20 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       return std::nullopt;
     }
     if (m_change) return std::nullopt;  // still waiting to be taken
-    if (timeoutMs && now - start >= *timeoutMs) return std::nullopt;
 
     std::uint64_t until = m_lastWake + fallbackMs;
-    if (timeoutMs) until = std::min(until, start + *timeoutMs);
     if (const auto deadline = m_watch.Throttle().Deadline()) until = std::min(until, *deadline);
-    const int waitMs = until > now ? static_cast<int>(until - now) : 0;
+    std::uint64_t waitMs = until > now ? until - now : 0;
+    if (limited) {
+      const auto left = end - Clock::now();
+      if (left <= Clock::duration::zero()) return std::nullopt;
+      const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+      waitMs = std::min(waitMs, static_cast<std::uint64_t>(leftMs));
+    }
 
     XFlush(m_x.Get());
     pollfd fd{m_x.Fd(), POLLIN, 0};
-    const int ready = poll(&fd, 1, waitMs);
+    const int ready = poll(&fd, 1, static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
     const std::uint64_t after = NowMs();
     if (ready > 0) {
       m_lastWake = after;

@@ -13,7 +13,7 @@
 // InputEvents on a queue. Pointer motion anywhere on the screen arrives as
 // XInput2 raw events (RawMotion), each burst answered by one pointer query;
 // a warped pointer makes no raw event, so when nothing at all has woken the
-// driver for kFallbackMs it asks once where the pointer is. The screen-
+// driver for a while (X11Config) it asks once where the pointer is. The screen-
 // change notice for a live view is ScreenWatch, on DAMAGE.
 //
 // Start reading at WaitEvent and Dispatch in X11Driver.cpp.
@@ -45,9 +45,8 @@ namespace pm::x11 {
 
 class X11Driver final : public DisplayDriver {
  public:
-  // With raw motion, the fallback query for warps; without, the only way
-  // to follow the pointer outside our windows.
-  static constexpr std::uint64_t kFallbackMs = 250;
+  // Without raw motion, the query is the only way to follow the pointer
+  // outside our windows, and runs at least this often.
   static constexpr std::uint64_t kPollingMs = 50;
 
   // Throws DisplayError naming DISPLAY when the server cannot be used.

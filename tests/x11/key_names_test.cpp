@@ -1,0 +1,30 @@
+// Keysyms to the runtime's key names.
+#include <gtest/gtest.h>
+
+#include "drivers/x11/KeyNames.h"
+
+#include <X11/keysym.h>
+
+namespace pm::x11 {
+namespace {
+
+TEST(X11KeyNames, NamesTheKeysMenusAndMessageBoxesUse) {
+  struct Case {
+    KeySym sym;
+    const char *text;
+    const char *name;
+  };
+  const Case cases[] = {
+      {XK_Return, "\r", "Enter"},  {XK_KP_Enter, "\r", "Enter"}, {XK_Escape, "\x1b", "Escape"},
+      {XK_Tab, "\t", "Tab"},       {XK_ISO_Left_Tab, "", "Tab"}, {XK_space, " ", "Space"},
+      {XK_Up, "", "Up"},           {XK_KP_Down, "", "Down"},     {XK_Left, "", "Left"},
+      {XK_Right, "", "Right"},     {XK_BackSpace, "\b", "Backspace"},
+      {XK_a, "a", "a"},            {XK_A, "A", "A"},             {XK_question, "?", "?"},
+      {XK_F1, "", ""},             {XK_Shift_L, "", ""},         {XK_eacute, "\xc3\xa9", ""},
+      {XK_Delete, "\x7f", ""},
+  };
+  for (const Case &c : cases) EXPECT_EQ(KeyName(c.sym, c.text), c.name) << c.sym;
+}
+
+}  // namespace
+}  // namespace pm::x11

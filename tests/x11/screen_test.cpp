@@ -1,0 +1,61 @@
+// Reading the screen: the root's picture exactly, black beyond its edges,
+// through shared memory and without.
+#include "support.h"
+
+namespace pm::x11 {
+namespace {
+
+using x11_test::MakeDriver;
+using x11_test::Pattern;
+using x11_test::Probe;
+
+class X11ScreenRead : public ::testing::TestWithParam<bool> {};  // the parameter: no MIT-SHM
+
+TEST_P(X11ScreenRead, ReadsTheRootPictureAndBlackOutsideTheScreen) {
+  Probe probe;
+  probe.ShowPattern();
+  auto driver = MakeDriver(GetParam());
+  const RECTL cases[] = {
+      {0, 0, 1024, 768},        // the whole screen
+      {10, 20, 26, 36},         // a magnifier's block
+      {0, 0, 1, 1},             // the lower-left pixel
+      {1023, 767, 1024, 768},   // the upper-right one
+      {-5, -3, 11, 13},         // past the lower-left corner
+      {1016, 760, 1032, 776},   // past the upper-right corner
+      {-100, 300, -50, 350},    // wholly off the screen
+      {500, 700, 540, 900},     // past the top
+  };
+  Surface out;
+  for (const RECTL &r : cases) {
+    driver->ReadScreen(r, out);
+    SCOPED_TRACE(std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) + " to " + std::to_string(r.xRight) + "," +
+                 std::to_string(r.yTop));
+    ASSERT_EQ(out.Width(), r.xRight - r.xLeft);
+    ASSERT_EQ(out.Height(), r.yTop - r.yBottom);
+    int wrong = 0;
+    for (LONG y = 0; y < out.Height(); ++y) {
+      for (LONG x = 0; x < out.Width(); ++x) {
+        const LONG sx = r.xLeft + x;
+        const LONG sy = r.yBottom + y;
+        const bool on = sx >= 0 && sx < 1024 && sy >= 0 && sy < 768;
+        const Pixel want = on ? Pattern(sx, 767 - sy) : 0;
+        if (out.At(x, y) != want && wrong++ == 0) {
+          ADD_FAILURE() << "at " << sx << "," << sy << ": " << out.At(x, y) << " instead of " << want;
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedAndPlain, X11ScreenRead, ::testing::Values(false, true),
+                         [](const auto &p) { return p.param ? "Plain" : "Shared"; });
+
+TEST(X11Screen, SizeIsTheRoots) {
+  auto driver = MakeDriver();
+  EXPECT_EQ(driver->ScreenWidth(), 1024);
+  EXPECT_EQ(driver->ScreenHeight(), 768);
+}
+
+}  // namespace
+}  // namespace pm::x11

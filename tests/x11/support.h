@@ -1,0 +1,177 @@
+// Helpers for the x11 driver's tests: the driver on the test server, and a
+// second connection (Probe) that looks at the real screen and makes input
+// the way a user would, through XTest, so the driver sees what a user's
+// actions would make it see.
+#pragma once
+
+// gtest first: Xlib defines None, Bool and Status as macros.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/gfx/Surface.h"
+#include "drivers/x11/X11Driver.h"
+
+namespace x11_test {
+
+inline constexpr int kScreenW = 1024;
+inline constexpr int kScreenH = 768;
+
+// The root picture: every pixel has its own colour (so no two neighbours
+// share one), red from x, green from y, blue from both's high bits.
+// Counted in X's terms, from the top-left.
+inline pm::Pixel Pattern(int x, int y) {
+  return static_cast<pm::Pixel>((x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x >> 8) | (y >> 8) << 4));
+}
+
+inline std::unique_ptr<pm::x11::X11Driver> MakeDriver(bool noShm = false, std::uint64_t fallbackMs = 250) {
+  const char *display = std::getenv("DISPLAY");
+  pm::x11::X11Config config;
+  config.display = display ? display : "";
+  config.noShm = noShm;
+  config.pointerFallbackMs = fallbackMs;
+  return std::make_unique<pm::x11::X11Driver>(config);
+}
+
+class Probe {
+ public:
+  Probe() : m_display(XOpenDisplay(nullptr)) {
+    if (!m_display) throw std::runtime_error("the test server cannot be reached");
+    m_root = XDefaultRootWindow(m_display.get());
+  }
+
+  Display *Get() const { return m_display.get(); }
+  Window Root() const { return m_root; }
+
+  // Pixels of the real screen, top row first, from (x, y) in X's terms.
+  std::vector<pm::Pixel> Read(int x, int y, int width, int height) const {
+    XImage *image = XGetImage(Get(), m_root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    std::vector<pm::Pixel> out;
+    if (!image) return out;
+    for (int row = 0; row < height; ++row) {
+      for (int col = 0; col < width; ++col) {
+        out.push_back(static_cast<pm::Pixel>(XGetPixel(image, col, row) & 0xFFFFFF));
+      }
+    }
+    XDestroyImage(image);
+    return out;
+  }
+  pm::Pixel At(int x, int y) const { return Read(x, y, 1, 1).at(0); }
+
+  void ShowPattern() {
+    Display *d = Get();
+    const Pixmap pixmap = XCreatePixmap(d, m_root, kScreenW, kScreenH, 24);
+    XImage *image = XCreateImage(d, XDefaultVisual(d, 0), 24, ZPixmap, 0, nullptr, kScreenW, kScreenH, 32, 0);
+    std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * kScreenH);
+    image->data = data.data();
+    for (int y = 0; y < kScreenH; ++y) {
+      for (int x = 0; x < kScreenW; ++x) XPutPixel(image, x, y, Pattern(x, y));
+    }
+    const GC gc = XCreateGC(d, pixmap, 0, nullptr);
+    XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, kScreenW, kScreenH);
+    image->data = nullptr;
+    XDestroyImage(image);
+    XFreeGC(d, gc);
+    XSetWindowBackgroundPixmap(d, m_root, pixmap);
+    XClearWindow(d, m_root);
+    XFreePixmap(d, pixmap);
+    XSync(d, False);
+  }
+
+  // A window of another client, filled with `color`.
+  Window MakeWindow(int x, int y, int width, int height, unsigned long color) {
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    attrs.background_pixel = color;
+    const Window w = XCreateWindow(Get(), m_root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), 0,
+                                   CopyFromParent, InputOutput, nullptr, CWOverrideRedirect | CWBackPixel, &attrs);
+    XMapRaised(Get(), w);
+    XSync(Get(), False);
+    return w;
+  }
+  void Paint(Window w, unsigned long color) {
+    XSetWindowBackground(Get(), w, color);
+    XClearWindow(Get(), w);
+    XSync(Get(), False);
+  }
+
+  // Real motion and clicks, as a user's hand makes them (X's terms).
+  void MoveTo(int x, int y) {
+    XTestFakeMotionEvent(Get(), -1, x, y, CurrentTime);
+    XSync(Get(), False);
+  }
+  void Button(unsigned button, bool press) {
+    XTestFakeButtonEvent(Get(), button, press ? True : False, CurrentTime);
+    XSync(Get(), False);
+  }
+  void Key(KeySym sym, bool shift = false) {
+    const KeyCode code = XKeysymToKeycode(Get(), sym);
+    const KeyCode shiftCode = XKeysymToKeycode(Get(), XK_Shift_L);
+    if (shift) XTestFakeKeyEvent(Get(), shiftCode, True, CurrentTime);
+    XTestFakeKeyEvent(Get(), code, True, CurrentTime);
+    XTestFakeKeyEvent(Get(), code, False, CurrentTime);
+    if (shift) XTestFakeKeyEvent(Get(), shiftCode, False, CurrentTime);
+    XSync(Get(), False);
+  }
+
+  // Direct children of the root, bottom to top.
+  std::vector<Window> Stacking() const {
+    Window root = 0;
+    Window parent = 0;
+    Window *children = nullptr;
+    unsigned count = 0;
+    std::vector<Window> out;
+    if (XQueryTree(Get(), m_root, &root, &parent, &children, &count)) {
+      out.assign(children, children + count);
+      if (children) XFree(children);
+    }
+    return out;
+  }
+
+ private:
+  struct Closer {
+    void operator()(Display *d) const { XCloseDisplay(d); }
+  };
+  std::unique_ptr<Display, Closer> m_display;
+  Window m_root = 0;
+};
+
+// Events until none comes for `quietMs`.
+inline std::vector<pm::InputEvent> Collect(pm::DisplayDriver &driver, std::uint64_t quietMs = 150) {
+  std::vector<pm::InputEvent> out;
+  while (auto e = driver.WaitEvent(quietMs)) out.push_back(*e);
+  return out;
+}
+
+// "down 1 at 3,4": kind, button or key, pointer.
+inline std::string Describe(const pm::InputEvent &e) {
+  std::string what;
+  switch (e.kind) {
+    case pm::InputKind::PointerMove: what = "move"; break;
+    case pm::InputKind::ButtonDown: what = "down " + std::to_string(e.button); break;
+    case pm::InputKind::ButtonUp: what = "up " + std::to_string(e.button); break;
+    case pm::InputKind::Key: what = "key " + e.key; break;
+    case pm::InputKind::CloseRequest: what = "close"; break;
+    case pm::InputKind::EndOfInput: what = "end"; break;
+  }
+  return what + " at " + std::to_string(e.pt.x) + "," + std::to_string(e.pt.y);
+}
+
+inline std::vector<std::string> Describe(const std::vector<pm::InputEvent> &events) {
+  std::vector<std::string> out;
+  for (const auto &e : events) out.push_back(Describe(e));
+  return out;
+}
+
+}  // namespace x11_test

@@ -1,0 +1,240 @@
+// Top-level windows on the real screen: place, y-flip, damaged parts,
+// stacking, hiding, exposures and what the window manager is told.
+#include "support.h"
+
+#include <X11/Xatom.h>
+
+namespace pm::x11 {
+namespace {
+
+using x11_test::MakeDriver;
+using x11_test::Pattern;
+using x11_test::Probe;
+
+// Every pixel of a 64 x 48 surface its own colour, counted y-up.
+Pixel Picture(LONG x, LONG y) { return static_cast<Pixel>(0x400000 | x << 10 | y << 2); }
+
+Surface PictureSurface() {
+  Surface s(64, 48);
+  for (LONG y = 0; y < 48; ++y) {
+    for (LONG x = 0; x < 64; ++x) s.Set(x, y, Picture(x, y));
+  }
+  return s;
+}
+
+// The first pixel where the screen at (left, top), X's terms, is not
+// `expected`, or "" when all agree.
+std::string Mismatch(const Probe &probe, int left, int top, const Surface &expected) {
+  const auto seen = probe.Read(left, top, expected.Width(), expected.Height());
+  for (int row = 0; row < expected.Height(); ++row) {
+    for (int col = 0; col < expected.Width(); ++col) {
+      const Pixel want = expected.At(col, expected.Height() - 1 - row);
+      const Pixel got = seen.at(static_cast<std::size_t>(row * expected.Width() + col));
+      if (want != got) {
+        return "at column " + std::to_string(col) + " row " + std::to_string(row) + " from the top: " +
+               std::to_string(got) + " instead of " + std::to_string(want);
+      }
+    }
+  }
+  return "";
+}
+
+// Makes the driver's requests land before the probe looks.
+void Settle(X11Driver &driver) {
+  Surface scratch;
+  driver.ReadScreen({0, 0, 1, 1}, scratch);
+}
+
+class X11Windows : public ::testing::TestWithParam<bool> {  // the parameter: no MIT-SHM
+ protected:
+  X11Windows() : driver(MakeDriver(GetParam())) { probe.ShowPattern(); }
+  Probe probe;
+  std::unique_ptr<X11Driver> driver;
+};
+
+TEST_P(X11Windows, APresentedSurfaceShowsWhereTheRuntimePutItTopRowUp) {
+  EXPECT_EQ(driver->SharedMemory(), !GetParam());
+  const Surface s = PictureSurface();
+  driver->CreateTopLevel(1, {});
+  driver->ConfigureTopLevel(1, {100, 200, 164, 248}, true);
+  driver->Present(1, s, s.Bounds());
+  Surface seen;
+  driver->ReadScreen({100, 200, 164, 248}, seen);
+  // The platform's y = 248 is the top edge: 768 - 248 rows from X's top.
+  EXPECT_EQ(Mismatch(probe, 100, 520, s), "");
+  ASSERT_EQ(seen.Width(), 64);
+  ASSERT_EQ(seen.Height(), 48);
+  for (LONG y = 0; y < 48; ++y) {
+    for (LONG x = 0; x < 64; ++x) ASSERT_EQ(seen.At(x, y), Picture(x, y)) << x << "," << y;
+  }
+}
+
+TEST_P(X11Windows, OnlyTheDamagedPartIsSent) {
+  Surface s(64, 48, 0x111111);
+  driver->CreateTopLevel(1, {});
+  driver->ConfigureTopLevel(1, {0, 0, 64, 48}, true);
+  driver->Present(1, s, s.Bounds());
+  Surface expected = s;
+  const RECTL damaged{10, 5, 30, 20};
+  for (LONG y = 0; y < 48; ++y) {
+    for (LONG x = 0; x < 64; ++x) {
+      const bool inside = RectContains(damaged, {x, y});
+      s.Set(x, y, inside ? Picture(x, y) : 0x222222);  // outside: drawn but not presented
+      if (inside) expected.Set(x, y, Picture(x, y));
+    }
+  }
+  driver->Present(1, s, damaged);
+  Settle(*driver);
+  EXPECT_EQ(Mismatch(probe, 0, 768 - 48, expected), "");
+}
+
+TEST_P(X11Windows, AHiddenWindowShowsTheScreenBelowAndItsPictureComesBack) {
+  const Surface s = PictureSurface();
+  driver->CreateTopLevel(1, {});
+  driver->ConfigureTopLevel(1, {300, 300, 364, 348}, true);
+  driver->Present(1, s, s.Bounds());
+  driver->ConfigureTopLevel(1, {300, 300, 364, 348}, false);
+  Settle(*driver);
+  EXPECT_EQ(probe.At(300, 768 - 348), Pattern(300, 768 - 348));
+  EXPECT_EQ(probe.At(363, 767 - 300), Pattern(363, 767 - 300));
+  driver->ConfigureTopLevel(1, {300, 300, 364, 348}, true);
+  x11_test::Collect(*driver, 100);  // the exposure, answered from the kept picture
+  Settle(*driver);
+  EXPECT_EQ(Mismatch(probe, 300, 768 - 348, s), "");
+}
+
+TEST_P(X11Windows, ExposedPartsArePaintedAgainFromTheLastPicture) {
+  const Surface s = PictureSurface();
+  driver->CreateTopLevel(1, {});
+  driver->ConfigureTopLevel(1, {500, 100, 564, 148}, true);
+  driver->Present(1, s, s.Bounds());
+  Settle(*driver);
+  const Window cover = probe.MakeWindow(520, 768 - 140, 30, 30, 0x00FF00);
+  EXPECT_EQ(probe.At(530, 768 - 130), 0x00FF00u);
+  XDestroyWindow(probe.Get(), cover);
+  XSync(probe.Get(), False);
+  x11_test::Collect(*driver, 100);
+  Settle(*driver);
+  EXPECT_EQ(Mismatch(probe, 500, 768 - 148, s), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(SharedAndPlain, X11Windows, ::testing::Values(false, true),
+                         [](const auto &p) { return p.param ? "Plain" : "Shared"; });
+
+TEST(X11Stacking, WindowsStackAsTheRuntimeSays) {
+  Probe probe;
+  auto driver = MakeDriver();
+  const Surface red(200, 200, 0xFF0000);
+  const Surface blue(200, 200, 0x0000FF);
+  driver->CreateTopLevel(1, {});
+  driver->CreateTopLevel(2, {});
+  driver->ConfigureTopLevel(1, {100, 100, 300, 300}, true);
+  driver->ConfigureTopLevel(2, {200, 200, 400, 400}, true);
+  driver->Present(1, red, red.Bounds());
+  driver->Present(2, blue, blue.Bounds());
+  struct Step {
+    SurfaceId id;
+    SurfaceId below;
+    Pixel overlap;  // the colour where the two meet
+  };
+  const Step steps[] = {{1, 2, 0xFF0000}, {2, 1, 0x0000FF}, {2, 0, 0xFF0000}, {1, 0, 0x0000FF}};
+  for (const Step &step : steps) {
+    driver->RestackTopLevel(step.id, step.below);
+    x11_test::Collect(*driver, 50);  // exposures of what came up
+    Settle(*driver);
+    EXPECT_EQ(probe.At(250, 768 - 250), step.overlap) << "after stacking " << step.id << " on " << step.below;
+    const auto order = probe.Stacking();
+    const auto lower = std::find(order.begin(), order.end(), driver->NativeWindow(step.overlap == 0xFF0000 ? 2 : 1));
+    const auto upper = std::find(order.begin(), order.end(), driver->NativeWindow(step.overlap == 0xFF0000 ? 1 : 2));
+    EXPECT_LT(lower, upper);
+  }
+}
+
+// What the window manager reads off a window.
+struct Properties {
+  Display *d;
+  Window w;
+
+  std::vector<unsigned long> Get(const char *name) const {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char *data = nullptr;
+    std::vector<unsigned long> out;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success && data) {
+      if (format == 32) {
+        const auto *longs = reinterpret_cast<const unsigned long *>(data);
+        out.assign(longs, longs + count);
+      } else {
+        out.assign(data, data + count);
+      }
+      XFree(data);
+    }
+    return out;
+  }
+  std::string Text(const char *name) const {
+    const auto bytes = Get(name);
+    return std::string(bytes.begin(), bytes.end());
+  }
+  bool Has(const char *name, const char *atom) const {
+    for (unsigned long a : Get(name)) {
+      if (a == XInternAtom(d, atom, False)) return true;
+    }
+    return false;
+  }
+};
+
+TEST(X11Windows, TheWindowManagerLearnsKindTitleAndTaskbarEntry) {
+  Probe probe;
+  auto driver = MakeDriver();
+  driver->CreateTopLevel(1, {TopLevelKind::Frame, "Zoomlet", 0, true});
+  struct Case {
+    TopLevelInfo info;
+    const char *type;
+    bool skipTaskbar;
+    bool overrideRedirect;
+  };
+  const std::vector<Case> cases = {
+      {{TopLevelKind::Frame, "Zoom \xc3\xa9", 0, true}, "_NET_WM_WINDOW_TYPE_NORMAL", false, false},
+      {{TopLevelKind::Frame, "Hidden", 0, false}, "_NET_WM_WINDOW_TYPE_NORMAL", true, false},
+      {{TopLevelKind::Icon, "Icon", 0, false}, "_NET_WM_WINDOW_TYPE_NORMAL", true, false},
+      {{TopLevelKind::Menu, "", 0, false}, "_NET_WM_WINDOW_TYPE_POPUP_MENU", true, true},
+      {{TopLevelKind::MessageBox, "About", 1, false}, "_NET_WM_WINDOW_TYPE_DIALOG", true, false},
+  };
+  SurfaceId id = 10;
+  for (const Case &c : cases) {
+    driver->CreateTopLevel(++id, c.info);
+    Settle(*driver);
+    const Properties p{probe.Get(), driver->NativeWindow(id)};
+    SCOPED_TRACE(c.info.title);
+    EXPECT_EQ(p.Text("WM_CLASS"), std::string("zoomlet\0Zoomlet\0", 16));
+    EXPECT_EQ(p.Text("_NET_WM_NAME"), c.info.title);
+    EXPECT_TRUE(p.Has("_NET_WM_WINDOW_TYPE", c.type));
+    EXPECT_EQ(p.Has("_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"), c.skipTaskbar);
+    EXPECT_TRUE(p.Has("WM_PROTOCOLS", "WM_DELETE_WINDOW"));
+    const auto motif = p.Get("_MOTIF_WM_HINTS");
+    ASSERT_EQ(motif.size(), 5u);
+    EXPECT_EQ(motif[0] & 2, 2u);  // decorations given...
+    EXPECT_EQ(motif[2], 0u);      // ...and there are none
+    XWindowAttributes attrs{};
+    XGetWindowAttributes(probe.Get(), p.w, &attrs);
+    EXPECT_EQ(attrs.override_redirect != 0, c.overrideRedirect);
+    Window owner = 0;
+    const bool transient = XGetTransientForHint(probe.Get(), p.w, &owner) != 0;
+    EXPECT_EQ(transient, c.info.owner != 0);
+    if (transient) {
+      EXPECT_EQ(owner, driver->NativeWindow(c.info.owner));
+    }
+  }
+  // A title or a task-list entry changes later too.
+  driver->DescribeTopLevel(12, {TopLevelKind::Frame, "Renamed", 0, true});
+  Settle(*driver);
+  const Properties p{probe.Get(), driver->NativeWindow(12)};
+  EXPECT_EQ(p.Text("_NET_WM_NAME"), "Renamed");
+  EXPECT_FALSE(p.Has("_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+}
+
+}  // namespace
+}  // namespace pm::x11
