@@ -45,15 +45,17 @@ void ScreenWatch::Watch(const XRect &area, std::uint64_t nowMs) {
   XFlush(m_x.Get());
 }
 
-bool ScreenWatch::Handle(const XEvent &e, std::span<const XRect> ours, std::uint64_t nowMs) {
-  if (!m_available) return false;
+bool ScreenWatch::Wants(const XEvent &e) const {
+  return m_available && (e.type == m_fixesEvent + XFixesSelectionNotify || e.type == m_damageEvent + XDamageNotify);
+}
+
+void ScreenWatch::Handle(const XEvent &e, std::span<const XRect> ours, std::uint64_t nowMs) {
   if (e.type == m_fixesEvent + XFixesSelectionNotify) {
     CheckCompositor(nowMs);
-    return true;
+    return;
   }
-  if (e.type != m_damageEvent + XDamageNotify) return false;
   const auto &notice = reinterpret_cast<const XDamageNotifyEvent &>(e);
-  if (!m_damage || notice.damage != m_damage) return true;  // from a damage object already gone
+  if (!m_damage || notice.damage != m_damage) return;  // from a damage object already gone
   XDamageSubtract(m_x.Get(), m_damage, None, m_region);
   int count = 0;
   XRectangle *rects = XFixesFetchRegion(m_x.Get(), m_region, &count);
@@ -61,7 +63,6 @@ bool ScreenWatch::Handle(const XEvent &e, std::span<const XRect> ours, std::uint
   for (int i = 0; i < count; ++i) m_rects.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
   if (rects) XFree(rects);
   if (const auto change = CountedChange(m_rects, m_area, ours)) m_throttle.Changed(*change);
-  return true;
 }
 
 }  // namespace pm::x11

@@ -33,9 +33,10 @@ class ScreenWatch {
   bool Composited() const { return m_composited; }
   // `area` in X's root coordinates; empty stops watching.
   void Watch(const XRect &area, std::uint64_t nowMs);
-  // True when `e` was one of this watch's events. `ours` are the
-  // runtime's own windows on the screen.
-  bool Handle(const XEvent &e, std::span<const XRect> ours, std::uint64_t nowMs);
+  // Whether `e` is one of this watch's events, which Handle takes; `ours`
+  // are the runtime's own windows on the screen.
+  bool Wants(const XEvent &e) const;
+  void Handle(const XEvent &e, std::span<const XRect> ours, std::uint64_t nowMs);
   ChangeThrottle &Throttle() { return m_throttle; }
 
  private:

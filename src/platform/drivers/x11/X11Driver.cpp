@@ -283,7 +283,10 @@ void X11Driver::Dispatch(XEvent &e) {
     m_queryPending = true;  // one query answers the whole burst
     return;
   }
-  if (m_watch.Handle(e, OurWindows(), NowMs())) return;
+  if (m_watch.Wants(e)) {
+    m_watch.Handle(e, OurWindows(), NowMs());
+    return;
+  }
   if (e.type >= 0 && e.type < LASTEvent && m_handlers[static_cast<std::size_t>(e.type)]) {
     (this->*m_handlers[static_cast<std::size_t>(e.type)])(e);
   }
