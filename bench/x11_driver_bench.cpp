@@ -1,0 +1,132 @@
+// The x11 driver's hot paths on a real server: reading the block under the
+// pointer (every paint of the magnifier), presenting the view, and the
+// fallback pointer query that runs while nothing else wakes the driver.
+// Each prints its heap allocations per call (malloc, so Xlib's count too),
+// which should be 0 once warmed up, except on the plain path, where Xlib
+// makes a new image for every read.
+//
+// Needs DISPLAY; x11_bench.sh runs it on an Xvfb of its own.
+#include <benchmark/benchmark.h>
+
+#include <X11/Xlib.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+#include "core/gfx/Surface.h"
+#include "drivers/x11/X11Driver.h"
+
+namespace {
+
+std::atomic<long> g_allocations{0};
+
+}  // namespace
+
+// glibc lets a program put its own malloc in front of the library's.
+extern "C" {
+void *__libc_malloc(std::size_t size);
+void *__libc_calloc(std::size_t count, std::size_t size);
+void *__libc_realloc(void *p, std::size_t size);
+void *malloc(std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(size);
+}
+void *calloc(std::size_t count, std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(count, size);
+}
+void *realloc(void *p, std::size_t size) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, size);
+}
+}
+
+namespace {
+
+std::unique_ptr<pm::x11::X11Driver> Driver(benchmark::State &state, bool noShm) {
+  const char *display = std::getenv("DISPLAY");
+  if (!display) {
+    state.SkipWithError("DISPLAY is not set");
+    return nullptr;
+  }
+  pm::x11::X11Config config;
+  config.display = display;
+  config.noShm = noShm;
+  return std::make_unique<pm::x11::X11Driver>(config);
+}
+
+void Allocations(benchmark::State &state, long before) {
+  state.counters["allocations_per_call"] = benchmark::Counter(
+      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+}
+
+// Arguments: width, height, plain (1) or shared memory (0).
+void BM_ReadScreen(benchmark::State &state) {
+  auto driver = Driver(state, state.range(2) != 0);
+  if (!driver) return;
+  const auto w = static_cast<LONG>(state.range(0));
+  const auto h = static_cast<LONG>(state.range(1));
+  pm::Surface out;
+  const RECTL block{300, 200, 300 + w, 200 + h};
+  driver->ReadScreen(block, out);
+  const long before = g_allocations.load();
+  for (auto _ : state) {
+    driver->ReadScreen(block, out);
+    benchmark::DoNotOptimize(out.Data());
+  }
+  Allocations(state, before);
+  state.SetBytesProcessed(state.iterations() * w * h * 4);
+}
+// The default view's block (16 x 16), a large view's (640 x 360 at 3), the screen.
+BENCHMARK(BM_ReadScreen)->Args({16, 16, 0})->Args({214, 120, 0})->Args({1024, 768, 0})
+    ->Args({16, 16, 1})->Args({214, 120, 1})->Args({1024, 768, 1});
+
+// Arguments as above; the window is the view (16 x 16 at 7, or 640 x 360).
+void BM_Present(benchmark::State &state) {
+  auto driver = Driver(state, state.range(2) != 0);
+  if (!driver) return;
+  const auto w = static_cast<LONG>(state.range(0));
+  const auto h = static_cast<LONG>(state.range(1));
+  pm::Surface view(w, h, 0x336699);
+  driver->CreateTopLevel(1, {});
+  driver->ConfigureTopLevel(1, {0, 0, w, h}, true);
+  driver->Present(1, view, view.Bounds());
+  const long before = g_allocations.load();
+  pm::Pixel c = 0;
+  for (auto _ : state) {
+    view.Set(0, 0, ++c);
+    driver->Present(1, view, view.Bounds());
+  }
+  pm::Surface sync;
+  driver->ReadScreen({0, 0, 1, 1}, sync);  // the last one has landed
+  Allocations(state, before);
+  state.SetBytesProcessed(state.iterations() * w * h * 4);
+}
+BENCHMARK(BM_Present)->Args({112, 112, 0})->Args({640, 360, 0})->Args({112, 112, 1})->Args({640, 360, 1});
+
+// What each fallback query costs: one round trip to ask where the pointer is.
+void BM_FallbackPointerQuery(benchmark::State &state) {
+  const char *display = std::getenv("DISPLAY");
+  Display *d = display ? XOpenDisplay(display) : nullptr;
+  if (!d) {
+    state.SkipWithError("no display");
+    return;
+  }
+  Window root = 0;
+  Window child = 0;
+  int rx = 0;
+  int ry = 0;
+  int wx = 0;
+  int wy = 0;
+  unsigned int mask = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(XQueryPointer(d, XDefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask));
+  }
+  XCloseDisplay(d);
+}
+BENCHMARK(BM_FallbackPointerQuery);
+
+}  // namespace
+
+BENCHMARK_MAIN();
