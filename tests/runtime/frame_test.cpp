@@ -103,6 +103,31 @@ TEST_F(FrameTest, MinimizedTheFrameIsAnIconAndARestoreBringsItBack) {
   EXPECT_EQ(driver->ScreenAt(21, 60), *RgbFromColorIndex(CLR_PALEGRAY));
 }
 
+TEST_F(FrameTest, TheIconIsDraggedAndADoubleClickRestoresIt) {
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));
+  driver->Move(30, 30);
+  driver->Press(1);
+  driver->Move(60, 40);
+  driver->Release(1);
+  Drain();
+  SWP icon = Pos(frame);
+  EXPECT_EQ(icon.x, 50);
+  EXPECT_EQ(icon.y, 26);
+  EXPECT_EQ(WinQueryWindowUShort(frame, QWS_XMINIMIZE), 50) << "the icon's place is remembered";
+  EXPECT_EQ(WinQueryWindowUShort(frame, QWS_YMINIMIZE), 26);
+  driver->Wait(1000);
+  driver->Move(60, 40);
+  driver->Click(1);
+  driver->Click(1);
+  Drain();
+  const SWP back = Pos(frame);
+  EXPECT_EQ(back.fs & SWP_MINIMIZE, 0);
+  EXPECT_EQ(back.x, 20);
+  EXPECT_EQ(back.cx, 120);
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));
+  EXPECT_EQ(Pos(frame).x, 50) << "minimized again where it was left";
+}
+
 TEST_F(FrameTest, DefaultSystemCommands) {
   WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_MINIMIZE), 0);
   EXPECT_EQ(Pos(frame).fs & SWP_MINIMIZE, SWP_MINIMIZE);

@@ -44,8 +44,8 @@ TEST(StartTest, NothingAnswersBeforeStartOrAfterTheEnd) {
   ASSERT_TRUE(WinTerminate(first));
   const HAB second = StartFake();
   ASSERT_NE(second, NULLHANDLE);
-  EXPECT_NE(first, second) << "an old anchor block must not pass for the new one";
-  EXPECT_EQ(WinCreateMsgQueue(first, 0), NULLHANDLE);
+  EXPECT_EQ(first, second) << "the anchor block names the one thread";
+  EXPECT_EQ(WinCreateMsgQueue(first + 1, 0), NULLHANDLE);
   EXPECT_TRUE(WinTerminate(second));
 }
 

@@ -173,6 +173,19 @@ TEST_F(TrackingTest, NoChangeOrEscapeGivesFalse) {
   EXPECT_EQ(Pos().x, 10);
 }
 
+TEST_F(TrackingTest, TheSystemMenusSizeCommandTracksByKeyboard) {
+  // Queued now, read by the loop the command runs.
+  driver->Key("Right");
+  driver->Key("Right");
+  driver->Key("Down");
+  driver->Key("Enter");
+  WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_SIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  const SWP now = Pos();
+  EXPECT_EQ(now.cx, 102) << "two steps of one to the right";
+  EXPECT_EQ(now.y, 9) << "the bottom edge went down one";
+  EXPECT_EQ(now.cy, 101);
+}
+
 TEST_F(TrackingTest, TheMinimumHoldsOnTheGrid) {
   g_track.grid = true;
   driver->Move(11, 50);  // the left border

@@ -184,6 +184,13 @@ MRESULT FrameWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     case WM_SIZE:
       FrameLayout(*ws).Format(*frame);
       return 0;
+    case WM_MOVE:
+      // An icon the user put somewhere comes back there next time.
+      if (frame->HasStyle(WS_MINIMIZED)) {
+        SetFrameWord(*frame, QWS_XMINIMIZE, static_cast<SHORT>(frame->X()));
+        SetFrameWord(*frame, QWS_YMINIMIZE, static_cast<SHORT>(frame->Y()));
+      }
+      return 0;
     case WM_UPDATEFRAME:
       FrameLayout(*ws).Format(*frame);
       if (ws->Tree().Find(hwnd)) ws->Painting().Invalidate(*frame, nullptr, true);

@@ -47,6 +47,11 @@ Span FollowAxis(Span start, bool moveLo, bool moveHi, LONG d, LONG grid, LONG mi
   return s;
 }
 
+bool IsTrackingKey(USHORT vk) {
+  return vk == VK_ESC || vk == VK_NEWLINE || vk == VK_ENTER || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_UP ||
+         vk == VK_DOWN;
+}
+
 }  // namespace
 
 RECTL Tracker::Follow(const TRACKINFO &ti, LONG dx, LONG dy) {
@@ -84,6 +89,8 @@ bool Tracker::Run(HWND hwnd, const TRACKINFO &ti, RECTL &result) {
   const HWND previousCapture = input.Capture();
   input.SetCapture(hwnd);
   const POINTL start = m_ws.Driver().PointerPos();
+  POINTL last = start;
+  POINTL keyed{0, 0};
   result = ti.rclTrack;
   bool accepted = false;
   bool done = false;
@@ -96,14 +103,23 @@ bool Tracker::Run(HWND hwnd, const TRACKINFO &ti, RECTL &result) {
       m_ws.Post(qmsg.hwnd, WM_QUIT, qmsg.mp1, qmsg.mp2);
       done = true;
     } else if (pointer && (qmsg.msg == WM_MOUSEMOVE || qmsg.msg == WM_BUTTON1UP)) {
-      result = Follow(ti, qmsg.ptl.x - start.x, qmsg.ptl.y - start.y);
+      last = qmsg.ptl;
+      result = Follow(ti, last.x - start.x + keyed.x, last.y - start.y + keyed.y);
       if (qmsg.msg == WM_BUTTON1UP) done = accepted = true;
     } else if (pointer) {
       // Other buttons do nothing while tracking.
-    } else if (qmsg.msg == WM_CHAR && SHORT2FROMMP(qmsg.mp2) == VK_ESC) {
-      done = true;
-    } else if (qmsg.msg == WM_CHAR && (SHORT2FROMMP(qmsg.mp2) == VK_NEWLINE || SHORT2FROMMP(qmsg.mp2) == VK_ENTER)) {
-      done = accepted = true;
+    } else if (qmsg.msg == WM_CHAR && IsTrackingKey(SHORT2FROMMP(qmsg.mp2))) {
+      switch (SHORT2FROMMP(qmsg.mp2)) {
+        case VK_ESC: done = true; break;
+        case VK_NEWLINE:
+        case VK_ENTER: done = accepted = true; break;
+        // The arrows move the pointer's share of the tracking by a step.
+        case VK_LEFT: keyed.x -= ti.cxKeyboard; break;
+        case VK_RIGHT: keyed.x += ti.cxKeyboard; break;
+        case VK_DOWN: keyed.y -= ti.cyKeyboard; break;
+        case VK_UP: keyed.y += ti.cyKeyboard; break;
+      }
+      result = Follow(ti, last.x - start.x + keyed.x, last.y - start.y + keyed.y);
     } else {
       m_ws.Dispatch(qmsg);
     }

@@ -2,8 +2,9 @@
 //
 // The frame asks itself for the rules with WM_QUERYTRACKINFO, then Run()
 // holds the pointer capture and runs a loop of its own: pointer moves and
-// the release of button 1 drive the tracking rectangle, Escape cancels and
-// Enter accepts, and every other message is dispatched as usual, so paints
+// the release of button 1 drive the tracking rectangle, the arrow keys move
+// it by the keyboard step, Escape cancels and Enter accepts, and every other
+// message is dispatched as usual, so paints
 // keep coming. The rectangle is not drawn while it moves; the frame takes
 // its place when the button is released.
 #pragma once

@@ -8,13 +8,16 @@
 namespace pm {
 
 std::unique_ptr<WindowSystem> WindowSystem::s_current;
-ULONG WindowSystem::s_generation = 0;
+
+namespace {
+// The anchor block names the thread, as on the platform: there is one.
+constexpr HAB kAnchorBlock = (static_cast<ULONG>(HandleKind::AnchorBlock) << 28) | 1;
+}  // namespace
 
 HAB WindowSystem::Start(std::unique_ptr<DisplayDriver> driver) {
   if (s_current || !driver) return 0;
   s_current = std::make_unique<WindowSystem>(std::move(driver));
-  s_generation = (s_generation % 0xFFFFu) + 1;
-  s_current->m_hab = (static_cast<ULONG>(HandleKind::AnchorBlock) << 28) | s_generation;
+  s_current->m_hab = kAnchorBlock;
   return s_current->m_hab;
 }
 

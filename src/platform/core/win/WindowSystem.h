@@ -113,7 +113,6 @@ class WindowSystem {
   void Record(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2, bool posted);
 
   static std::unique_ptr<WindowSystem> s_current;
-  static ULONG s_generation;
 
   std::unique_ptr<DisplayDriver> m_driver;
   HAB m_hab = 0;
