@@ -197,6 +197,10 @@ TEST_F(WindowTest, RectProcessAndPoints) {
   EXPECT_EQ(r.xLeft, 0);
   EXPECT_EQ(r.xRight, 92);
   EXPECT_EQ(r.yTop, 52);
+  SWP screen{};
+  ASSERT_TRUE(WinQueryWindowPos(HWND_DESKTOP, &screen));
+  EXPECT_EQ(screen.cx, 320);
+  EXPECT_EQ(screen.cy, 240);
   PID pid = 0;
   TID tid = 0;
   ASSERT_TRUE(WinQueryWindowProcess(frame, &pid, &tid));
@@ -206,9 +210,9 @@ TEST_F(WindowTest, RectProcessAndPoints) {
   ASSERT_TRUE(WinMapWindowPoints(client, HWND_DESKTOP, &pt, 1));
   EXPECT_EQ(pt.x, 35);
   EXPECT_EQ(pt.y, 46);
-  POINTL screen{35, 46};
-  EXPECT_EQ(WinWindowFromPoint(HWND_DESKTOP, &screen, TRUE, FALSE), client);
-  EXPECT_EQ(WinWindowFromPoint(HWND_DESKTOP, &screen, FALSE, FALSE), frame);
+  POINTL at{35, 46};
+  EXPECT_EQ(WinWindowFromPoint(HWND_DESKTOP, &at, TRUE, FALSE), client);
+  EXPECT_EQ(WinWindowFromPoint(HWND_DESKTOP, &at, FALSE, FALSE), frame);
 }
 
 // Subclassing: the old procedure gets the same four values, and its answer

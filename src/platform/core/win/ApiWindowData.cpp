@@ -140,7 +140,8 @@ PMAPI BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp) {
   return pm::api::Call(
       "WinQueryWindowPos",
       [&](WindowSystem &ws) -> BOOL {
-        const Window *w = Real(ws, hwnd);
+        // The desktop answers too: the screen.
+        const Window *w = ws.Tree().Find(hwnd);
         if (!w || !pswp) return FALSE;
         ws.Placer().QueryPos(*w, *pswp);
         return TRUE;
