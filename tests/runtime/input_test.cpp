@@ -124,8 +124,11 @@ std::vector<QMSG> g_hooked;
 bool g_swallow = false;
 HWND g_invalidate = NULLHANDLE;
 
+MessageLog *g_hookLog = nullptr;
+
 BOOL RecordingHook(HAB, PQMSG pqmsg, USHORT) {
   g_hooked.push_back(*pqmsg);
+  if (g_hookLog) g_hookLog->Add(pqmsg->hwnd, pqmsg->msg, kHook, pqmsg->mp1, pqmsg->mp2);
   if (g_invalidate && pqmsg->msg == WM_MOUSEMOVE) WinInvalidateRect(g_invalidate, nullptr, FALSE);
   return g_swallow ? TRUE : FALSE;
 }
@@ -139,9 +142,17 @@ TEST_F(InputTest, TheInputHookSeesEveryMoveWhereverItIs) {
   EXPECT_FALSE(WinSetHook(hab, NULLHANDLE, HK_SENDMSG, AsPfn(RecordingHook), NULLHANDLE));
   EXPECT_FALSE(WinSetHook(hab, NULLHANDLE, HK_INPUT, nullptr, NULLHANDLE));
   ASSERT_TRUE(WinSetHook(hab, NULLHANDLE, HK_INPUT, AsPfn(RecordingHook), NULLHANDLE));
+  g_hookLog = log.get();
   driver->Move(50, 50);
   driver->Move(300, 5);
   Drain();
+  g_hookLog = nullptr;
+  static const MessageRow seen[] = {
+      {WM_MOUSEMOVE, kHook | kMp1, 36 | (36u << 16), 0, "client"},
+      {WM_MOUSEMOVE, kPosted | kMp1, 36 | (36u << 16), 0, "client"},
+      {WM_MOUSEMOVE, kDefProc, 0, 0, "client"},
+      {0, 0}};
+  OK_SEQUENCE(*log, seen, "the hook sees a move before the window does");
   ASSERT_EQ(g_hooked.size(), 2u);
   EXPECT_EQ(g_hooked[0].hwnd, client);
   EXPECT_EQ(g_hooked[0].ptl.x, 50);
