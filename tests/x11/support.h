@@ -48,6 +48,7 @@ class Probe {
   Probe() : m_display(XOpenDisplay(nullptr)) {
     if (!m_display) throw std::runtime_error("the test server cannot be reached");
     m_root = XDefaultRootWindow(m_display.get());
+    m_pixelMask = XDefaultDepth(m_display.get(), 0) >= 32 ? 0xFFFFFFFF : (1ul << XDefaultDepth(m_display.get(), 0)) - 1;
   }
 
   Display *Get() const { return m_display.get(); }
@@ -61,7 +62,7 @@ class Probe {
     if (!image) return out;
     for (int row = 0; row < height; ++row) {
       for (int col = 0; col < width; ++col) {
-        out.push_back(static_cast<pm::Pixel>(XGetPixel(image, col, row) & 0xFFFFFF));
+        out.push_back(static_cast<pm::Pixel>(XGetPixel(image, col, row) & m_pixelMask));
       }
     }
     XDestroyImage(image);
@@ -69,14 +70,17 @@ class Probe {
   }
   pm::Pixel At(int x, int y) const { return Read(x, y, 1, 1).at(0); }
 
-  void ShowPattern() {
+  // `encode` turns a 0x00RRGGBB colour into a pixel of the server's visual.
+  void ShowPattern(unsigned long (*encode)(pm::Pixel) = [](pm::Pixel c) -> unsigned long { return c; }) {
     Display *d = Get();
-    const Pixmap pixmap = XCreatePixmap(d, m_root, kScreenW, kScreenH, 24);
-    XImage *image = XCreateImage(d, XDefaultVisual(d, 0), 24, ZPixmap, 0, nullptr, kScreenW, kScreenH, 32, 0);
+    const int depth = XDefaultDepth(d, 0);
+    const Pixmap pixmap = XCreatePixmap(d, m_root, kScreenW, kScreenH, static_cast<unsigned>(depth));
+    XImage *image =
+        XCreateImage(d, XDefaultVisual(d, 0), static_cast<unsigned>(depth), ZPixmap, 0, nullptr, kScreenW, kScreenH, 32, 0);
     std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * kScreenH);
     image->data = data.data();
     for (int y = 0; y < kScreenH; ++y) {
-      for (int x = 0; x < kScreenW; ++x) XPutPixel(image, x, y, Pattern(x, y));
+      for (int x = 0; x < kScreenW; ++x) XPutPixel(image, x, y, encode(Pattern(x, y)));
     }
     const GC gc = XCreateGC(d, pixmap, 0, nullptr);
     XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, kScreenW, kScreenH);
@@ -145,6 +149,7 @@ class Probe {
   };
   std::unique_ptr<Display, Closer> m_display;
   Window m_root = 0;
+  unsigned long m_pixelMask = 0xFFFFFF;
 };
 
 // Events until none comes for `quietMs`.

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# xvfb.sh start|stop NUMBER DIR: the X server the x11 tests run on, display
-# :NUMBER, its process id and log kept in DIR. Stop ends only the server
+# xvfb.sh start|stop NUMBER DIR [DEPTH]: the X server the x11 tests run on,
+# display :NUMBER, 1024 x 768 at DEPTH bits (24), its process id and log
+# kept in DIR. Stop ends only the server
 # this script started. -noreset: a server that resets whenever its last
 # client leaves refuses the next test's connection while it does.
 set -euo pipefail
-action=$1 number=$2 dir=$3
+action=$1 number=$2 dir=$3 depth=${4:-24}
 pidfile="$dir/xvfb.pid"
 
 stop() {
@@ -24,7 +25,7 @@ case "$action" in
   start)
     mkdir -p "$dir"
     stop  # one left by an interrupted run
-    setsid Xvfb ":$number" -screen 0 1024x768x24 -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 </dev/null &
+    setsid Xvfb ":$number" -screen 0 "1024x768x$depth" -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 </dev/null &
     pid=$!
     echo "$pid" >"$pidfile"
     for _ in $(seq 100); do
@@ -42,5 +43,5 @@ case "$action" in
     exit 1
     ;;
   stop) stop ;;
-  *) echo "usage: xvfb.sh start|stop NUMBER DIR" >&2; exit 2 ;;
+  *) echo "usage: xvfb.sh start|stop NUMBER DIR [DEPTH]" >&2; exit 2 ;;
 esac

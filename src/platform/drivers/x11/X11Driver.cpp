@@ -208,8 +208,15 @@ void X11Driver::PushPointer(InputKind kind, int rootX, int rootY, int button, st
   e.kind = kind;
   e.pt = pt;
   e.button = button;
-  e.timeMs = timeMs;
+  e.timeMs = Monotonic(timeMs);
   m_queue.push_back(std::move(e));
+}
+
+// The server's times are tied to ours at the first event, late by however
+// long it took to read; a query's own time could then fall before them.
+std::uint64_t X11Driver::Monotonic(std::uint64_t timeMs) {
+  m_lastTime = std::max(m_lastTime, timeMs);
+  return m_lastTime;
 }
 
 void X11Driver::QueryPointer() {
@@ -248,7 +255,7 @@ void X11Driver::OnKey(XEvent &e) {
   k.kind = InputKind::Key;
   k.key = std::move(name);
   k.pt = m_pointer;
-  k.timeMs = m_clock.FromServer(static_cast<std::uint32_t>(e.xkey.time));
+  k.timeMs = Monotonic(m_clock.FromServer(static_cast<std::uint32_t>(e.xkey.time)));
   m_queue.push_back(std::move(k));
 }
 
@@ -264,7 +271,7 @@ void X11Driver::OnClientMessage(XEvent &e) {
   InputEvent close;
   close.kind = InputKind::CloseRequest;
   close.pt = m_pointer;
-  close.timeMs = NowMs();
+  close.timeMs = Monotonic(NowMs());
   m_queue.push_back(std::move(close));
 }
 

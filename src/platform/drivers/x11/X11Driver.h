@@ -90,6 +90,7 @@ class X11Driver final : public DisplayDriver {
   void Dispatch(XEvent &e);
   void QueryPointer();
   void PushPointer(InputKind kind, int rootX, int rootY, int button, std::uint64_t timeMs);
+  std::uint64_t Monotonic(std::uint64_t timeMs);
   void UpdateKeyboardGrab(SurfaceId id, const TopLevelWindow &w);
   std::span<const XRect> OurWindows();
 
@@ -120,6 +121,7 @@ class X11Driver final : public DisplayDriver {
   bool m_queryPending = false;
   bool m_grabbed = false;
   std::uint64_t m_lastWake = 0;
+  std::uint64_t m_lastTime = 0;  // of the last event handed out
   std::optional<RECTL> m_change;
 };
 
