@@ -76,5 +76,34 @@ TEST(X11ScreenChange, ABurstOfChangesIsOneNoticeARefresh) {
   EXPECT_LE(notices, 3);
 }
 
+TEST(X11ScreenChange, UnderACompositorTheWatchedAreaIsRefreshedAtALowRate) {
+  Probe probe;
+  auto driver = MakeDriver();
+  driver->WatchScreenArea({100, 100, 200, 200});
+  Collect(*driver);
+  driver->TakeScreenChange();
+  EXPECT_FALSE(NoticeWithin(*driver, 3 * ChangeThrottle::kCompositedMs)) << "no compositor, a still screen";
+
+  // A compositing manager announces itself by owning _NET_WM_CM_S0.
+  const Window manager = probe.MakeWindow(0, 0, 1, 1, 0);
+  XSetSelectionOwner(probe.Get(), XInternAtom(probe.Get(), "_NET_WM_CM_S0", False), manager, CurrentTime);
+  XSync(probe.Get(), False);
+  int notices = 0;
+  const std::uint64_t start = driver->NowMs();
+  while (driver->NowMs() - start < 5 * ChangeThrottle::kCompositedMs) {
+    if (const auto change = NoticeWithin(*driver, 5 * ChangeThrottle::kCompositedMs - (driver->NowMs() - start))) {
+      EXPECT_TRUE(RectsEqual(*change, {100, 100, 200, 200}));
+      ++notices;
+    }
+  }
+  EXPECT_GE(notices, 3);
+  EXPECT_LE(notices, 6);
+
+  XDestroyWindow(probe.Get(), manager);  // the manager goes, and its selection with it
+  XSync(probe.Get(), False);
+  NoticeWithin(*driver, 100);
+  EXPECT_FALSE(NoticeWithin(*driver, 3 * ChangeThrottle::kCompositedMs)) << "after the compositor left";
+}
+
 }  // namespace
 }  // namespace pm::x11
