@@ -150,6 +150,10 @@ TEST_F(PaintTest, StretchedCopyFromTheScreen) {
     EXPECT_EQ(GpiBitBlt(hps, screen, 4, blt, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
     POINTL off[4] = {{10, 10}, {12, 12}, {-1, -1}, {0, 0}};
     EXPECT_EQ(GpiBitBlt(hps, screen, 4, off, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
+    // A block far larger than the screen, mostly off it: its corner pixel
+    // (319, 0) is the screen's last column, the rest black.
+    POINTL huge[4] = {{20, 0}, {30, 10}, {319, -99999990}, {100000319, 10}};
+    EXPECT_EQ(GpiBitBlt(hps, screen, 4, huge, ROP_SRCCOPY, BBO_IGNORE), GPI_OK);
     EXPECT_EQ(GpiBitBlt(hps, screen, 4, blt, 0x0055, BBO_IGNORE), GPI_ERROR) << "only the plain copy";
     EXPECT_EQ(GpiBitBlt(hps, screen, 2, blt, ROP_SRCCOPY, BBO_IGNORE), GPI_ERROR);
     EXPECT_EQ(GpiBitBlt(screen, hps, 4, blt, ROP_SRCCOPY, BBO_IGNORE), GPI_ERROR) << "not onto the screen";
@@ -166,6 +170,7 @@ TEST_F(PaintTest, StretchedCopyFromTheScreen) {
     EXPECT_EQ(driver->ScreenAt(14 + p.cx, 14 + p.cy), FakeDriver::Wallpaper(p.sx, p.sy)) << p.cx << "," << p.cy;
   }
   EXPECT_EQ(driver->ScreenAt(14 + 10, 14 + 10), 0u) << "off the screen reads black";
+  EXPECT_EQ(driver->ScreenAt(14 + 20, 14 + 9), 0u) << "the huge block is black where it is off the screen";
   EXPECT_EQ(driver->ScreenAt(14 + 4, 14 + 4), Rgb(CLR_RED)) << "outside the target nothing changed";
 }
 

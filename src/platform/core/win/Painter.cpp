@@ -1,6 +1,7 @@
 #include "core/win/Painter.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/gfx/Rect.h"
 #include "pmgpi.h"
@@ -212,8 +213,22 @@ bool Painter::BitBlt(PsRecord &target, PsRecord &source, LONG count, const POINT
                                  static_cast<LONG>(aptl[2].y + RectHeight(dst))};
   if (RectEmpty(src)) return true;
   if (source.kind == PsRecord::Kind::Screen) {
-    m_driver.ReadScreen(src, m_screenCopy);
-    return target.ps.StretchFrom(m_screenCopy, m_screenCopy.Bounds(), dst);
+    // Only the part on the screen is read (a block may reach any way past
+    // it); the stretch reads what lies outside the copy as black.
+    const RECTL screen{0, 0, m_driver.ScreenWidth(), m_driver.ScreenHeight()};
+    const RECTL inside = RectIntersection(src, screen);
+    POINTL at{0, 0};
+    if (RectEmpty(inside)) {
+      m_screenCopy.Resize(0, 0);
+    } else {
+      m_driver.ReadScreen(inside, m_screenCopy);
+      at = {inside.xLeft, inside.yBottom};
+    }
+    const RECTL shifted{static_cast<LONG>(std::int64_t{src.xLeft} - at.x),
+                        static_cast<LONG>(std::int64_t{src.yBottom} - at.y),
+                        static_cast<LONG>(std::int64_t{src.xRight} - at.x),
+                        static_cast<LONG>(std::int64_t{src.yTop} - at.y)};
+    return target.ps.StretchFrom(m_screenCopy, shifted, dst);
   }
   if (!source.ps.Target()) return false;
   const POINTL o = source.ps.Origin();
