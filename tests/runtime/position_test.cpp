@@ -201,6 +201,16 @@ TEST_F(PositionTest, ARestoreOfANormalFrameOnlyStacksIt) {
   EXPECT_FALSE(WinSetWindowPos(frame, client, 0, 0, 0, 0, SWP_ZORDER)) << "not a sibling";
 }
 
+TEST_F(PositionTest, AHugeWindowKeepsItsSizeButNotAHugePicture) {
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, -20000, -20000, 32767, 32767, SWP_SIZE | SWP_MOVE));
+  const SWP now = Pos(frame);
+  EXPECT_EQ(now.cx, 32767);
+  EXPECT_EQ(now.cy, 32767);
+  Drain();  // paints what can be seen, without a surface of four gigabytes
+  EXPECT_EQ(driver->TopLevels().at(frame).surface->Width(), 640);
+  EXPECT_EQ(driver->TopLevels().at(frame).surface->Height(), 480);
+}
+
 TEST_F(PositionTest, IconsTakeTheNextFreePlace) {
   HWND other = MakeFrame(FCF_SIZEBORDER, {50, 50, 90, 90});
   ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));

@@ -1,5 +1,7 @@
 #include "core/win/WindowTree.h"
 
+#include <algorithm>
+
 #include "core/gfx/Rect.h"
 #include "pmwin.h"
 
@@ -118,7 +120,11 @@ Window &WindowTree::WindowAt(POINTL screen) {
 
 void WindowTree::SyncTopLevel(Window &top) {
   if (!top.Surface()) return;
-  top.Surface()->Resize(top.Cx(), top.Cy());
+  // A window may be as large as a SHORT allows; its pixels stop at twice the
+  // screen, which no picture of it can outgrow, and past them it shows black.
+  const LONG cx = std::min(top.Cx(), 2 * m_driver.ScreenWidth());
+  const LONG cy = std::min(top.Cy(), 2 * m_driver.ScreenHeight());
+  top.Surface()->Resize(cx, cy);
   m_driver.ConfigureTopLevel(top.Surface()->Id(), top.RectInParent(), IsShowing(top));
 }
 
