@@ -135,6 +135,7 @@ TEST_F(BadHandleTest, EveryCallFailsQuietly) {
          return !WinSetHook(hab, hmq + 1, HK_INPUT, reinterpret_cast<PFN>(LoggingProc), NULLHANDLE);
        }},
       {"WinIsWindow dead", [&] { return !WinIsWindow(hab, dead); }},
+      {"WinQueryAnchorBlock dead", [&] { return WinQueryAnchorBlock(dead) == NULLHANDLE; }},
       {"WinSetWindowText dead", [&] { return !WinSetWindowText(dead, "x"); }},
   };
   for (const Case &c : cases) EXPECT_TRUE(c.fails()) << c.name;

@@ -106,6 +106,17 @@ TEST_F(MessageTest, AProcedureThatDestroysItsOwnWindowIsSurvived) {
   EXPECT_FALSE(WinPostMsg(client, WM_USER, 0, 0));
 }
 
+MRESULT TerminatingProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_USER) return MRFROMSHORT(WinTerminate(WinQueryAnchorBlock(hwnd)));
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(MessageTest, NoEndFromInsideAWindowProcedure) {
+  g_clientOverride = TerminatingProc;
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(client, WM_USER, 0, 0)), FALSE);
+  EXPECT_TRUE(WinIsWindow(hab, client)) << "the system is still there";
+}
+
 TEST_F(MessageTest, CloseReachesTheClientWhoseDefaultPostsQuit) {
   static const MessageRow expected[] = {
       {WM_CLOSE, kSent, 0, 0, "frame"},

@@ -315,6 +315,7 @@ PMAPI HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFl
                               PHWND phwndClient);
 PMAPI BOOL WinDestroyWindow(HWND hwnd);
 PMAPI BOOL WinIsWindow(HAB hab, HWND hwnd);
+PMAPI HAB WinQueryAnchorBlock(HWND hwnd);
 PMAPI PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp);
 PMAPI MRESULT WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 PMAPI BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw);

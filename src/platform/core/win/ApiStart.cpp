@@ -34,10 +34,14 @@ PMAPI HAB WinInitialize(USHORT fsOptions) {
 PMAPI BOOL WinTerminate(HAB hab) {
   WindowSystem *ws = WindowSystem::Current();
   if (!ws) return FALSE;
-  // Traced first: after it there is nothing left to trace with.
-  const bool ok = ws->IsHab(hab);
-  if (ws->Tracer().On()) ws->Tracer().Call("WinTerminate", static_cast<BOOL>(ok ? TRUE : FALSE), hab);
-  return WindowSystem::Stop(hab) ? TRUE : FALSE;
+  if (!ws->Tracer().On()) return WindowSystem::Stop(hab) ? TRUE : FALSE;
+  // Traced before it ends: after it there is nothing left to trace with. A
+  // call that fails leaves the system, so its line can come after.
+  const bool stops = ws->IsHab(hab) && !ws->InCall();
+  if (stops) ws->Tracer().Call("WinTerminate", BOOL{TRUE}, hab);
+  const BOOL result = WindowSystem::Stop(hab) ? TRUE : FALSE;
+  if (!stops) ws->Tracer().Call("WinTerminate", result, hab);
+  return result;
 }
 
 PMAPI HMQ WinCreateMsgQueue(HAB hab, SHORT cmsg) {

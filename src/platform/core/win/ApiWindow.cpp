@@ -96,6 +96,12 @@ PMAPI BOOL WinIsWindow(HAB hab, HWND hwnd) {
       hab, hwnd);
 }
 
+PMAPI HAB WinQueryAnchorBlock(HWND hwnd) {
+  return pm::api::Call(
+      "WinQueryAnchorBlock", [&](WindowSystem &ws) -> HAB { return ws.Tree().Find(hwnd) ? ws.Hab() : NULLHANDLE; },
+      hwnd);
+}
+
 PMAPI PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
   return pm::api::Call(
       "WinSubclassWindow",

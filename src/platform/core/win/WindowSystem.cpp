@@ -22,7 +22,8 @@ HAB WindowSystem::Start(std::unique_ptr<DisplayDriver> driver) {
 }
 
 bool WindowSystem::Stop(HAB hab) {
-  if (!s_current || !s_current->IsHab(hab) || s_current->m_callDepth > 1) return false;
+  // Not from inside a window procedure: the system would go from under it.
+  if (!s_current || !s_current->IsHab(hab) || s_current->m_callDepth > 0) return false;
   s_current.reset();
   return true;
 }

@@ -59,6 +59,8 @@ class WindowSystem {
   WindowSystem &operator=(const WindowSystem &) = delete;
 
   HAB Hab() const { return m_hab; }
+  // True while a window procedure or an API call runs.
+  bool InCall() const { return m_callDepth > 0; }
   bool IsHab(HAB hab) const { return hab != 0 && hab == m_hab; }
 
   DisplayDriver &Driver() { return *m_driver; }
