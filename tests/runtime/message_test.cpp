@@ -117,6 +117,22 @@ TEST_F(MessageTest, NoEndFromInsideAWindowProcedure) {
   EXPECT_TRUE(WinIsWindow(hab, client)) << "the system is still there";
 }
 
+HMQ g_queueToDestroy = NULLHANDLE;
+BOOL QueueDestroyingHook(HAB, PQMSG, USHORT) {
+  WinDestroyMsgQueue(g_queueToDestroy);
+  return TRUE;
+}
+
+TEST_F(MessageTest, AHookThatDestroysTheQueueEndsTheLoop) {
+  g_queueToDestroy = hmq;
+  ASSERT_TRUE(WinSetHook(hab, NULLHANDLE, HK_INPUT, reinterpret_cast<PFN>(QueueDestroyingHook), NULLHANDLE));
+  driver->Move(5, 5);
+  QMSG q{};
+  EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
+  EXPECT_FALSE(WinPostMsg(client, WM_USER, 0, 0)) << "no queue any more";
+  hmq = NULLHANDLE;  // gone already
+}
+
 TEST_F(MessageTest, CloseReachesTheClientWhoseDefaultPostsQuit) {
   static const MessageRow expected[] = {
       {WM_CLOSE, kSent, 0, 0, "frame"},

@@ -126,8 +126,9 @@ WindowSystem::InputStep WindowSystem::NextInput(QMSG &out, const MessageFilter &
 }
 
 bool WindowSystem::NextMessage(QMSG &out, const MessageFilter &filter, bool remove, bool wait) {
-  if (!m_queue) return false;
   for (;;) {
+    // Checked every time round: a hook or a close may have destroyed it.
+    if (!m_queue) return false;
     if (m_queue->Take(out, filter, remove)) return true;
     const InputStep step = NextInput(out, filter, remove);
     if (step == InputStep::Message) return true;
