@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
           libx11-dev libxext-dev libxi-dev libxfixes-dev libxdamage-dev libxtst-dev
-          xvfb x11-xserver-utils xauth)
+          xvfb x11-xserver-utils xauth openbox)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -47,8 +47,9 @@ TEST(X11Input, MovesAndClicksArriveInOrderInScreenCoordinatesYUp) {
   f.probe.Button(3, false);
   f.probe.Button(2, true);
   f.probe.Button(2, false);
-  f.probe.MoveTo(600, 700);  // off our window: only raw motion tells
-  const auto events = Collect(*f.driver);
+  auto events = Collect(*f.driver);  // a window manager may hold clicks a moment
+  f.probe.MoveTo(600, 700);          // off our window: only raw motion tells
+  for (const auto &e : Collect(*f.driver)) events.push_back(e);
   const std::vector<std::string> expected = {
       "move at 160,657", "down 1 at 160,657", "up 1 at 160,657", "down 3 at 160,657",
       "up 3 at 160,657", "down 2 at 160,657", "up 2 at 160,657", "move at 600,67",

@@ -129,6 +129,20 @@ class Probe {
     XSync(Get(), False);
   }
 
+  // The child of the root that holds `w`: itself, or a window manager's frame.
+  Window TopAncestor(Window w) const {
+    for (;;) {
+      Window root = 0;
+      Window parent = 0;
+      Window *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(Get(), w, &root, &parent, &children, &count)) return 0;
+      if (children) XFree(children);
+      if (parent == root || parent == 0) return w;
+      w = parent;
+    }
+  }
+
   // Direct children of the root, bottom to top.
   std::vector<Window> Stacking() const {
     Window root = 0;

@@ -39,8 +39,10 @@ std::string Mismatch(const Probe &probe, int left, int top, const Surface &expec
   return "";
 }
 
-// Makes the driver's requests land before the probe looks.
+// Makes the driver's requests land before the probe looks, and gives a
+// window manager the moment it takes to answer them.
 void Settle(X11Driver &driver) {
+  x11_test::Collect(driver, 50);
   Surface scratch;
   driver.ReadScreen({0, 0, 1, 1}, scratch);
 }
@@ -58,6 +60,7 @@ TEST_P(X11Windows, APresentedSurfaceShowsWhereTheRuntimePutItTopRowUp) {
   driver->CreateTopLevel(1, {});
   driver->ConfigureTopLevel(1, {100, 200, 164, 248}, true);
   driver->Present(1, s, s.Bounds());
+  Settle(*driver);
   Surface seen;
   driver->ReadScreen({100, 200, 164, 248}, seen);
   // The platform's y = 248 is the top edge: 768 - 248 rows from X's top.
@@ -98,8 +101,7 @@ TEST_P(X11Windows, AHiddenWindowShowsTheScreenBelowAndItsPictureComesBack) {
   EXPECT_EQ(probe.At(300, 768 - 348), Pattern(300, 768 - 348));
   EXPECT_EQ(probe.At(363, 767 - 300), Pattern(363, 767 - 300));
   driver->ConfigureTopLevel(1, {300, 300, 364, 348}, true);
-  x11_test::Collect(*driver, 100);  // the exposure, answered from the kept picture
-  Settle(*driver);
+  Settle(*driver);  // the exposure, answered from the kept picture
   EXPECT_EQ(Mismatch(probe, 300, 768 - 348, s), "");
 }
 
@@ -113,7 +115,6 @@ TEST_P(X11Windows, ExposedPartsArePaintedAgainFromTheLastPicture) {
   EXPECT_EQ(probe.At(530, 768 - 130), 0x00FF00u);
   XDestroyWindow(probe.Get(), cover);
   XSync(probe.Get(), False);
-  x11_test::Collect(*driver, 100);
   Settle(*driver);
   EXPECT_EQ(Mismatch(probe, 500, 768 - 148, s), "");
 }
@@ -140,13 +141,16 @@ TEST(X11Stacking, WindowsStackAsTheRuntimeSays) {
   const Step steps[] = {{1, 2, 0xFF0000}, {2, 1, 0x0000FF}, {2, 0, 0xFF0000}, {1, 0, 0x0000FF}};
   for (const Step &step : steps) {
     driver->RestackTopLevel(step.id, step.below);
-    x11_test::Collect(*driver, 50);  // exposures of what came up
     Settle(*driver);
     EXPECT_EQ(probe.At(250, 768 - 250), step.overlap) << "after stacking " << step.id << " on " << step.below;
     const auto order = probe.Stacking();
-    const auto lower = std::find(order.begin(), order.end(), driver->NativeWindow(step.overlap == 0xFF0000 ? 2 : 1));
-    const auto upper = std::find(order.begin(), order.end(), driver->NativeWindow(step.overlap == 0xFF0000 ? 1 : 2));
+    const auto find = [&](SurfaceId id) {
+      return std::find(order.begin(), order.end(), probe.TopAncestor(driver->NativeWindow(id)));
+    };
+    const auto lower = find(step.overlap == 0xFF0000 ? 2 : 1);
+    const auto upper = find(step.overlap == 0xFF0000 ? 1 : 2);
     EXPECT_LT(lower, upper);
+    EXPECT_NE(upper, order.end());
   }
 }
 

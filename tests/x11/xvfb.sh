@@ -1,14 +1,35 @@
 #!/usr/bin/env bash
-# xvfb.sh start|stop NUMBER DIR [DEPTH]: the X server the x11 tests run on,
-# display :NUMBER, 1024 x 768 at DEPTH bits (24), its process id and log
-# kept in DIR. Stop ends only the server
-# this script started. -noreset: a server that resets whenever its last
-# client leaves refuses the next test's connection while it does.
+# xvfb.sh start|stop NUMBER DIR [DEPTH [WM]]: the X server the x11 tests run
+# on, display :NUMBER, 1024 x 768 at DEPTH bits (24), with the window
+# manager WM (openbox) or none; process ids and logs kept in DIR. Stop ends
+# only what this script started. -noreset: a server that resets whenever its
+# last client leaves refuses the next test's connection while it does.
 set -euo pipefail
-action=$1 number=$2 dir=$3 depth=${4:-24}
+action=$1 number=$2 dir=$3 depth=${4:-24} wm=${5:-}
 pidfile="$dir/xvfb.pid"
 
+stop_wm() {
+  [ -f "$dir/wm.pid" ] || return 0
+  kill "$(cat "$dir/wm.pid")" 2>/dev/null || true
+  rm -f "$dir/wm.pid"
+}
+
+# Openbox tells it is ready by running its startup command.
+start_wm() {
+  rm -f "$dir/wm.ready"
+  DISPLAY=":$number" setsid "$wm" --sm-disable --startup "touch $dir/wm.ready" >"$dir/wm.log" 2>&1 </dev/null &
+  echo $! >"$dir/wm.pid"
+  for _ in $(seq 100); do
+    [ -f "$dir/wm.ready" ] && return 0
+    sleep 0.1
+  done
+  echo "$wm on :$number did not start:" >&2
+  cat "$dir/wm.log" >&2
+  return 1
+}
+
 stop() {
+  stop_wm
   [ -f "$pidfile" ] || return 0
   local pid
   pid=$(cat "$pidfile")
@@ -29,7 +50,11 @@ case "$action" in
     pid=$!
     echo "$pid" >"$pidfile"
     for _ in $(seq 100); do
-      if xset -display ":$number" q >/dev/null 2>&1; then exit 0; fi
+      if xset -display ":$number" q >/dev/null 2>&1; then
+        if [ -z "$wm" ] || start_wm; then exit 0; fi
+        stop
+        exit 1
+      fi
       if ! kill -0 "$pid" 2>/dev/null; then
         echo "Xvfb :$number did not start:" >&2
         cat "$dir/xvfb.log" >&2
@@ -43,5 +68,5 @@ case "$action" in
     exit 1
     ;;
   stop) stop ;;
-  *) echo "usage: xvfb.sh start|stop NUMBER DIR [DEPTH]" >&2; exit 2 ;;
+  *) echo "usage: xvfb.sh start|stop NUMBER DIR [DEPTH [WM]]" >&2; exit 2 ;;
 esac

@@ -124,7 +124,9 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible) {
     XMoveResizeWindow(d, m_window, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
   }
   if (show && !m_mapped) XMapWindow(d, m_window);
-  if (!show && m_mapped) XUnmapWindow(d, m_window);
+  // Withdraw, not just unmap: a window manager may not have mapped it yet,
+  // and only the notice to the root tells it that it should not.
+  if (!show && m_mapped) XWithdrawWindow(d, m_window, m_x.Screen());
   m_mapped = show;
   XFlush(d);
 }
@@ -144,7 +146,7 @@ void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
 
 void TopLevelWindow::Repaint(const XRect &area) {
   const XRect part = Intersect(area, {0, 0, m_image.Width(), m_image.Height()});
-  if (part.Empty() || !m_mapped) return;
+  if (part.Empty()) return;  // an exposure means it is on the screen, whatever we asked last
   m_image.Put(m_window, m_gc, part.x, part.y, part.width, part.height);
 }
 

@@ -1,5 +1,6 @@
 #include "drivers/x11/X11Driver.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <poll.h>
@@ -27,6 +28,21 @@ bool WantShm(const XConnection &x, const X11Config &config) {
   return !config.noShm && XShmQueryExtension(x.Get());
 }
 
+// The server's time now: the timestamp of a property change on a window
+// of our own, one round trip. An event read later may have waited long.
+std::uint32_t ServerTimeNow(XConnection &x) {
+  Display *d = x.Get();
+  XSetWindowAttributes attrs{};
+  attrs.event_mask = PropertyChangeMask;
+  const Window w = XCreateWindow(d, x.Root(), -1, -1, 1, 1, 0, 0, InputOnly, nullptr, CWEventMask, &attrs);
+  const unsigned char nothing = 0;
+  XChangeProperty(d, w, x.Atom().netWmPid, XA_CARDINAL, 32, PropModeAppend, &nothing, 0);
+  XEvent e{};
+  XWindowEvent(d, w, PropertyChangeMask, &e);
+  XDestroyWindow(d, w);
+  return static_cast<std::uint32_t>(e.xproperty.time);
+}
+
 }  // namespace
 
 X11Driver::X11Driver(const X11Config &config)
@@ -45,6 +61,7 @@ X11Driver::X11Driver(const X11Config &config)
   m_handlers[ConfigureNotify] = &X11Driver::OnConfigure;
   m_handlers[MappingNotify] = &X11Driver::OnMapping;
   XSelectInput(m_x.Get(), m_x.Root(), StructureNotifyMask);  // the screen's size
+  m_clock.Tie(ServerTimeNow(m_x));
   Window root = 0;
   Window child = 0;
   int rx = 0;
