@@ -15,6 +15,8 @@
 
 namespace pm::menu {
 
+class MenuSession;
+
 struct ItemRef {
   HWND menu;
   std::size_t index;
@@ -38,16 +40,16 @@ class MenuTable {
   // `sub` a submenu of `menu` would close a loop.
   bool Reaches(HWND sub, HWND menu) const;
 
-  // The one menu in menu mode, or 0.
-  HWND ActiveRoot() const { return m_activeRoot; }
-  void SetActiveRoot(HWND hwnd) { m_activeRoot = hwnd; }
+  // The one session of menu mode, or null.
+  MenuSession *Active() const { return m_active; }
+  void SetActive(MenuSession *session) { m_active = session; }
 
  private:
   std::optional<ItemRef> LocateFrom(HWND menu, USHORT id, bool deep, int depth) const;
   bool ReachesFrom(HWND from, HWND target, int depth) const;
 
   std::map<HWND, MenuModel> m_menus;
-  HWND m_activeRoot = 0;
+  MenuSession *m_active = nullptr;
 };
 
 }  // namespace pm::menu

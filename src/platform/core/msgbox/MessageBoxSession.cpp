@@ -89,6 +89,15 @@ HWND MessageBoxSession::Show() {
   x = std::clamp<LONG>(x, 0, std::max<LONG>(0, screenCx - m_layout.cx));
   y = std::clamp<LONG>(y, 0, std::max<LONG>(0, screenCy - m_layout.cy));
   tree.SetParent(*box, tree.Desktop());
+  if (box->Surface()) {
+    TopLevelInfo info;
+    info.kind = TopLevelKind::MessageBox;
+    info.title = m_caption;
+    const Window *owner = tree.Find(m_owner);
+    const Window *ownerTop = owner ? tree.TopLevelOf(*owner) : nullptr;
+    if (ownerTop && ownerTop->Surface()) info.owner = ownerTop->Surface()->Id();
+    m_ws.Driver().DescribeTopLevel(box->Surface()->Id(), info);
+  }
   m_ws.Placer().SetPos(hwnd, HWND_TOP, x, y, m_layout.cx, m_layout.cy,
                        SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
   return tree.Find(hwnd) ? hwnd : 0;
