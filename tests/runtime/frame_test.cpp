@@ -2,6 +2,8 @@
 // default system commands, and what it draws.
 #include "Runtime.h"
 #include "core/gfx/ColorTable.h"
+#include "core/resource/default_icon.h"
+#include "core/resource/icon_draw.h"
 
 namespace pm::test {
 namespace {
@@ -92,8 +94,18 @@ TEST_F(FrameTest, MinimizedTheFrameIsAnIconAndARestoreBringsItBack) {
   ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));
   Drain();
   const SWP icon = Pos(frame);
-  EXPECT_EQ(driver->ScreenAt(icon.x, icon.y), *RgbFromColorIndex(CLR_BLACK)) << "the icon's outline";
-  EXPECT_EQ(driver->ScreenAt(icon.x + 16, icon.y + 16), *RgbFromColorIndex(CLR_DARKCYAN));
+  // The test program has no icon resource: the default icon, on grey.
+  const resource::Icon shown = resource::DefaultIcon();
+  int differ = 0, inked = 0;
+  for (LONG y = 0; y < 32; ++y) {
+    for (LONG x = 0; x < 32; ++x) {
+      const Pixel want = resource::ComposeIconPixel(shown.At(x, y), *RgbFromColorIndex(CLR_PALEGRAY));
+      differ += driver->ScreenAt(icon.x + x, icon.y + y) != want;
+      inked += shown.At(x, y) != resource::IconPixel::Transparent;
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  EXPECT_GT(inked, 0) << "an icon that shows something";
   EXPECT_EQ(driver->ScreenAt(21, 60), FakeDriver::Wallpaper(21, 60)) << "the frame left its place";
   WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
   Drain();

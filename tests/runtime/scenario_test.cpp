@@ -14,6 +14,8 @@
 #include "core/gfx/ColorTable.h"
 #include "core/gfx/Png.h"
 #include "core/gfx/Wallpaper.h"
+#include "core/resource/default_icon.h"
+#include "core/resource/icon_draw.h"
 #include "core/win/WindowSystem.h"
 #include "drivers/headless/HeadlessDriver.h"
 #include "os2.h"
@@ -172,7 +174,15 @@ TEST(ScenarioTest, AMagnifierDraggedRepaintedAndMinimized) {
   EXPECT_EQ(dragged.At(201, 200), *RgbFromColorIndex(CLR_PALEGRAY));
   EXPECT_EQ(dragged.At(150, 150), WallpaperPixel(150, 150)) << "nothing left where it was";
   // Minimized: the icon at the first place along the bottom.
-  EXPECT_EQ(minimized.At(20 + 16, 16 + 16), *RgbFromColorIndex(CLR_DARKCYAN));
+  const resource::Icon icon = resource::DefaultIcon();
+  int differ = 0;
+  for (LONG y = 0; y < 32; ++y) {
+    for (LONG x = 0; x < 32; ++x) {
+      differ += minimized.At(20 + x, 16 + y) !=
+                resource::ComposeIconPixel(icon.At(x, y), *RgbFromColorIndex(CLR_PALEGRAY));
+    }
+  }
+  EXPECT_EQ(differ, 0) << "the default icon: this program carries no icon resource";
   EXPECT_EQ(minimized.At(250, 200), WallpaperPixel(250, 200));
   std::filesystem::remove_all(dir);
 }

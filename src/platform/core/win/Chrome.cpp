@@ -4,6 +4,7 @@
 
 #include "core/gfx/ColorTable.h"
 #include "core/look/PsText.h"
+#include "core/resource/icon_draw.h"
 #include "core/text/font.h"
 #include "pmgpi.h"
 
@@ -44,10 +45,11 @@ void DrawSysMenuButton(PresentationSpace &ps, LONG cx, LONG cy) {
   ps.FillRect({cx / 4, h - 1, cx - cx / 4, h + 1}, Rgb(CLR_BLACK));
 }
 
-void DrawIcon(PresentationSpace &ps, LONG cx, LONG cy) {
-  ps.FillRect({0, 0, cx, cy}, Rgb(CLR_WHITE));
-  Outline(ps, cx, cy, 0, Rgb(CLR_BLACK));
-  ps.FillRect({cx / 4, cy / 4, cx - cx / 4, cy - cy / 4}, Rgb(CLR_DARKCYAN));
+void DrawIcon(PresentationSpace &ps, LONG cx, LONG cy, const resource::Icon &icon) {
+  ps.FillRect({0, 0, cx, cy}, Rgb(CLR_PALEGRAY));
+  if (!ps.Target()) return;
+  const POINTL at{ps.Origin().x + (cx - resource::Icon::kSize) / 2, ps.Origin().y + (cy - resource::Icon::kSize) / 2};
+  for (const RECTL &clip : ps.Clip()) resource::DrawIcon(*ps.Target(), icon, at, clip);
 }
 
 }  // namespace pm::chrome

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "core/gfx/PresentationSpace.h"
+#include "core/resource/icon.h"
 #include "os2def.h"
 
 namespace pm::chrome {
@@ -15,7 +16,7 @@ void DrawFrame(PresentationSpace &ps, LONG cx, LONG cy, LONG border);
 // The title in the system font, centred; cut at the bar's ends.
 void DrawTitleBar(PresentationSpace &ps, LONG cx, LONG cy, std::string_view title);
 void DrawSysMenuButton(PresentationSpace &ps, LONG cx, LONG cy);
-// FIXME: The program's icon resource, once resources load.
-void DrawIcon(PresentationSpace &ps, LONG cx, LONG cy);
+// A minimized frame: its icon, centred, on the frame's grey.
+void DrawIcon(PresentationSpace &ps, LONG cx, LONG cy, const resource::Icon &icon);
 
 }  // namespace pm::chrome

@@ -6,6 +6,7 @@
 #include "core/win/FrameProc.h"
 
 #include "core/gfx/Rect.h"
+#include "core/resource/program_icon.h"
 #include "core/win/Chrome.h"
 #include "core/win/DefaultWindowProc.h"
 #include "core/win/FrameLayout.h"
@@ -54,8 +55,11 @@ POINTL IconSlot(WindowSystem &ws, const Window &frame) {
   }
 }
 
-void CreateControls(WindowSystem &ws, Window &frame, ULONG flags, PCSZ title) {
+void CreateControls(WindowSystem &ws, Window &frame, const FRAMECDATA &data, PCSZ title) {
+  const ULONG flags = data.flCreateFlags;
   frame.WriteWords(kFrameFlagsWord, &flags, sizeof flags);
+  frame.WriteWords(kFrameModuleWord, &data.hmodResources, sizeof data.hmodResources);
+  frame.WriteWords(kFrameResourceIdWord, &data.idResources, sizeof data.idResources);
   const HWND hwnd = frame.Handle();
   // FIXME: FCF_MENU, the min/max buttons and the scroll bars come with
   // the controls they need.
@@ -117,7 +121,15 @@ void Paint(WindowSystem &ws, Window &frame) {
   const HPS hps = ws.Painting().BeginPaint(frame, 0, nullptr);
   if (PsRecord *rec = ws.Painting().Resolve(hps)) {
     if (frame.HasStyle(WS_MINIMIZED)) {
-      chrome::DrawIcon(rec->ps, frame.Cx(), frame.Cy());
+      // FCF_ICON names the program's icon; without it, or when the program
+      // has none, the default one shows.
+      HMODULE module = 0;
+      USHORT id = 0;
+      if (FrameCreateFlags(frame) & FCF_ICON) {
+        frame.ReadWords(kFrameModuleWord, &module, sizeof module);
+        frame.ReadWords(kFrameResourceIdWord, &id, sizeof id);
+      }
+      chrome::DrawIcon(rec->ps, frame.Cx(), frame.Cy(), resource::ProgramIcon(module, id));
     } else {
       chrome::DrawFrame(rec->ps, frame.Cx(), frame.Cy(), FrameLayout(ws).Border(frame));
     }
@@ -178,7 +190,7 @@ MRESULT FrameWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
       SetFrameWord(*frame, QWS_YMINIMIZE, kUnset);
       const auto *data = static_cast<const FRAMECDATA *>(PVOIDFROMMP(mp1));
       const auto *create = static_cast<const CREATESTRUCT *>(PVOIDFROMMP(mp2));
-      if (data) CreateControls(*ws, *frame, data->flCreateFlags, create ? create->pszText : nullptr);
+      if (data) CreateControls(*ws, *frame, *data, create ? create->pszText : nullptr);
       return 0;
     }
     case WM_SIZE:

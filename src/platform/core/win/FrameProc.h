@@ -14,10 +14,13 @@ MRESULT FrameWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 MRESULT TitleBarProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 MRESULT SysMenuProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
-// A frame's words: its creation flags at 0, then the platform's QWS_*
-// words from QWS_FLAGS to QWS_YMINIMIZE.
-inline constexpr USHORT kFrameWordBytes = 24;
+// A frame's words: its creation flags at 0 and its resources' module at 4,
+// the platform's QWS_* words from QWS_FLAGS to QWS_YMINIMIZE, then the id
+// of its resources.
 inline constexpr LONG kFrameFlagsWord = 0;
+inline constexpr LONG kFrameModuleWord = 4;
+inline constexpr LONG kFrameResourceIdWord = 24;
+inline constexpr USHORT kFrameWordBytes = 26;
 
 SHORT FrameWord(const Window &frame, LONG index);
 void SetFrameWord(Window &frame, LONG index, SHORT value);
