@@ -16,7 +16,8 @@
 // driver for a while (X11Config) it asks once where the pointer is. The screen-
 // change notice for a live view is ScreenWatch, on DAMAGE.
 //
-// Start reading at WaitEvent and Dispatch in X11Driver.cpp.
+// Start reading at WaitEvent and Dispatch in X11Input.cpp; the windows and
+// the screen are in X11Driver.cpp.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -84,6 +85,7 @@ class X11Driver final : public DisplayDriver {
  private:
   using Handler = void (X11Driver::*)(XEvent &);
 
+  void InstallHandlers();
   TopLevelWindow *Find(SurfaceId id) const;
   TopLevelWindow *FindNative(Window w) const;
   void Drain();
