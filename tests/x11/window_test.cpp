@@ -169,8 +169,9 @@ struct Properties {
     if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, AnyPropertyType, &type, &format, &count,
                            &after, &data) == Success && data) {
       if (format == 32) {
+        // Xlib hands 32-bit items over as longs, sign-extended.
         const auto *longs = reinterpret_cast<const unsigned long *>(data);
-        out.assign(longs, longs + count);
+        for (unsigned long i = 0; i < count; ++i) out.push_back(longs[i] & 0xFFFFFFFFul);
       } else {
         out.assign(data, data + count);
       }
@@ -238,6 +239,28 @@ TEST(X11Windows, TheWindowManagerLearnsKindTitleAndTaskbarEntry) {
   const Properties p{probe.Get(), driver->NativeWindow(12)};
   EXPECT_EQ(p.Text("_NET_WM_NAME"), "Renamed");
   EXPECT_FALSE(p.Has("_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"));
+}
+
+TEST(X11Windows, TheIconIsOfferedToTheDesktopTopRowFirst) {
+  Probe probe;
+  auto driver = MakeDriver();
+  driver->CreateTopLevel(1, {});
+  Surface icon(3, 2);
+  icon.Set(0, 1, 0x112233);  // the top row
+  icon.Set(1, 1, 0x445566);
+  icon.Set(2, 1, 0x778899);
+  icon.Set(0, 0, 0xAABBCC);
+  icon.Set(1, 0, 0xDDEEFF);
+  icon.Set(2, 0, 0x000000);
+  driver->SetTopLevelIcon(1, icon);
+  Settle(*driver);
+  const Properties p{probe.Get(), driver->NativeWindow(1)};
+  const std::vector<unsigned long> expected = {3,          2,          0xFF112233, 0xFF445566,
+                                               0xFF778899, 0xFFAABBCC, 0xFFDDEEFF, 0xFF000000};
+  EXPECT_EQ(p.Get("_NET_WM_ICON"), expected);
+  driver->SetTopLevelIcon(1, Surface());
+  Settle(*driver);
+  EXPECT_EQ(p.Get("_NET_WM_ICON"), std::vector<unsigned long>{});
 }
 
 }  // namespace

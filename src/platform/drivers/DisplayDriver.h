@@ -70,6 +70,12 @@ class DisplayDriver {
     (void)id;
     (void)info;
   }
+  // The picture the desktop shows for `id` in its taskbar and window lists
+  // (a frame's icon); the driver copies it.
+  virtual void SetTopLevelIcon(SurfaceId id, const Surface &icon) {
+    (void)id;
+    (void)icon;
+  }
 
   // Copies the screen's pixels in `rect` into `out` (resized to fit), as the
   // user sees them; any part outside the screen reads black.

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <array>
+#include <vector>
 
 #include "drivers/x11/ImageCopy.h"
 
@@ -87,6 +88,26 @@ void TopLevelWindow::Describe(const TopLevelInfo &info, Window owner) {
                   reinterpret_cast<const unsigned char *>(info.title.data()), static_cast<int>(info.title.size()));
   if (info.kind == TopLevelKind::MessageBox && owner != 0) XSetTransientForHint(d, m_window, owner);
   SetSkipTaskbar(!info.taskList);
+}
+
+// _NET_WM_ICON: width, height, then opaque ARGB pixels from the top row,
+// each in a long, as Xlib passes 32-bit properties.
+void TopLevelWindow::SetIcon(const Surface &icon) {
+  std::vector<long> data;
+  data.reserve(2 + static_cast<std::size_t>(icon.Width()) * static_cast<std::size_t>(icon.Height()));
+  data.push_back(icon.Width());
+  data.push_back(icon.Height());
+  const Pixel *p = icon.Data();
+  for (std::size_t i = 0; i < static_cast<std::size_t>(icon.Width()) * static_cast<std::size_t>(icon.Height()); ++i) {
+    data.push_back(static_cast<long>(0xFF000000u | (p[i] & 0xFFFFFF)));
+  }
+  if (icon.Empty()) {
+    XDeleteProperty(m_x.Get(), m_window, m_x.Atom().netWmIcon);
+  } else {
+    XChangeProperty(m_x.Get(), m_window, m_x.Atom().netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(data.data()), static_cast<int>(data.size()));
+  }
+  XFlush(m_x.Get());
 }
 
 void TopLevelWindow::SetSkipTaskbar(bool skip) {

@@ -32,6 +32,7 @@ class TopLevelWindow {
   bool SharedImage() const { return m_image.Shared(); }
 
   void Describe(const TopLevelInfo &info, Window owner);
+  void SetIcon(const Surface &icon);
   void Configure(const RECTL &rect, bool visible);
   void Present(const Surface &surface, const RECTL &damaged);
   // Repaints `area` (window coordinates) from the last presented picture.

@@ -113,6 +113,10 @@ void X11Driver::DescribeTopLevel(SurfaceId id, const TopLevelInfo &info) {
   }
 }
 
+void X11Driver::SetTopLevelIcon(SurfaceId id, const Surface &icon) {
+  if (TopLevelWindow *w = Find(id)) w->SetIcon(icon);
+}
+
 void X11Driver::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) {
   TopLevelWindow *w = Find(id);
   if (!w) return;

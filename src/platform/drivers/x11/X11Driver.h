@@ -63,6 +63,7 @@ class X11Driver final : public DisplayDriver {
   void RestackTopLevel(SurfaceId id, SurfaceId below) override;
   void Present(SurfaceId id, const Surface &surface, const RECTL &damaged) override;
   void DescribeTopLevel(SurfaceId id, const TopLevelInfo &info) override;
+  void SetTopLevelIcon(SurfaceId id, const Surface &icon) override;
 
   void ReadScreen(const RECTL &rect, Surface &out) override { m_reader.Read(rect, out); }
   void WatchScreenArea(const RECTL &area) override;
