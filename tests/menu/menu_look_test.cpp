@@ -133,5 +133,24 @@ TEST_F(MenuPaint, TheMnemonicIsUnderlinedAndItsTildeNotDrawn) {
   EXPECT_GE(extra, 4) << "as wide as the R";
 }
 
+TEST_F(MenuPaint, TheSystemMenuButtonInvertsWhileItsMenuIsOpen) {
+  MenuModel bar;
+  bar.Insert({MIT_END, MIS_BITMAP | MIS_SUBMENU, 0, SC_SYSMENU, 7, 0}, "");
+  const auto paint = [&](bool open) {
+    bar.Select(open ? std::optional<std::size_t>(0) : std::nullopt);
+    const MenuLayout l = MenuLayout::Bar(bar, text::SystemFont(), 18, 18);
+    Surface s(18, 18, 0x123456);
+    PresentationSpace ps(&s);
+    PaintBar(ps, bar, l);
+    return s;
+  };
+  const Surface closed = paint(false), open = paint(true);
+  EXPECT_EQ(closed.At(1, 1), Rgb(CLR_PALEGRAY));
+  EXPECT_EQ(closed.At(9, 9), Rgb(CLR_BLACK)) << "the bar across its middle";
+  EXPECT_EQ(open.At(1, 1), Rgb(CLR_DARKGRAY));
+  EXPECT_EQ(open.At(9, 9), Rgb(CLR_WHITE));
+  EXPECT_EQ(Count(closed, closed.Bounds(), 0x123456), 0);
+}
+
 }  // namespace
 }  // namespace pm::menu

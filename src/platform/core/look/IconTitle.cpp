@@ -60,11 +60,20 @@ void FollowFrame(WindowSystem &ws, Window &frame, bool going) {
     // Disabled: the pointer finds what is under the title instead.
     title = ws.Lifecycle().Create(HWND_DESKTOP, IconTitleClass(), frame.Text().c_str(), WS_DISABLED, {x, y, cx, cy},
                                   frame.Handle(), HWND_TOP, 0, nullptr);
-  } else if (Window *t = tree.Find(title); t && t->Text() != frame.Text()) {
-    t->SetText(frame.Text());
-    ws.Painting().Invalidate(*t, nullptr, false);
+  } else if (Window *shown = tree.Find(title); shown && shown->Text() != frame.Text()) {
+    shown->SetText(frame.Text());
+    ws.Painting().Invalidate(*shown, nullptr, false);
   }
-  if (title) ws.Placer().SetPos(title, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
+  Window *t = tree.Find(title);
+  if (!t) return;
+  if (t->Surface()) {
+    TopLevelInfo info;
+    info.kind = TopLevelKind::Icon;
+    info.title = frame.Text();
+    if (frame.Surface()) info.owner = frame.Surface()->Id();
+    ws.Driver().DescribeTopLevel(t->Surface()->Id(), info);
+  }
+  ws.Placer().SetPos(title, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
 }
 
 }  // namespace pm::look
