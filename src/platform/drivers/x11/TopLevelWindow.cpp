@@ -165,6 +165,12 @@ void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
   XFlush(m_x.Get());
 }
 
+bool TopLevelWindow::TakeCompletion(const XEvent &e) {
+  if (!m_image.IsCompletion(e, m_window)) return false;
+  m_image.Completed();
+  return true;
+}
+
 void TopLevelWindow::Repaint(const XRect &area) {
   const XRect part = Intersect(area, {0, 0, m_image.Width(), m_image.Height()});
   if (part.Empty()) return;  // an exposure means it is on the screen, whatever we asked last

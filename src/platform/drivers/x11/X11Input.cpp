@@ -133,6 +133,11 @@ void X11Driver::Dispatch(XEvent &e) {
     m_queryPending = true;  // one query answers the whole burst
     return;
   }
+  if (e.type >= LASTEvent) {  // an extension's event: maybe a put's completion
+    for (const auto &[id, w] : m_windows) {
+      if (w->TakeCompletion(e)) return;
+    }
+  }
   if (m_watch.Wants(e)) {
     m_watch.Handle(e, OurWindows(), NowMs());
     return;
