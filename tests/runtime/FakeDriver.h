@@ -50,6 +50,7 @@ class FakeDriver : public DisplayDriver {
   const std::vector<SurfaceId> &Stacking() const { return m_stack; }  // bottom first
   bool Grabbed() const { return m_grabbed; }
   std::vector<RECTL> presented;  // every damaged rectangle, in order
+  std::map<SurfaceId, Surface> icons;
 
   // The screen as the user would see it.
   Pixel ScreenAt(LONG x, LONG y) const;
@@ -61,6 +62,7 @@ class FakeDriver : public DisplayDriver {
   void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) override;
   void RestackTopLevel(SurfaceId id, SurfaceId below) override;
   void Present(SurfaceId id, const Surface &surface, const RECTL &damaged) override;
+  void SetTopLevelIcon(SurfaceId id, const Surface &icon) override { icons[id] = icon; }
   void ReadScreen(const RECTL &rect, Surface &out) override;
   POINTL PointerPos() const override { return m_pointer; }
   void GrabPointer(bool grab) override { m_grabbed = grab; }

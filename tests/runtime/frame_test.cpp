@@ -2,6 +2,7 @@
 // default system commands, and what it draws.
 #include "Runtime.h"
 #include "core/gfx/ColorTable.h"
+#include "core/look/IconTitle.h"
 #include "core/resource/default_icon.h"
 #include "core/resource/icon_draw.h"
 
@@ -138,6 +139,45 @@ TEST_F(FrameTest, TheIconIsDraggedAndADoubleClickRestoresIt) {
   EXPECT_EQ(back.cx, 120);
   ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));
   EXPECT_EQ(Pos(frame).x, 50) << "minimized again where it was left";
+}
+
+TEST_F(FrameTest, TheDesktopGetsTheFramesIcon) {
+  ASSERT_EQ(driver->icons.count(frame), 1u);
+  const Surface &given = driver->icons.at(frame);
+  ASSERT_EQ(given.Width(), 32);
+  ASSERT_EQ(given.Height(), 32);
+  const resource::Icon icon = resource::DefaultIcon();
+  int differ = 0;
+  for (LONG y = 0; y < 32; ++y) {
+    for (LONG x = 0; x < 32; ++x) {
+      differ += given.At(x, y) != resource::ComposeIconPixel(icon.At(x, y), *RgbFromColorIndex(CLR_PALEGRAY));
+    }
+  }
+  EXPECT_EQ(differ, 0);
+  const HWND plain = MakeFrame(FCF_SIZEBORDER, {200, 100, 260, 160});
+  EXPECT_EQ(driver->icons.count(plain), 0u) << "no FCF_ICON, no icon";
+}
+
+TEST_F(FrameTest, AMinimizedFrameHasItsTitleBeneathItsIcon) {
+  ASSERT_EQ(look::IconTitleOf(*WindowSystem::Current(), *WindowSystem::Current()->Tree().Find(frame)), NULLHANDLE);
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));
+  const auto titleOf = [&] {
+    return look::IconTitleOf(*WindowSystem::Current(), *WindowSystem::Current()->Tree().Find(frame));
+  };
+  const HWND iconTitle = titleOf();
+  ASSERT_NE(iconTitle, NULLHANDLE);
+  const SWP icon = Pos(frame);
+  const SWP below = Pos(iconTitle);
+  EXPECT_LT(below.y, icon.y) << "beneath the icon";
+  EXPECT_TRUE(WinIsWindowVisible(iconTitle));
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE));
+  EXPECT_EQ(titleOf(), NULLHANDLE) << "restored: no title";
+  EXPECT_FALSE(WinIsWindow(hab, iconTitle));
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));
+  const HWND again = titleOf();
+  ASSERT_NE(again, NULLHANDLE);
+  ASSERT_TRUE(WinDestroyWindow(frame));
+  EXPECT_FALSE(WinIsWindow(hab, again)) << "it goes with its frame";
 }
 
 TEST_F(FrameTest, DefaultSystemCommands) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/gfx/Rect.h"
+#include "core/look/IconTitle.h"
 #include "core/win/Api.h"
 #include "core/win/DefaultWindowProc.h"
 
@@ -248,6 +249,7 @@ PMAPI BOOL WinSetWindowText(HWND hwnd, PCSZ pszText) {
           }
         }
         ws.Painting().Invalidate(*w, nullptr, false);
+        if (w->Class().style & CS_FRAME) pm::look::FollowFrame(ws, *w, false);
         return TRUE;
       },
       hwnd, pszText);

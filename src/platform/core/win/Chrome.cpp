@@ -52,4 +52,10 @@ void DrawIcon(PresentationSpace &ps, LONG cx, LONG cy, const resource::Icon &ico
   for (const RECTL &clip : ps.Clip()) resource::DrawIcon(*ps.Target(), icon, at, clip);
 }
 
+void PaintIcon(Surface &out, const resource::Icon &icon) {
+  out.Resize(resource::Icon::kSize, resource::Icon::kSize);
+  out.Fill(Rgb(CLR_PALEGRAY));
+  resource::DrawIcon(out, icon, {0, 0}, out.Bounds());
+}
+
 }  // namespace pm::chrome

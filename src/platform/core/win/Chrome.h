@@ -18,5 +18,7 @@ void DrawTitleBar(PresentationSpace &ps, LONG cx, LONG cy, std::string_view titl
 void DrawSysMenuButton(PresentationSpace &ps, LONG cx, LONG cy);
 // A minimized frame: its icon, centred, on the frame's grey.
 void DrawIcon(PresentationSpace &ps, LONG cx, LONG cy, const resource::Icon &icon);
+// The same icon alone on a surface of its size.
+void PaintIcon(Surface &out, const resource::Icon &icon);
 
 }  // namespace pm::chrome

@@ -6,6 +6,7 @@
 #include "core/win/FrameProc.h"
 
 #include "core/gfx/Rect.h"
+#include "core/look/IconTitle.h"
 #include "core/resource/program_icon.h"
 #include "core/win/Chrome.h"
 #include "core/win/DefaultWindowProc.h"
@@ -63,6 +64,13 @@ void CreateControls(WindowSystem &ws, Window &frame, const FRAMECDATA &data, PCS
   const HWND hwnd = frame.Handle();
   // FIXME: FCF_MENU, the min/max buttons and the scroll bars come with
   // the controls they need.
+  if ((flags & FCF_ICON) && frame.Surface()) {
+    // The desktop's taskbar and window lists show the same picture.
+    const resource::Icon icon = resource::ProgramIcon(data.hmodResources, data.idResources);
+    Surface picture(resource::Icon::kSize, resource::Icon::kSize);
+    chrome::PaintIcon(picture, icon);
+    ws.Driver().SetTopLevelIcon(frame.Surface()->Id(), picture);
+  }
   if (flags & FCF_SYSMENU) {
     ws.Lifecycle().Create(hwnd, WC_MENU, nullptr, WS_VISIBLE, {0, 0, 0, 0}, hwnd, HWND_BOTTOM, FID_SYSMENU, nullptr);
   }
@@ -195,13 +203,22 @@ MRESULT FrameWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_SIZE:
       FrameLayout(*ws).Format(*frame);
+      if (Window *still = ws->Tree().Find(hwnd)) look::FollowFrame(*ws, *still, false);
       return 0;
+    case WM_SHOW:
+      // A minimized frame's title sits beneath its icon while it shows.
+      look::FollowFrame(*ws, *frame, false);
+      return 0;
+    case WM_DESTROY:
+      look::FollowFrame(*ws, *frame, true);
+      return DefaultWindowProc(hwnd, msg, mp1, mp2);
     case WM_MOVE:
       // An icon the user put somewhere comes back there next time.
       if (frame->HasStyle(WS_MINIMIZED)) {
         SetFrameWord(*frame, QWS_XMINIMIZE, static_cast<SHORT>(frame->X()));
         SetFrameWord(*frame, QWS_YMINIMIZE, static_cast<SHORT>(frame->Y()));
       }
+      look::FollowFrame(*ws, *frame, false);
       return 0;
     case WM_UPDATEFRAME:
       FrameLayout(*ws).Format(*frame);

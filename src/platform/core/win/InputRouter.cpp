@@ -106,7 +106,7 @@ bool InputRouter::Translate(const InputEvent &event, QMSG &out) {
 HWND InputRouter::KeyTarget() {
   if (m_capture && m_tree.Find(m_capture)) return m_capture;
   for (Window *top : m_tree.Desktop().Children()) {
-    if (!m_tree.IsShowing(*top)) continue;
+    if (!m_tree.IsShowing(*top) || top->HasStyle(WS_DISABLED)) continue;
     for (Window *c : top->Children()) {
       if (c->Id() == FID_CLIENT) return c->Handle();
     }
