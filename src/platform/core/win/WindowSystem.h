@@ -6,6 +6,7 @@
 //
 //   WindowTree     windows by handle, the desktop and object trees
 //   ClassRegistry  window classes, the predefined ones included
+//   WindowLifecycle  creating and destroying windows, with their messages
 //   WindowPlacer   WinSetWindowPos and the messages around a change
 //   Painter        update regions, WM_PAINT, presentation spaces, Present
 //   InputRouter    driver input to pointer and key messages, capture,
@@ -17,8 +18,9 @@
 // NextMessage() is the loop's source, in the platform's order: posted
 // messages, then input, then WM_PAINT for a window whose update region is
 // not empty, and only then a wait for the driver. The frame, title bar and
-// system-menu procedures (FrameProc.cpp, FrameControls.cpp) and the default
-// procedure are ordinary window procedures built on the same calls.
+// system-menu procedures (FrameProc.cpp with FrameLayout and Tracker,
+// FrameControls.cpp) and the default procedure are ordinary window
+// procedures built on the same calls; Chrome draws what they show.
 //
 // One thread: nothing here locks.
 #pragma once
