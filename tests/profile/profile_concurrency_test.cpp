@@ -114,17 +114,24 @@ void sleepMicroseconds(long microseconds) {
 TEST_F(ProfileConcurrency, WriterKilledAtAnyMomentLeavesAWholeFile) {
   for (int key = 0; key < kCrashKeys; ++key) ASSERT_TRUE(writeEntry("Crash", "k" + std::to_string(key), crashValue(key, 0)));
 
-  int roundsThatWrote = 0;
   for (int round = 0; round < 100; ++round) {
-    const pid_t child = spawn([start = std::uint32_t(round) * 100000] {
+    // The writer says when its first write is whole; the kill comes at some
+    // moment of a later one, however slow the machine is.
+    int wrote[2];
+    ASSERT_EQ(::pipe(wrote), 0);
+    const pid_t child = spawn([start = std::uint32_t(round) * 100000, signal = wrote[1]] {
       for (std::uint32_t n = start + 1;; ++n) {
         const int key = int(n % kCrashKeys);
         if (!writeEntry("Crash", "k" + std::to_string(key), crashValue(key, n))) return false;
+        if (n == start + 1 && ::write(signal, "w", 1) != 1) return false;
       }
     });
     ASSERT_GT(child, 0);
-    // Spread over the first milliseconds, where each moment of a write falls.
-    sleepMicroseconds(200 + (round * 7919) % 6000);
+    ::close(wrote[1]);
+    char ch = 0;
+    ASSERT_EQ(::read(wrote[0], &ch, 1), 1) << "the writer never finished its first write in round " << round;
+    ::close(wrote[0]);
+    sleepMicroseconds((round * 7919) % 3000);
     ::kill(child, SIGKILL);
     ASSERT_EQ(exitStatusOf(child), 128 + SIGKILL) << "the writer stopped by itself in round " << round;
 
@@ -133,18 +140,17 @@ TEST_F(ProfileConcurrency, WriterKilledAtAnyMomentLeavesAWholeFile) {
     const Keys *keys = parsed.profile.keys("Crash");
     ASSERT_NE(keys, nullptr) << "round " << round;
     ASSERT_EQ(keys->size(), std::size_t{kCrashKeys}) << "round " << round;
-    bool wrote = false;
+    bool fromThisRound = false;
     for (int key = 0; key < kCrashKeys; ++key) {
       const Bytes *value = keys->find("k" + std::to_string(key));
       ASSERT_NE(value, nullptr) << "round " << round << " key " << key;
       const std::optional<std::uint32_t> n = crashValueNumber(key, *value);
       ASSERT_TRUE(n.has_value()) << "round " << round << " key " << key << " holds a value never written";
       EXPECT_LE(*n / 100000, std::uint32_t(round)) << "round " << round << " key " << key;
-      wrote = wrote || (*n > 0 && *n / 100000 == std::uint32_t(round));
+      fromThisRound = fromThisRound || (*n > 0 && *n / 100000 == std::uint32_t(round));
     }
-    roundsThatWrote += wrote ? 1 : 0;
+    EXPECT_TRUE(fromThisRound) << "round " << round << ": a whole write was lost";
   }
-  EXPECT_GT(roundsThatWrote, 25) << "killed writers hardly ever wrote: the test proved little";
 
   // The next writer clears what the killed ones left behind.
   ASSERT_TRUE(writeEntry("Crash", "after", Bytes{1}));
