@@ -38,6 +38,9 @@ struct Placement {
   RECTL clip;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Placement &c, std::ostream *os) { *os << c.name; }
+
 class DrawIconAt : public ::testing::TestWithParam<Placement> {};
 
 // Every pixel of the surface: composed where icon, clip and surface meet,

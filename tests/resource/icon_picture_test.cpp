@@ -51,6 +51,9 @@ struct BadSource {
   std::string message;  // part of the error's text
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const BadSource &c, std::ostream *os) { *os << c.name; }
+
 class BadIconSource : public ::testing::TestWithParam<BadSource> {};
 
 TEST_P(BadIconSource, IsRefusedNamingTheFault) {

@@ -13,6 +13,9 @@ struct MnemonicCase {
   char32_t mnemonic;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const MnemonicCase &c, std::ostream *os) { *os << c.text; }
+
 class Mnemonic : public testing::TestWithParam<MnemonicCase> {};
 
 TEST_P(Mnemonic, IsTheFirstMarkedCharacterFoldedToLowerCase) {

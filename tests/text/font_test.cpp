@@ -71,6 +71,9 @@ struct GlyphCase {
   Points ink;  // relative to the pen on the baseline
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const GlyphCase &c, std::ostream *os) { *os << c.text; }
+
 class GlyphPixels : public testing::TestWithParam<GlyphCase> {};
 
 TEST_P(GlyphPixels, LandRelativeToThePenAndBaseline) {
@@ -134,6 +137,9 @@ struct ClipCase {
   Points ink;  // absolute
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const ClipCase &c, std::ostream *os) { *os << c.name; }
+
 class Clipping : public testing::TestWithParam<ClipCase> {};
 
 // 'l' at (10, 20) covers x 10..12 and y 20..27.
@@ -175,6 +181,9 @@ struct WidthCase {
   Tildes tildes;
   LONG width;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const WidthCase &c, std::ostream *os) { *os << c.text; }
 
 class TextWidth : public testing::TestWithParam<WidthCase> {};
 

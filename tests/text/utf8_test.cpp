@@ -21,6 +21,9 @@ struct Utf8Case {
   std::vector<char32_t> code_points;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const Utf8Case &c, std::ostream *os) { *os << c.name; }
+
 class Utf8 : public testing::TestWithParam<Utf8Case> {};
 
 TEST_P(Utf8, DecodesOrReplacesEachMalformedPiece) { EXPECT_EQ(Decode(GetParam().bytes), GetParam().code_points); }

@@ -18,6 +18,9 @@ struct WrapCase {
   Lines lines;
 };
 
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const WrapCase &c, std::ostream *os) { *os << c.name; }
+
 class Wrap : public testing::TestWithParam<WrapCase> {};
 
 TEST_P(Wrap, BreaksAsExpected) {
