@@ -65,6 +65,12 @@ TEST(PositionRecord, EveryRepairedRecordGivesUsableSizes) {
     }
 }
 
+// The profile calls need the window system's anchor block.
+HAB Hab() {
+  static const HAB hab = WinInitialize(0);
+  return hab;
+}
+
 // Each test gets a profile of its own in a fresh folder.
 class Settings : public ::testing::Test {
  protected:
@@ -73,7 +79,11 @@ class Settings : public ::testing::Test {
     ASSERT_NE(mkdtemp(folder), nullptr);
     folder_ = folder;
     setenv("PM_PROFILE", (folder_ / "os2.ini").c_str(), 1);
+    Reset();
+  }
+  static void Reset() {
     app = AppState{};
+    app.hab = Hab();
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
 
@@ -101,7 +111,7 @@ TEST_F(Settings, SaveThenLoadRoundTrips) {
   app.pos = {1, 0, -20, 300, 12, 9, 11};
   SaveSettings();
   const PositionRecord saved = app.pos;
-  app = AppState{};
+  Reset();
   LoadSettings();
   EXPECT_EQ(std::memcmp(&app.pos, &saved, sizeof saved), 0);
   const PositionRecord stored = Stored();
@@ -125,7 +135,7 @@ TEST_F(Settings, DamagedEntriesStartAUsableWindow) {
       {"an entry longer than the record", "\0\0\0\0\x09\0\x0a\0\3\0\4\0\5\0\xff\xff"s, {0, 0, 9, 10, 3, 4, 5}},
   };
   for (const Case &c : cases) {
-    app = AppState{};
+    Reset();
     Store(c.bytes.data(), static_cast<USHORT>(c.bytes.size()));
     LoadSettings();
     EXPECT_EQ(std::memcmp(&app.pos, &c.expected, sizeof app.pos), 0) << c.what;

@@ -10,6 +10,7 @@
 
 #include "core/profile/profile_text.h"
 #include "pmshl.h"
+#include "pmwin.h"
 #include "test_files.h"
 
 namespace {
@@ -18,7 +19,12 @@ using profile_test::readFile;
 using profile_test::TempDir;
 using Data = std::vector<unsigned char>;
 
-constexpr HAB kHab = 1;
+// The profile calls belong to a program of the window system: one anchor
+// block for the test process.
+HAB Hab() {
+  static const HAB hab = WinInitialize(0);
+  return hab;
+}
 constexpr unsigned char kUntouched = 0xEE;
 
 // Points PM_PROFILE at a file of the test's own folder.
@@ -36,14 +42,14 @@ class ProfileApi : public ::testing::Test {
   static BOOL write(PCSZ app, PCSZ key, const Data &data) {
     // An empty entry still needs a buffer: a null one deletes the key.
     const unsigned char *buffer = data.empty() ? &kUntouched : data.data();
-    return WinWriteProfileData(kHab, app, key, buffer, static_cast<USHORT>(data.size()));
+    return WinWriteProfileData(Hab(), app, key, buffer, static_cast<USHORT>(data.size()));
   }
 
   // The whole entry, or nullopt when the query fails.
   static std::optional<Data> query(PCSZ app, PCSZ key) {
     Data buffer(65535);
     USHORT size = static_cast<USHORT>(buffer.size());
-    if (!WinQueryProfileData(kHab, app, key, buffer.data(), &size)) {
+    if (!WinQueryProfileData(Hab(), app, key, buffer.data(), &size)) {
       EXPECT_EQ(size, 0U);
       return std::nullopt;
     }
@@ -65,7 +71,7 @@ TEST_F(ProfileApi, QueryCopiesAtMostTheCapacityAndReportsTheCount) {
     std::array<unsigned char, 16> buffer;
     buffer.fill(kUntouched);
     USHORT size = capacity;
-    ASSERT_TRUE(WinQueryProfileData(kHab, "Zoomlet", "Position", buffer.data(), &size)) << capacity;
+    ASSERT_TRUE(WinQueryProfileData(Hab(), "Zoomlet", "Position", buffer.data(), &size)) << capacity;
     const std::size_t copied = std::min<std::size_t>(capacity, entry.size());
     EXPECT_EQ(size, copied);
     EXPECT_EQ(Data(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(copied)),
@@ -83,7 +89,7 @@ TEST_F(ProfileApi, QueryWithoutAnEntryCopiesNothing) {
     std::array<unsigned char, 4> buffer;
     buffer.fill(kUntouched);
     USHORT size = 4;
-    EXPECT_FALSE(WinQueryProfileData(kHab, missing.app, missing.key, buffer.data(), &size));
+    EXPECT_FALSE(WinQueryProfileData(Hab(), missing.app, missing.key, buffer.data(), &size));
     EXPECT_EQ(size, 0U);
     for (const unsigned char byte : buffer) EXPECT_EQ(byte, kUntouched);
   };
@@ -112,10 +118,10 @@ TEST_F(ProfileApi, LargestEntryRoundTrips) {
 TEST_F(ProfileApi, NullDataDeletesTheKeyOnly) {
   ASSERT_TRUE(write("Zoomlet", "Position", {1}));
   ASSERT_TRUE(write("Zoomlet", "Factor", {2}));
-  ASSERT_TRUE(WinWriteProfileData(kHab, "Zoomlet", "Position", nullptr, 0));
+  ASSERT_TRUE(WinWriteProfileData(Hab(), "Zoomlet", "Position", nullptr, 0));
   EXPECT_EQ(query("Zoomlet", "Position"), std::nullopt);
   EXPECT_EQ(query("Zoomlet", "Factor"), Data{2});
-  EXPECT_TRUE(WinWriteProfileData(kHab, "Zoomlet", "Position", nullptr, 0)) << "deleting twice";
+  EXPECT_TRUE(WinWriteProfileData(Hab(), "Zoomlet", "Position", nullptr, 0)) << "deleting twice";
 }
 
 TEST_F(ProfileApi, NullKeyDeletesTheWholeApplication) {
@@ -123,7 +129,7 @@ TEST_F(ProfileApi, NullKeyDeletesTheWholeApplication) {
   ASSERT_TRUE(write("Zoomlet", "Factor", {2}));
   ASSERT_TRUE(write("Other", "Position", {3}));
   const Data ignored = {4};
-  ASSERT_TRUE(WinWriteProfileData(kHab, "Zoomlet", nullptr, ignored.data(), 1));
+  ASSERT_TRUE(WinWriteProfileData(Hab(), "Zoomlet", nullptr, ignored.data(), 1));
   EXPECT_EQ(query("Zoomlet", "Position"), std::nullopt);
   EXPECT_EQ(query("Zoomlet", "Factor"), std::nullopt);
   EXPECT_EQ(query("Other", "Position"), Data{3});
@@ -131,12 +137,12 @@ TEST_F(ProfileApi, NullKeyDeletesTheWholeApplication) {
 
 TEST_F(ProfileApi, RejectsMissingOrEmptyNamesAndWritesNothing) {
   const Data data = {1};
-  EXPECT_FALSE(WinWriteProfileData(kHab, nullptr, "k", data.data(), 1));
-  EXPECT_FALSE(WinWriteProfileData(kHab, nullptr, nullptr, nullptr, 0));
-  EXPECT_FALSE(WinWriteProfileData(kHab, "", "k", data.data(), 1));
-  EXPECT_FALSE(WinWriteProfileData(kHab, "", nullptr, nullptr, 0));
-  EXPECT_FALSE(WinWriteProfileData(kHab, "a", "", data.data(), 1));
-  EXPECT_FALSE(WinWriteProfileData(kHab, "a", "", nullptr, 0));
+  EXPECT_FALSE(WinWriteProfileData(Hab(), nullptr, "k", data.data(), 1));
+  EXPECT_FALSE(WinWriteProfileData(Hab(), nullptr, nullptr, nullptr, 0));
+  EXPECT_FALSE(WinWriteProfileData(Hab(), "", "k", data.data(), 1));
+  EXPECT_FALSE(WinWriteProfileData(Hab(), "", nullptr, nullptr, 0));
+  EXPECT_FALSE(WinWriteProfileData(Hab(), "a", "", data.data(), 1));
+  EXPECT_FALSE(WinWriteProfileData(Hab(), "a", "", nullptr, 0));
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
@@ -147,12 +153,24 @@ TEST_F(ProfileApi, QueryWithNullArgumentsFailsCleanly) {
                                          std::tuple<PCSZ, PCSZ, PVOID>{"a", nullptr, &byte},
                                          std::tuple<PCSZ, PCSZ, PVOID>{"a", "k", nullptr}}) {
     USHORT size = 1;
-    EXPECT_FALSE(WinQueryProfileData(kHab, app, key, buffer, &size));
+    EXPECT_FALSE(WinQueryProfileData(Hab(), app, key, buffer, &size));
     EXPECT_EQ(size, 0U);
   }
   EXPECT_EQ(byte, kUntouched);
-  EXPECT_FALSE(WinQueryProfileData(kHab, "a", "k", &byte, nullptr));
+  EXPECT_FALSE(WinQueryProfileData(Hab(), "a", "k", &byte, nullptr));
   EXPECT_EQ(byte, kUntouched);
+}
+
+TEST_F(ProfileApi, AnotherAnchorBlockIsRefused) {
+  const unsigned char byte = 1;
+  EXPECT_FALSE(WinWriteProfileData(Hab() + 1, "a", "k", &byte, 1));
+  EXPECT_FALSE(WinWriteProfileData(NULLHANDLE, "a", "k", &byte, 1));
+  ASSERT_TRUE(write("a", "k", {7}));
+  unsigned char buffer = 0;
+  USHORT size = 1;
+  EXPECT_FALSE(WinQueryProfileData(Hab() + 1, "a", "k", &buffer, &size));
+  EXPECT_EQ(size, 0U);
+  EXPECT_EQ(buffer, 0);
 }
 
 TEST_F(ProfileApi, UnusableProfileFailsBothCalls) {

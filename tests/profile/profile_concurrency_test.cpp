@@ -15,6 +15,7 @@
 
 #include "core/profile/profile_store.h"
 #include "pmshl.h"
+#include "pmwin.h"
 #include "test_files.h"
 
 namespace pm::profile {
@@ -44,8 +45,14 @@ int exitStatusOf(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// One anchor block, made before the writers fork, so each inherits it.
+HAB Hab() {
+  static const HAB hab = WinInitialize(0);
+  return hab;
+}
+
 BOOL writeEntry(const std::string &app, const std::string &key, const Bytes &data) {
-  return WinWriteProfileData(1, app.c_str(), key.c_str(), data.data(), static_cast<USHORT>(data.size()));
+  return WinWriteProfileData(Hab(), app.c_str(), key.c_str(), data.data(), static_cast<USHORT>(data.size()));
 }
 
 class ProfileConcurrency : public ::testing::Test {

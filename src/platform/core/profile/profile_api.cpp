@@ -1,5 +1,6 @@
-// WinQueryProfileData and WinWriteProfileData. Every failure becomes FALSE
-// here: no exception crosses into a C caller.
+// WinQueryProfileData and WinWriteProfileData, for a program of the window
+// system (they need its anchor block). Every failure becomes FALSE here: no
+// exception crosses into a C caller.
 #include <algorithm>
 #include <cstdint>
 #include <exception>
@@ -7,6 +8,7 @@
 
 #include "core/profile/profile_path.h"
 #include "core/profile/profile_store.h"
+#include "core/win/Api.h"
 #include "pmshl.h"
 
 namespace {
@@ -16,22 +18,14 @@ using pm::profile::isValidName;
 using pm::profile::Profile;
 using pm::profile::ProfileStore;
 
-// The one place the anchor block will be checked once the window system hands
-// them out; until then every caller is let through.
-bool isAnchorBlock(HAB) { return true; }
-
 // Looked up on every call, so that the profile always follows PM_PROFILE.
 ProfileStore userProfile() { return ProfileStore(pm::profile::profilePath()); }
 
-}  // namespace
-
-extern "C" {
-
-PMAPI BOOL WinQueryProfileData(HAB hab, PCSZ pszApp, PCSZ pszKey, PVOID pBuf, PUSHORT pcbBuf) {
+BOOL QueryProfileData(const pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, PVOID pBuf, PUSHORT pcbBuf) {
   if (pcbBuf == nullptr) return FALSE;
   const USHORT capacity = *pcbBuf;
   *pcbBuf = 0;
-  if (!isAnchorBlock(hab) || pszApp == nullptr || pszKey == nullptr || pBuf == nullptr) return FALSE;
+  if (!ws.IsHab(hab) || pszApp == nullptr || pszKey == nullptr || pBuf == nullptr) return FALSE;
   try {
     const pm::profile::ParsedProfile parsed = userProfile().read();
     const Bytes *data = parsed.profile.find(pszApp, pszKey);
@@ -45,8 +39,9 @@ PMAPI BOOL WinQueryProfileData(HAB hab, PCSZ pszApp, PCSZ pszKey, PVOID pBuf, PU
   }
 }
 
-PMAPI BOOL WinWriteProfileData(HAB hab, PCSZ pszApp, PCSZ pszKey, const VOID *pBuf, USHORT cbBuf) {
-  if (!isAnchorBlock(hab) || pszApp == nullptr || !isValidName(pszApp)) return FALSE;
+BOOL WriteProfileData(const pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, const VOID *pBuf,
+                      USHORT cbBuf) {
+  if (!ws.IsHab(hab) || pszApp == nullptr || !isValidName(pszApp)) return FALSE;
   if (pszKey != nullptr && !isValidName(pszKey)) return FALSE;
   try {
     const std::string app(pszApp);
@@ -62,6 +57,24 @@ PMAPI BOOL WinWriteProfileData(HAB hab, PCSZ pszApp, PCSZ pszKey, const VOID *pB
   } catch (const std::exception &) {
     return FALSE;
   }
+}
+
+}  // namespace
+
+extern "C" {
+
+PMAPI BOOL WinQueryProfileData(HAB hab, PCSZ pszApp, PCSZ pszKey, PVOID pBuf, PUSHORT pcbBuf) {
+  return pm::api::Call(
+      "WinQueryProfileData",
+      [&](pm::WindowSystem &ws) { return QueryProfileData(ws, hab, pszApp, pszKey, pBuf, pcbBuf); }, hab, pszApp,
+      pszKey, pBuf, pcbBuf);
+}
+
+PMAPI BOOL WinWriteProfileData(HAB hab, PCSZ pszApp, PCSZ pszKey, const VOID *pBuf, USHORT cbBuf) {
+  return pm::api::Call(
+      "WinWriteProfileData",
+      [&](pm::WindowSystem &ws) { return WriteProfileData(ws, hab, pszApp, pszKey, pBuf, cbBuf); }, hab, pszApp,
+      pszKey, pBuf, cbBuf);
 }
 
 }  // extern "C"

@@ -1,13 +1,12 @@
 // Start and stop: the anchor block and the message queue.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <string>
 
 #include "core/win/Api.h"
-
-#if __has_include("drivers/DriverFactory.h")
 #include "drivers/DriverFactory.h"
-#define PM_HAVE_DRIVER_FACTORY 1
-#endif
+#include "pmext.h"
 
 using pm::WindowSystem;
 
@@ -16,7 +15,6 @@ extern "C" {
 PMAPI HAB WinInitialize(USHORT fsOptions) {
   if (WindowSystem::Current()) return NULLHANDLE;
   HAB hab = NULLHANDLE;
-#ifdef PM_HAVE_DRIVER_FACTORY
   try {
     hab = WindowSystem::Start(pm::MakeDisplayDriver());
   } catch (const std::exception &e) {
@@ -24,7 +22,6 @@ PMAPI HAB WinInitialize(USHORT fsOptions) {
     std::fprintf(stderr, "%s\n", e.what());
     return NULLHANDLE;
   }
-#endif
   if (WindowSystem *ws = WindowSystem::Current(); ws && ws->Tracer().On()) {
     ws->Tracer().Call("WinInitialize", hab, fsOptions);
   }
@@ -53,6 +50,20 @@ PMAPI HMQ WinCreateMsgQueue(HAB hab, SHORT cmsg) {
 PMAPI BOOL WinDestroyMsgQueue(HMQ hmq) {
   return pm::api::Call(
       "WinDestroyMsgQueue", [&](WindowSystem &ws) -> BOOL { return ws.DestroyQueue(hmq) ? TRUE : FALSE; }, hmq);
+}
+
+PMAPI ULONG PmQueryDisplayName(HAB hab, ULONG cchBuf, PCHAR pchBuf) {
+  return pm::api::Call(
+      "PmQueryDisplayName",
+      [&](WindowSystem &ws) -> ULONG {
+        if (!ws.IsHab(hab) || pchBuf == nullptr || cchBuf == 0) return 0;
+        const std::string name = ws.Driver().DisplayName();
+        const std::size_t cch = std::min<std::size_t>(name.size(), cchBuf - 1);
+        name.copy(pchBuf, cch);
+        pchBuf[cch] = '\0';
+        return static_cast<ULONG>(cch);
+      },
+      hab, cchBuf, static_cast<const void *>(pchBuf));
 }
 
 }  // extern "C"
