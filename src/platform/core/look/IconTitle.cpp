@@ -50,7 +50,9 @@ void FollowFrame(WindowSystem &ws, Window &frame, bool going) {
     if (Window *t = tree.Find(title)) ws.Lifecycle().Destroy(*t);
     return;
   }
-  if (!ws.Classes().Find(IconTitleClass())) ws.Classes().Register(IconTitleClass(), IconTitleProc, CS_SAVEBITS, 0);
+  if (!ws.Classes().Find(IconTitleClass())) {
+    ws.Classes().Register(IconTitleClass(), IconTitleProc, CS_SAVEBITS, 0, TopLevelKind::Icon);
+  }
   const text::Font font = text::SystemFont();
   const LONG cx = std::min(kMaxWidth, font.TextWidth(frame.Text()) + 2 * kPadding);
   const LONG cy = font.Metrics().height + 2 * kPadding;

@@ -65,7 +65,8 @@ MRESULT MessageBoxSession::Proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 HWND MessageBoxSession::Show() {
   WindowTree &tree = m_ws.Tree();
   if (!m_ws.Classes().Find(MessageBoxClass())) {
-    m_ws.Classes().Register(MessageBoxClass(), &MessageBoxSession::Proc, CS_SAVEBITS, sizeof(MessageBoxSession *));
+    m_ws.Classes().Register(MessageBoxClass(), &MessageBoxSession::Proc, CS_SAVEBITS, sizeof(MessageBoxSession *),
+                            TopLevelKind::MessageBox);
   }
   const LONG screenCx = m_ws.Driver().ScreenWidth();
   const LONG screenCy = m_ws.Driver().ScreenHeight();

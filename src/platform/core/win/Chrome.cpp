@@ -38,13 +38,6 @@ void DrawTitleBar(PresentationSpace &ps, LONG cx, LONG cy, std::string_view titl
   look::DrawText(ps, title, baseline, Rgb(CLR_WHITE), {1, 0, cx - 1, cy});
 }
 
-void DrawSysMenuButton(PresentationSpace &ps, LONG cx, LONG cy) {
-  ps.FillRect({0, 0, cx, cy}, Rgb(CLR_PALEGRAY));
-  // The bar that says "menu".
-  const LONG h = cy / 2;
-  ps.FillRect({cx / 4, h - 1, cx - cx / 4, h + 1}, Rgb(CLR_BLACK));
-}
-
 void DrawIcon(PresentationSpace &ps, LONG cx, LONG cy, const resource::Icon &icon) {
   ps.FillRect({0, 0, cx, cy}, Rgb(CLR_PALEGRAY));
   if (!ps.Target()) return;

@@ -1,7 +1,6 @@
 // How the window system's own windows look: the frame's sizing border, the
-// title bar, the system-menu button and the minimized frame's icon. All of
-// the core's drawing is here, in window coordinates of the presentation
-// space given.
+// title bar and the minimized frame's icon, in window coordinates of the
+// presentation space given. Menus draw themselves (core/menu).
 #pragma once
 
 #include <string_view>
@@ -15,7 +14,6 @@ namespace pm::chrome {
 void DrawFrame(PresentationSpace &ps, LONG cx, LONG cy, LONG border);
 // The title in the system font, centred; cut at the bar's ends.
 void DrawTitleBar(PresentationSpace &ps, LONG cx, LONG cy, std::string_view title);
-void DrawSysMenuButton(PresentationSpace &ps, LONG cx, LONG cy);
 // A minimized frame: its icon, centred, on the frame's grey.
 void DrawIcon(PresentationSpace &ps, LONG cx, LONG cy, const resource::Icon &icon);
 // The same icon alone on a surface of its size.

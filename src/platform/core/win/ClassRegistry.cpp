@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/menu/MenuProc.h"
 #include "core/win/DefaultWindowProc.h"
 #include "core/win/FrameProc.h"
 #include "pmwin.h"
@@ -18,9 +19,7 @@ std::uintptr_t ConstantOf(PCSZ name) { return reinterpret_cast<std::uintptr_t>(n
 ClassRegistry::ClassRegistry() {
   Register(WC_FRAME, FrameWindowProc, CS_MOVENOTIFY | CS_SIZEREDRAW | CS_FRAME | CS_CLIPCHILDREN, kFrameWordBytes);
   Register(WC_TITLEBAR, TitleBarProc, CS_SIZEREDRAW, 0);
-  // The menu control comes with menus; until then a system-menu button
-  // stands in for it.
-  Register(WC_MENU, SysMenuProc, CS_SIZEREDRAW, 0);
+  Register(WC_MENU, menu::MenuWindowProc, CS_SIZEREDRAW | CS_SAVEBITS, 0, TopLevelKind::Menu);
   Register(WC_STATIC, DefaultWindowProc, 0, 0);
   Register(WC_BUTTON, DefaultWindowProc, 0, 0);
 }
@@ -32,12 +31,12 @@ std::string ClassRegistry::Key(PCSZ name) {
   return name;
 }
 
-bool ClassRegistry::Register(PCSZ name, PFNWP proc, ULONG style, USHORT cbWindowData) {
+bool ClassRegistry::Register(PCSZ name, PFNWP proc, ULONG style, USHORT cbWindowData, TopLevelKind kind) {
   if (name == nullptr || proc == nullptr) return false;
   if (!IsPredefined(name) && name[0] == '\0') return false;
   auto &slot = m_classes[Key(name)];
   if (!slot) slot = std::make_unique<WindowClass>();
-  *slot = WindowClass{Key(name), proc, style, cbWindowData};
+  *slot = WindowClass{Key(name), proc, style, cbWindowData, kind};
   return true;
 }
 

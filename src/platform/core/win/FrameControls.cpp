@@ -1,5 +1,6 @@
-// The title bar and the system-menu button: they paint themselves and turn
-// presses into commands for the frame that owns them.
+// The title bar: it paints the frame's title and turns presses into
+// commands for the frame that owns it. The system-menu button is the menu
+// control (core/menu).
 #include "core/win/Chrome.h"
 #include "core/win/DefaultWindowProc.h"
 #include "core/win/FrameProc.h"
@@ -36,25 +37,6 @@ MRESULT TitleBarProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
       ws->Send(w->Owner(), WM_SYSCOMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_OTHER, TRUE));
       return MRFROMSHORT(TRUE);
     }
-    default:
-      return DefaultWindowProc(hwnd, msg, mp1, mp2);
-  }
-}
-
-MRESULT SysMenuProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
-  WindowSystem *ws = WindowSystem::Current();
-  Window *w = ws ? ws->Tree().Find(hwnd) : nullptr;
-  if (!w) return 0;
-  switch (msg) {
-    case WM_PAINT:
-      PaintWith(*ws, *w, chrome::DrawSysMenuButton);
-      return 0;
-    case WM_BUTTON1DBLCLK:
-      // A double click on the system menu closes the window.
-      ws->Send(w->Owner(), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
-      return MRFROMSHORT(TRUE);
-    case WM_BUTTON1DOWN:
-      return MRFROMSHORT(TRUE);
     default:
       return DefaultWindowProc(hwnd, msg, mp1, mp2);
   }

@@ -7,6 +7,7 @@
 
 #include "core/gfx/Rect.h"
 #include "core/look/IconTitle.h"
+#include "core/menu/SystemMenu.h"
 #include "core/resource/program_icon.h"
 #include "core/win/Chrome.h"
 #include "core/win/DefaultWindowProc.h"
@@ -220,6 +221,10 @@ MRESULT FrameWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
       }
       look::FollowFrame(*ws, *frame, false);
       return 0;
+    case WM_INITMENU:
+      // The system menu's items follow the frame's state.
+      if (SHORT1FROMMP(mp1) == SC_SYSMENU) menu::UpdateSystemMenu(*ws, *frame, HWNDFROMMP(mp2));
+      return 0;
     case WM_UPDATEFRAME:
       FrameLayout(*ws).Format(*frame);
       if (ws->Tree().Find(hwnd)) ws->Painting().Invalidate(*frame, nullptr, true);
@@ -233,8 +238,16 @@ MRESULT FrameWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
       Paint(*ws, *frame);
       return 0;
     case WM_BUTTON1DOWN: {
+      if (frame->HasStyle(WS_MINIMIZED)) {
+        // An icon moves when dragged; a click that moves nothing opens its
+        // system menu.
+        if (!ws->Send(hwnd, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), 0) && (frame = ws->Tree().Find(hwnd))) {
+          menu::OpenSystemMenu(*ws, *frame);
+        }
+        return MRFROMSHORT(TRUE);
+      }
       const POINTL pt{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
-      const USHORT edges = frame->HasStyle(WS_MINIMIZED) ? TF_MOVE : FrameLayout(*ws).EdgesAt(*frame, pt);
+      const USHORT edges = FrameLayout(*ws).EdgesAt(*frame, pt);
       if (edges) ws->Send(hwnd, WM_TRACKFRAME, MPFROMSHORT(edges), 0);
       return MRFROMSHORT(TRUE);
     }

@@ -1,6 +1,6 @@
-// The procedures of the predefined classes: the frame (WC_FRAME), its title
-// bar (WC_TITLEBAR) and the system-menu button that stands in for the menu
-// control (WC_MENU) until menus exist, and the frame's window words.
+// The procedures of the predefined classes: the frame (WC_FRAME) and its
+// title bar (WC_TITLEBAR), and the frame's window words. The menu control
+// (WC_MENU) is in core/menu.
 #pragma once
 
 #include "os2def.h"
@@ -12,7 +12,6 @@ class Window;
 
 MRESULT FrameWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 MRESULT TitleBarProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
-MRESULT SysMenuProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 
 // A frame's words: its creation flags at 0 and its resources' module at 4,
 // the platform's QWS_* words from QWS_FLAGS to QWS_YMINIMIZE, then the id

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "drivers/DisplayDriver.h"
 #include "os2def.h"
 
 namespace pm {
@@ -13,6 +14,8 @@ struct WindowClass {
   PFNWP proc = nullptr;
   ULONG style = 0;
   USHORT cbWindowData = 0;
+  // What its windows are to the display when they are top-levels.
+  TopLevelKind topLevelKind = TopLevelKind::Frame;
 };
 
 }  // namespace pm

@@ -13,6 +13,8 @@
 //                  double clicks; HookChain, the input hooks
 //   MessageQueue   posted messages
 //   Trace          PM_TRACE, one line per API call
+//   MenuTable      every menu window's items (core/menu)
+//   SwitchList     the task list (core/switchlist)
 //
 // Messages: Send() calls a window procedure at once (nesting freely);
 // NextMessage() is the loop's source, in the platform's order: posted
@@ -29,6 +31,8 @@
 #include <optional>
 #include <vector>
 
+#include "core/menu/MenuTable.h"
+#include "core/switchlist/SwitchList.h"
 #include "core/win/ClassRegistry.h"
 #include "core/win/HookChain.h"
 #include "core/win/InputRouter.h"
@@ -74,6 +78,8 @@ class WindowSystem {
   WindowPlacer &Placer() { return m_placer; }
   WindowLifecycle &Lifecycle() { return m_lifecycle; }
   Trace &Tracer() { return m_trace; }
+  menu::MenuTable &Menus() { return m_menus; }
+  SwitchList &Switches() { return m_switches; }
   const SystemValues &SysValues() const { return m_sysValues; }
 
   HMQ CreateQueue();
@@ -130,6 +136,8 @@ class WindowSystem {
   InputRouter m_input;
   WindowPlacer m_placer;
   WindowLifecycle m_lifecycle;
+  menu::MenuTable m_menus;
+  SwitchList m_switches;
   std::optional<MessageQueue> m_queue;
   ULONG m_queueGeneration = 0;
   // One converted input message waiting, when peeked without removing.

@@ -56,7 +56,7 @@ void WindowTree::SetParent(Window &window, Window &parent) {
 void WindowTree::AttachSurface(Window &top) {
   top.SetSurface(std::make_unique<TopLevelSurface>(top.Handle(), top.Cx(), top.Cy()));
   TopLevelInfo info;
-  info.kind = TopLevelKind::Frame;
+  info.kind = top.Class().topLevelKind;
   info.title = top.Text();
   m_driver.CreateTopLevel(top.Handle(), info);
   SyncTopLevel(top);
@@ -131,7 +131,7 @@ void WindowTree::SyncTopLevel(Window &top) {
 void WindowTree::Describe(Window &top) {
   if (!top.Surface()) return;
   TopLevelInfo info;
-  info.kind = TopLevelKind::Frame;
+  info.kind = top.Class().topLevelKind;
   info.title = top.Text();
   m_driver.DescribeTopLevel(top.Surface()->Id(), info);
 }
