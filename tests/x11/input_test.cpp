@@ -124,13 +124,21 @@ TEST(X11Input, KeysHaveTheRuntimesNames) {
       {XK_F1, false, ""},
   };
   // A frame hears keys with the pointer over it (a bare server's focus
-  // follows the pointer); a shown menu holds the keyboard wherever it is.
-  for (const TopLevelKind kind : {TopLevelKind::Frame, TopLevelKind::Menu}) {
+  // follows the pointer); a shown menu holds the keyboard wherever the
+  // pointer is, and a message box has the focus.
+  for (const TopLevelKind kind : {TopLevelKind::Frame, TopLevelKind::Menu, TopLevelKind::MessageBox}) {
     WithFrame f(kNever, kind);
-    if (kind == TopLevelKind::Menu) {
+    if (kind != TopLevelKind::Frame) {
       f.probe.MoveTo(900, 700);
       Collect(*f.driver);
     }
+    const Window ours = f.driver->NativeWindow(1);
+    ASSERT_TRUE(x11_test::WaitUntil(*f.driver, [&] {
+      Window focus = 0;
+      int revert = 0;
+      XGetInputFocus(f.probe.Get(), &focus, &revert);
+      return kind == TopLevelKind::Menu || focus == ours || focus == PointerRoot;
+    })) << "the window never had the focus";
     for (const Case &c : cases) {
       f.probe.Key(c.sym, c.shift);
       std::vector<std::string> keys;
@@ -139,7 +147,7 @@ TEST(X11Input, KeysHaveTheRuntimesNames) {
       }
       const std::vector<std::string> expected = *c.name ? std::vector<std::string>{c.name} : std::vector<std::string>{};
       EXPECT_EQ(keys, expected) << XKeysymToString(c.sym) << (c.shift ? " with shift" : "")
-                                << (kind == TopLevelKind::Menu ? " on a menu" : " on a frame");
+                                << " on window kind " << static_cast<int>(kind);
     }
   }
 }

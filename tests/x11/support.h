@@ -166,6 +166,17 @@ class Probe {
   unsigned long m_pixelMask = 0xFFFFFF;
 };
 
+// Waits, reading the driver's input meanwhile, until `done` holds (a window
+// manager answers in its own time); false if it never did in `ms`.
+template <typename Done>
+bool WaitUntil(pm::DisplayDriver &driver, Done done, std::uint64_t ms = 3000) {
+  for (std::uint64_t waited = 0; waited < ms; waited += 20) {
+    if (done()) return true;
+    driver.WaitEvent(20);
+  }
+  return done();
+}
+
 // Events until none comes for `quietMs`.
 inline std::vector<pm::InputEvent> Collect(pm::DisplayDriver &driver, std::uint64_t quietMs = 150) {
   std::vector<pm::InputEvent> out;

@@ -125,10 +125,17 @@ void X11Driver::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible)
 }
 
 // Menus are override-redirect, so no window manager gives them the
-// keyboard: a shown menu takes it, as pop-up menus do everywhere on X.
+// keyboard: a shown menu takes it, as pop-up menus do everywhere on X. A
+// message box asks for the focus, which a bare server would otherwise leave
+// under the pointer; a window manager that has not mapped it yet refuses,
+// and gives a new dialog the focus itself.
 void X11Driver::UpdateKeyboardGrab(SurfaceId id, const TopLevelWindow &w) {
-  if (w.Kind() != TopLevelKind::Menu) return;
   const bool shown = w.Visible() && !RectEmpty(w.Rect());
+  if (w.Kind() == TopLevelKind::MessageBox && shown) {
+    XSetInputFocus(m_x.Get(), w.Handle(), RevertToPointerRoot, CurrentTime);
+    XFlush(m_x.Get());
+  }
+  if (w.Kind() != TopLevelKind::Menu) return;
   if (shown && m_keyboardHolder != id) {
     XGrabKeyboard(m_x.Get(), w.Handle(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
     m_keyboardHolder = id;
