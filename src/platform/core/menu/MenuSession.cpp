@@ -170,12 +170,8 @@ bool MenuSession::OpenSubmenu(std::size_t level, std::size_t item, bool selectFi
   m_open.push_back({sub, w->Parent() ? w->Parent()->Handle() : HWND_OBJECT, w->HasStyle(WS_VISIBLE)});
   // Hidden while it moves to the desktop, so that showing it paints it.
   w->SetStyle(w->Style() & ~WS_VISIBLE);
+  // Its class makes it a menu to the display.
   tree.SetParent(*w, tree.Desktop());
-  if (w->Surface()) {
-    TopLevelInfo info;
-    info.kind = TopLevelKind::Menu;
-    m_ws.Driver().DescribeTopLevel(w->Surface()->Id(), info);
-  }
   m_ws.Placer().SetPos(sub, HWND_TOP, x, y, layout.cx, layout.cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
   if (Window *shown = tree.Find(sub)) m_ws.Painting().Invalidate(*shown, nullptr, false);
   Select(Innermost(), selectFirst ? subModel->NextSelectable(std::nullopt, 1) : std::nullopt);
