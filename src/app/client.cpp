@@ -1,0 +1,44 @@
+// The client window: paints the view, drags the frame, minimizes on a
+// double click.
+#include "zoomlet.h"
+
+static MRESULT PaintClient(HWND hwnd) {
+  SWP swp;
+
+  // A finished move or resize is recorded by the first paint after the
+  // tracking has let the pointer go.
+  if (app.fsTracking != 0 && WinQueryCapture(HWND_DESKTOP, FALSE) == NULLHANDLE) {
+    WinQueryWindowPos(app.hwndFrame, &swp);
+    if (RecordTrackedFrame(swp.x, swp.y, swp.cx, swp.cy)) SaveSettings();
+    app.fsTracking = 0;
+  }
+  PaintView(hwnd);
+  return 0;
+}
+
+static MRESULT Minimize(VOID) {
+  if (app.pos.fMinimized != 0) return MRFROMSHORT(TRUE);
+
+  app.pos.fMinimized = 1;
+  RememberNominalSize();
+  WinSetWindowPos(app.hwndFrame, NULLHANDLE, 0, 0, 0, 0, SWP_HIDE);
+  AttachFrameControls();
+  WinSetWindowPos(app.hwndFrame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE | SWP_SHOW);
+  SaveSettings();
+  return MRFROMSHORT(TRUE);
+}
+
+extern "C" MRESULT ZOOMCLIENTPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case WM_PAINT:
+      return PaintClient(hwnd);
+
+    case WM_BUTTON1DOWN:
+      // The window has no title bar while restored: it is dragged by its view.
+      return WinSendMsg(app.hwndFrame, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), 0);
+
+    case WM_BUTTON1DBLCLK:
+      return Minimize();
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}

@@ -1,0 +1,28 @@
+// What the program's files share: the command ids of its system-menu items,
+// its two window procedures and the frame-control operations.
+#pragma once
+
+#include <os2.h>
+
+#include "geometry.h"
+#include "settings.h"
+#include "paintview.h"
+#include "viewplan.h"
+
+#define ID_RESOURCE 1
+
+#define IDM_MAGNIFICATION 0
+#define IDM_CROSSHATCH 1
+#define IDM_ABOUT 2
+#define IDM_SEPARATOR1 256
+#define IDM_SEPARATOR2 257
+
+extern "C" {
+MRESULT ZOOMCLIENTPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+MRESULT ZOOMFRAMEPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
+}
+
+// Adds the separators, the Magnification submenu, Crosshatch and About.
+VOID ExtendSystemMenu(VOID);
+VOID DetachFrameControls(VOID);
+VOID AttachFrameControls(VOID);

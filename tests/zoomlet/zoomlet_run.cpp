@@ -1,0 +1,200 @@
+#include "zoomlet_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+#include "core/gfx/Png.h"
+
+namespace scenario {
+namespace {
+
+std::string ReadFile(const fs::path &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// pmini's output and exit status.
+std::pair<int, std::string> Pmini(const fs::path &profile, const std::vector<std::string> &args) {
+  std::string command = "PM_PROFILE='" + profile.string() + "' '" ZOOMLET_PMINI "'";
+  for (const std::string &arg : args) command += " '" + arg + "'";
+  command += " 2>/dev/null";
+  FILE *pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("cannot run pmini");
+  std::string out;
+  char buffer[256];
+  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+}  // namespace
+
+std::string Hex(const std::vector<std::uint8_t> &bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out;
+  for (std::uint8_t b : bytes) {
+    out += digits[b >> 4];
+    out += digits[b & 0xF];
+  }
+  return out;
+}
+
+std::vector<std::uint8_t> Bytes(const Record &record) {
+  std::vector<std::uint8_t> bytes;
+  for (std::int16_t word : record) {
+    const auto u = static_cast<std::uint16_t>(word);
+    bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
+    bytes.push_back(static_cast<std::uint8_t>(u >> 8));
+  }
+  return bytes;
+}
+
+Session::Session() {
+  char folder[] = "/tmp/zoomlet-scenario-XXXXXX";
+  if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp");
+  m_folder = folder;
+  fs::create_directory(m_folder / "run");
+  fs::permissions(m_folder / "run", fs::perms::owner_all);
+}
+
+Session::~Session() {
+  if (m_running > 0) {
+    kill(m_running, SIGKILL);
+    waitpid(m_running, nullptr, 0);
+  }
+  if (m_pipe >= 0) close(m_pipe);
+  if (std::getenv("ZOOMLET_KEEP_SCENARIO") == nullptr) fs::remove_all(m_folder);
+}
+
+pid_t Session::Spawn(const std::string &name, const fs::path &script) {
+  const fs::path errors = m_folder / (name + ".stderr");
+  const pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  dup2(fd, 2);
+  setenv("PM_DISPLAY", "headless", 1);
+  unsetenv("DISPLAY");
+  setenv("PM_PROFILE", (m_folder / "os2.ini").c_str(), 1);
+  setenv("PM_HEADLESS_INPUT", script.c_str(), 1);
+  setenv("PM_HEADLESS_SHOTS", m_folder.c_str(), 1);
+  setenv("PM_TRACE", (m_folder / (name + ".trace")).c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", (m_folder / "run").c_str(), 1);
+  execl(ZOOMLET_PATH, "zoomlet", static_cast<char *>(nullptr));
+  _exit(127);
+}
+
+Finished Session::Wait(pid_t pid, const std::string &name) {
+  using namespace std::chrono;
+  const auto deadline = steady_clock::now() + seconds(60);
+  int status = 0;
+  while (waitpid(pid, &status, WNOHANG) == 0) {
+    if (steady_clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(milliseconds(5));
+  }
+  Finished done;
+  done.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  done.errors = ReadFile(m_folder / (name + ".stderr"));
+  return done;
+}
+
+Finished Session::Run(const std::string &script, const std::string &name) {
+  const fs::path path = m_folder / (name + ".script");
+  std::ofstream(path) << script;
+  return Wait(Spawn(name, path), name);
+}
+
+void Session::Start(const std::string &name) {
+  const fs::path path = m_folder / (name + ".fifo");
+  if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
+  m_running = Spawn(name, path);
+  m_runningName = name;
+  m_pipe = open(path.c_str(), O_WRONLY);  // waits for the program to open it
+}
+
+void Session::Send(const std::string &lines) {
+  std::string_view rest = lines;
+  while (!rest.empty()) {
+    const ssize_t n = write(m_pipe, rest.data(), rest.size());
+    if (n <= 0) throw std::runtime_error("the running zoomlet stopped reading its script");
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+Finished Session::Finish() {
+  close(m_pipe);
+  m_pipe = -1;
+  const Finished done = Wait(m_running, m_runningName);
+  m_running = -1;
+  return done;
+}
+
+void Session::Kill() {
+  kill(m_running, SIGKILL);
+  waitpid(m_running, nullptr, 0);
+  m_running = -1;
+  close(m_pipe);
+  m_pipe = -1;
+}
+
+std::optional<std::vector<std::uint8_t>> Session::StoredBytes() const {
+  const auto [status, out] = Pmini(m_folder / "os2.ini", {"get", "Zoomlet", "Position"});
+  if (status != 0) return std::nullopt;
+  std::vector<std::uint8_t> bytes;
+  for (std::size_t i = 0; i + 1 < out.size() && out[i] != '\n'; i += 2)
+    bytes.push_back(static_cast<std::uint8_t>(std::stoi(out.substr(i, 2), nullptr, 16)));
+  return bytes;
+}
+
+std::optional<Record> Session::Stored() const {
+  const auto bytes = StoredBytes();
+  if (!bytes || bytes->size() != 14) return std::nullopt;
+  Record record{};
+  for (std::size_t i = 0; i < record.size(); ++i)
+    record[i] = static_cast<std::int16_t>((*bytes)[2 * i] | ((*bytes)[2 * i + 1] << 8));
+  return record;
+}
+
+void Session::Store(const std::vector<std::uint8_t> &bytes) const {
+  const auto [status, out] = Pmini(m_folder / "os2.ini", {"set", "Zoomlet", "Position", Hex(bytes)});
+  if (status != 0) throw std::runtime_error("pmini set failed");
+}
+
+std::vector<std::string> Session::TraceLines(const std::string &name) const {
+  std::vector<std::string> lines;
+  std::istringstream in(ReadFile(m_folder / (name + ".trace")));
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> Session::Calls(const std::string &api, const std::string &name) const {
+  std::vector<std::string> calls;
+  for (const std::string &line : TraceLines(name))
+    if (line.compare(0, api.size() + 1, api + "(") == 0) calls.push_back(line);
+  return calls;
+}
+
+pm::Surface Session::Shot(const std::string &file) const {
+  pm::Surface surface;
+  pm::ReadPng((m_folder / file).string(), surface);
+  return surface;
+}
+
+}  // namespace scenario

@@ -1,0 +1,70 @@
+// Runs the real zoomlet on the headless desktop, as a user's session would:
+// a profile and a lock folder of its own, an input script, screenshots and
+// the call trace in one temporary folder.
+#pragma once
+
+#include <sys/types.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/gfx/Surface.h"
+
+namespace scenario {
+
+namespace fs = std::filesystem;
+
+using Record = std::array<std::int16_t, 7>;  // the seven words of the settings record
+
+struct Finished {
+  int status = -1;  // exit status, or -1 when killed
+  std::string errors;
+};
+
+class Session {
+ public:
+  Session();
+  ~Session();
+  Session(const Session &) = delete;
+  Session &operator=(const Session &) = delete;
+
+  const fs::path &Folder() const { return m_folder; }
+
+  // Runs zoomlet on `script` to its end.
+  Finished Run(const std::string &script, const std::string &name = "zoomlet");
+  // Starts zoomlet reading its script from a pipe the test keeps writing to.
+  void Start(const std::string &name = "zoomlet");
+  void Send(const std::string &lines);
+  // Closes the pipe: the script ends, the desktop closes the frames.
+  Finished Finish();
+  // Ends the running zoomlet with SIGKILL, as a crash would.
+  void Kill();
+
+  // The stored record, through pmini; nullopt when there is none.
+  std::optional<std::vector<std::uint8_t>> StoredBytes() const;
+  std::optional<Record> Stored() const;
+  void Store(const std::vector<std::uint8_t> &bytes) const;
+  // The trace of the run called `name`, a line per API call.
+  std::vector<std::string> TraceLines(const std::string &name = "zoomlet") const;
+  // Calls of the trace whose name is `api`, in order.
+  std::vector<std::string> Calls(const std::string &api, const std::string &name = "zoomlet") const;
+  pm::Surface Shot(const std::string &file) const;
+
+ private:
+  pid_t Spawn(const std::string &name, const fs::path &script);
+  Finished Wait(pid_t pid, const std::string &name);
+
+  fs::path m_folder;
+  pid_t m_running = -1;
+  int m_pipe = -1;
+  std::string m_runningName;
+};
+
+std::string Hex(const std::vector<std::uint8_t> &bytes);
+std::vector<std::uint8_t> Bytes(const Record &record);
+
+}  // namespace scenario

@@ -1,0 +1,250 @@
+// The real zoomlet on the headless desktop, driven by scripts and checked by
+// its profile, its screenshots and its call trace.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <string>
+#include <vector>
+
+#include "core/gfx/Wallpaper.h"
+#include "zoomlet_run.h"
+
+namespace {
+
+using scenario::Record;
+using scenario::Session;
+
+constexpr pm::Pixel kWhite = 0xFFFFFF;
+const Record kDefaults = {0, 1, 7, 7, 7, 16, 16};
+
+std::size_t IndexOf(const std::vector<std::string> &lines, const std::string &prefix, std::size_t from = 0) {
+  for (std::size_t i = from; i < lines.size(); ++i)
+    if (lines[i].compare(0, prefix.size(), prefix) == 0) return i;
+  return lines.size();
+}
+
+TEST(Zoomlet, FirstStartWithoutAProfile) {
+  Session session;
+  const auto done = session.Run("shot start.png\n");
+  EXPECT_EQ(done.status, 1) << done.errors;  // WinTerminate's TRUE
+  const auto positions = session.Calls("WinSetWindowPos");
+  ASSERT_FALSE(positions.empty());
+  EXPECT_NE(positions[0].find(", 0x0, 7, 7, 119, 119, 0x3)"), std::string::npos) << positions[0];
+
+  // The title bar and system menu go to the object window before the frame shows.
+  const auto trace = session.TraceLines();
+  const std::size_t show = IndexOf(trace, "WinSetWindowPos");
+  const std::size_t shown = trace.size();
+  std::size_t detached = 0, firstShow = shown;
+  for (std::size_t i = show; i < trace.size(); ++i) {
+    if (trace[i].find("WinSetParent(") == 0 && trace[i].find(", 0x2, 0x0) = 0x1") != std::string::npos) detached++;
+    if (trace[i].find("WinSetWindowPos(") == 0 && trace[i].find(", 0x8) =") != std::string::npos) {
+      firstShow = i;
+      break;
+    }
+  }
+  EXPECT_EQ(detached, 2u);
+  EXPECT_LT(firstShow, shown);
+  EXPECT_FALSE(session.StoredBytes()) << "nothing changed, so nothing is written";
+
+  // A bare 4-pixel sizing border around the view, nothing above it.
+  const pm::Surface shot = session.Shot("start.png");
+  EXPECT_EQ(shot.At(6, 6), pm::WallpaperPixel(6, 6));
+  EXPECT_EQ(shot.At(126, 126), pm::WallpaperPixel(126, 126));
+  EXPECT_EQ(shot.At(125, 130), pm::WallpaperPixel(125, 130)) << "no title bar";
+  EXPECT_NE(shot.At(7, 7), pm::WallpaperPixel(7, 7));
+}
+
+// Every screen pixel of the block at the pointer shows as its square of
+// client pixels, the pointer's own pixel upper left, with white lines
+// between squares and none along the edges when the grid is on.
+void ExpectView(const pm::Surface &shot, POINTL ptlPointer, bool fGrid) {
+  const LONG m = 7, cSource = 16, cClient = m * cSource - (fGrid ? 1 : 0);
+  const LONG x0 = 11, y0 = 11;  // frame at (7, 7) inside a 4-pixel border
+  const LONG cVisible = fGrid ? m - 1 : m;
+  int cBad = 0;
+  for (LONG j = 0; j < cSource; ++j)
+    for (LONG i = 0; i < cSource; ++i) {
+      const pm::Pixel expected = pm::WallpaperPixel(ptlPointer.x + i, ptlPointer.y - j);
+      // The top row of a square lies one enlarged pixel lower for each row of the block.
+      const LONG yTop = y0 + cClient - m * j - 1;
+      for (LONG dy = 0; dy < cVisible; ++dy)
+        for (LONG dx = 0; dx < cVisible; ++dx) {
+          const LONG x = x0 + m * i + dx, y = yTop - dy;
+          if (shot.At(x, y) != expected && cBad++ < 5)
+            ADD_FAILURE() << "block pixel (" << i << ", " << j << ") at screen (" << x << ", " << y << ")";
+        }
+    }
+  for (LONG k = 1; k < cSource; ++k) {
+    const LONG line = m * k - 1;
+    for (LONG t = 0; t < cClient; ++t) {
+      const bool fColumnWhite = shot.At(x0 + line, y0 + t) == kWhite;
+      const bool fRowWhite = shot.At(x0 + t, y0 + line) == kWhite;
+      if ((fColumnWhite != fGrid || fRowWhite != fGrid) && cBad++ < 5)
+        ADD_FAILURE() << "grid line " << line << " at " << t;
+    }
+  }
+  if (fGrid)
+    for (LONG t = 0; t < cClient; ++t)
+      if (t % m != m - 1 &&  // where a line across meets the edge it is white
+          (shot.At(x0 + cClient - 1, y0 + t) == kWhite || shot.At(x0 + t, y0 + cClient - 1) == kWhite) && cBad++ < 5)
+        ADD_FAILURE() << "a line along the client's edge at " << t;
+  EXPECT_EQ(cBad, 0);
+}
+
+TEST(Zoomlet, ViewShowsTheBlockAtThePointer) {
+  for (const bool fGrid : {true, false}) {
+    Session session;
+    if (!fGrid) session.Store(scenario::Bytes({0, 0, 7, 7, 7, 16, 16}));
+    const auto done = session.Run("move 100 200\nshot view.png\nmove 300 500\nshot moved.png\n");
+    EXPECT_EQ(done.status, 1) << done.errors;
+    SCOPED_TRACE(fGrid ? "grid on" : "grid off");
+    ExpectView(session.Shot("view.png"), {100, 200}, fGrid);
+    ExpectView(session.Shot("moved.png"), {300, 500}, fGrid);
+  }
+}
+
+TEST(Zoomlet, DragMovesTheWindowAndSavesWhereItEnded) {
+  Session session;
+  // The first paint after the drag records it: the next pointer move causes one.
+  const auto done = session.Run("move 50 50\ndrag 243 193\nmove 300 300\nshot moved.png\n");
+  EXPECT_EQ(done.status, 1) << done.errors;
+  const auto stored = session.Stored();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(*stored, (Record{0, 1, 200, 150, 7, 16, 16}));
+  // Paints during the drag saw the capture held and recorded nothing.
+  std::size_t cHeld = 0;
+  for (const std::string &call : session.Calls("WinQueryCapture"))
+    if (call.find("= 0x0") == std::string::npos) cHeld++;
+  EXPECT_GT(cHeld, 0u);
+  EXPECT_EQ(session.Calls("WinQueryWindowPos").size(), 1u);
+  EXPECT_EQ(session.Calls("WinWriteProfileData").size(), 1u);
+  const pm::Surface shot = session.Shot("moved.png");
+  EXPECT_EQ(shot.At(8, 8), pm::WallpaperPixel(8, 8));
+  EXPECT_NE(shot.At(201, 151), pm::WallpaperPixel(201, 151));
+}
+
+TEST(Zoomlet, DragThatEndsWhereItBeganWritesNothing) {
+  Session session;
+  const auto done = session.Run("move 50 50\npress 1\nmove 90 80\nmove 120 40\nmove 50 50\nrelease 1\nmove 60 60\n");
+  EXPECT_EQ(done.status, 1) << done.errors;
+  EXPECT_FALSE(session.StoredBytes());
+  EXPECT_EQ(session.Calls("WinQueryWindowPos").size(), 1u) << "the move was still recorded";
+}
+
+TEST(Zoomlet, ResizeSnapsToWholeEnlargedPixels) {
+  struct Case {
+    const char *what;
+    std::string script;  // from the default frame at (7, 7), 119 x 119
+    Record expected;
+  };
+  const Case cases[] = {
+      // The right border runs from x 122 to 125.
+      {"147 wide gives 20 columns", "move 124 60\ndrag 152 60\n", {0, 1, 7, 7, 7, 20, 16}},
+      {"off the grid snaps", "move 124 60\ndrag 154 60\n", {0, 1, 7, 7, 7, 20, 16}},
+      {"the square minimum", "move 124 124\ndrag 10 10\n", {0, 1, 7, 7, 7, 5, 5}},
+  };
+  for (const Case &c : cases) {
+    Session session;
+    const auto done = session.Run(c.script + "shot resized.png\n");
+    EXPECT_EQ(done.status, 1) << done.errors;
+    EXPECT_EQ(session.Stored(), c.expected) << c.what;
+  }
+}
+
+TEST(Zoomlet, DoubleClickMinimizesAndSaves) {
+  Session session;
+  const auto done = session.Run("move 50 50\ndblclick 1\nshot icon.png\n");
+  EXPECT_EQ(done.status, 1) << done.errors;
+  EXPECT_EQ(session.Stored(), (Record{1, 1, 7, 7, 7, 16, 16}));
+  const pm::Surface shot = session.Shot("icon.png");
+  EXPECT_EQ(shot.At(50, 50), pm::WallpaperPixel(50, 50)) << "the restored window is gone";
+}
+
+TEST(Zoomlet, DamagedProfileEntriesStartAUsableWindow) {
+  struct Case {
+    const char *what;
+    std::vector<std::uint8_t> bytes;
+    std::string placed;
+  };
+  const Case cases[] = {
+      {"factor 0", scenario::Bytes({0, 1, 200, 150, 0, 16, 16}), ", 200, 150, 119, 119, 0x3)"},
+      {"factor 99", scenario::Bytes({0, 1, 30, 40, 99, 16, 16}), ", 30, 40, 119, 119, 0x3)"},
+      {"flags 7", scenario::Bytes({7, 7, 7, 7, 7, 16, 16}), ", 7, 7, 119, 119, 0x3)"},
+      {"source 0", scenario::Bytes({0, 1, 7, 7, 5, 0, 0}), ", 7, 7, 87, 87, 0x3)"},
+      {"3 bytes", {0, 0, 0}, ", 7, 7, 120, 120, 0x3)"},
+  };
+  for (const Case &c : cases) {
+    Session session;
+    session.Store(c.bytes);
+    const auto done = session.Run("move 100 200\nshot view.png\n");
+    EXPECT_EQ(done.status, 1) << c.what << ": " << done.errors;
+    const auto positions = session.Calls("WinSetWindowPos");
+    ASSERT_FALSE(positions.empty()) << c.what;
+    EXPECT_NE(positions[0].find(c.placed), std::string::npos) << c.what << ": " << positions[0];
+  }
+}
+
+TEST(Zoomlet, ShutdownOrder) {
+  struct Case {
+    const char *what;
+    std::string script;
+    std::vector<std::string> order;
+  };
+  const Case cases[] = {
+      {"restored", "move 60 60\n",
+       {"WinRemoveSwitchEntry", "WinDestroyWindow", "WinDestroyWindow", "WinReleaseHook", "WinDestroyWindow",
+        "WinDestroyMsgQueue", "WinTerminate"}},
+      {"minimized", "move 50 50\ndblclick 1\n",
+       {"WinRemoveSwitchEntry", "WinReleaseHook", "WinDestroyWindow", "WinDestroyMsgQueue", "WinTerminate"}},
+  };
+  for (const Case &c : cases) {
+    Session session;
+    const auto done = session.Run(c.script);
+    EXPECT_EQ(done.status, 1) << done.errors;
+    const auto trace = session.TraceLines();
+    // The last top-level calls, after the message loop ended.
+    std::size_t i = trace.size();
+    while (i > 0 && trace[i - 1].compare(0, 10, "WinGetMsg(") != 0) --i;
+    std::vector<std::string> names;
+    for (; i < trace.size(); ++i) {
+      const std::string name = trace[i].substr(0, trace[i].find('('));
+      if (name != "WinDefWindowProc" && name != "WinSendMsg") names.push_back(name);
+    }
+    EXPECT_EQ(names, c.order) << c.what;
+  }
+}
+
+TEST(Zoomlet, SecondInstanceIsRefused) {
+  Session session;
+  session.Start("first");
+  session.Send("move 100 200\n");
+  const auto second = session.Run("key Escape\n", "second");
+  EXPECT_EQ(second.status, 1) << second.errors;
+  const auto boxes = session.Calls("WinMessageBox", "second");
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_NE(boxes[0].find("\"ZOOMLET is already running.\", \"Whoops!\", 0x0, 0x46)"), std::string::npos) << boxes[0];
+  for (const char *api : {"WinSubclassWindow", "WinQueryProfileData", "WinWriteProfileData", "WinAddSwitchEntry",
+                          "WinReleaseHook"})
+    EXPECT_TRUE(session.Calls(api, "second").empty()) << api;
+
+  session.Send("shot first.png\n");
+  const auto first = session.Finish();
+  EXPECT_EQ(first.status, 1) << first.errors;
+  ExpectView(session.Shot("first.png"), {100, 200}, true);
+}
+
+TEST(Zoomlet, AKilledInstanceDoesNotBlockTheNext) {
+  Session session;
+  session.Start("killed");
+  session.Send("move 100 200\n");
+  session.Kill();
+  const auto next = session.Run("move 60 60\n", "next");
+  EXPECT_EQ(next.status, 1) << next.errors;
+  EXPECT_TRUE(session.Calls("WinMessageBox", "next").empty());
+  EXPECT_EQ(session.Calls("WinAddSwitchEntry", "next").size(), 1u);
+}
+
+}  // namespace
