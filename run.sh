@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Runs Zoomlet: on your X display when there is one, else on the headless
+# desktop through a short tour whose screenshots it names at the end.
+set -euo pipefail
+root=$(cd "$(dirname "$0")" && pwd)
+"$root/scripts/deps.sh"
+log=$(mktemp)
+if ! "$root/scripts/build.sh" release >"$log" 2>&1; then
+  cat "$log" >&2
+  exit 1
+fi
+rm -f "$log"
+bin=$root/build/release
+
+if [ "${PM_DISPLAY:-}" = x11 ] || { [ -z "${PM_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; }; then
+  exec "$bin/src/app/zoomlet"
+fi
+
+out=${ZOOMLET_TOUR:-$root/out/tour}
+rm -rf "$out"
+mkdir -p "$out"
+"$bin/tools/demo_wallpaper" "$out/wallpaper.png"
+# The tour keeps its settings to itself, away from the user's profile.
+PM_DISPLAY=headless PM_HEADLESS_WALLPAPER="$out/wallpaper.png" PM_HEADLESS_INPUT="$root/scripts/tour.txt" \
+  PM_HEADLESS_SHOTS="$out" PM_PROFILE="$out/os2.ini" "$bin/src/app/zoomlet" || true
+echo "No display here: Zoomlet ran a short tour on the headless desktop."
+echo "Its screenshots are in $out:"
+(cd "$out" && ls -1 -- [0-9]*.png)
+echo "The settings it saved: $(PM_PROFILE="$out/os2.ini" "$bin/tools/pmini" get Zoomlet Position)"
