@@ -88,6 +88,14 @@ TEST(X11Input, RawMotionOverAnotherClientsWindowWakesTheWait) {
   EXPECT_EQ(Describe(*e), "move at 750,417");
 }
 
+TEST(X11Input, ABurstOfRawMotionIsOneQueryAndOneMove) {
+  WithFrame f;
+  const std::uint64_t before = f.driver->PointerQueries();
+  for (int x = 500; x < 540; x += 2) f.probe.MoveTo(x, 300);  // off our window
+  EXPECT_EQ(Describe(Collect(*f.driver)), std::vector<std::string>{"move at 538,467"});
+  EXPECT_EQ(f.driver->PointerQueries() - before, 1u);
+}
+
 TEST(X11Input, AWarpIsFoundByTheSlowFallbackQuery) {
   WithFrame f(250);
   Collect(*f.driver);
@@ -102,11 +110,19 @@ TEST(X11Input, AWarpIsFoundByTheSlowFallbackQuery) {
 }
 
 TEST(X11Input, AStillPointerLetsTheWaitRunToItsTimeout) {
-  for (const std::uint64_t fallbackMs : {kNever, std::uint64_t{100}}) {
-    WithFrame f(fallbackMs);
+  struct Case {
+    std::uint64_t fallbackMs;
+    std::uint64_t fewestQueries, mostQueries;  // in the 400 ms
+  };
+  for (const Case &c : {Case{kNever, 0, 0}, Case{100, 2, 5}}) {
+    WithFrame f(c.fallbackMs);
+    const std::uint64_t before = f.driver->PointerQueries();
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(f.driver->WaitEvent(400));
     EXPECT_GE(Elapsed(start), 400u);
+    const std::uint64_t queries = f.driver->PointerQueries() - before;
+    EXPECT_GE(queries, c.fewestQueries) << "fallback every " << c.fallbackMs << " ms";
+    EXPECT_LE(queries, c.mostQueries) << "fallback every " << c.fallbackMs << " ms";
   }
 }
 
@@ -137,8 +153,9 @@ TEST(X11Input, KeysHaveTheRuntimesNames) {
       Window focus = 0;
       int revert = 0;
       XGetInputFocus(f.probe.Get(), &focus, &revert);
-      return kind == TopLevelKind::Menu || focus == ours || focus == PointerRoot;
-    })) << "the window never had the focus";
+      if (kind == TopLevelKind::Menu) return f.driver->KeyboardGrabbed();
+      return focus == ours || focus == PointerRoot;
+    })) << "the window never had the keyboard";
     for (const Case &c : cases) {
       f.probe.Key(c.sym, c.shift);
       std::vector<std::string> keys;

@@ -97,10 +97,7 @@ void X11Driver::CreateTopLevel(SurfaceId id, const TopLevelInfo &info) {
 }
 
 void X11Driver::DestroyTopLevel(SurfaceId id) {
-  if (id == m_keyboardHolder) {
-    XUngrabKeyboard(m_x.Get(), CurrentTime);
-    m_keyboardHolder = 0;
-  }
+  if (id == m_keyboardHolder) ReleaseKeyboard();
   m_windows.erase(id);
   std::erase(m_stack, id);
 }
@@ -137,12 +134,31 @@ void X11Driver::UpdateKeyboardGrab(SurfaceId id, const TopLevelWindow &w) {
   }
   if (w.Kind() != TopLevelKind::Menu) return;
   if (shown && m_keyboardHolder != id) {
-    XGrabKeyboard(m_x.Get(), w.Handle(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
     m_keyboardHolder = id;
+    m_keyboardTries = 0;
+    GrabKeyboard();
   } else if (!shown && m_keyboardHolder == id) {
-    XUngrabKeyboard(m_x.Get(), CurrentTime);
-    m_keyboardHolder = 0;
+    ReleaseKeyboard();
   }
+}
+
+// Another client, a window manager busy with some window, may hold the
+// keyboard for a moment: the grab is tried again a refresh apart, for a
+// second at most.
+void X11Driver::GrabKeyboard() {
+  m_keyboardRetryAt.reset();
+  const TopLevelWindow *w = Find(m_keyboardHolder);
+  if (!w) return;
+  m_keyboardGrabbed =
+      XGrabKeyboard(m_x.Get(), w->Handle(), False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+  if (!m_keyboardGrabbed && ++m_keyboardTries < kKeyboardTries) m_keyboardRetryAt = NowMs() + kKeyboardRetryMs;
+}
+
+void X11Driver::ReleaseKeyboard() {
+  if (m_keyboardGrabbed) XUngrabKeyboard(m_x.Get(), CurrentTime);
+  m_keyboardHolder = 0;
+  m_keyboardGrabbed = false;
+  m_keyboardRetryAt.reset();
   XFlush(m_x.Get());
 }
 

@@ -49,6 +49,8 @@ class X11Driver final : public DisplayDriver {
   // Without raw motion, the query is the only way to follow the pointer
   // outside our windows, and runs at least this often.
   static constexpr std::uint64_t kPollingMs = 50;
+  static constexpr std::uint64_t kKeyboardRetryMs = 16;
+  static constexpr int kKeyboardTries = 60;
 
   // Throws DisplayError naming DISPLAY when the server cannot be used.
   explicit X11Driver(const X11Config &config);
@@ -82,6 +84,10 @@ class X11Driver final : public DisplayDriver {
   bool SharedMemory() const { return m_reader.Shared(); }
   bool RawMotionAvailable() const { return m_raw.Available(); }
   bool ScreenWatchAvailable() const { return m_watch.Available(); }
+  // A shown menu holds the keyboard.
+  bool KeyboardGrabbed() const { return m_keyboardGrabbed; }
+  // Round trips made to ask where the pointer is.
+  std::uint64_t PointerQueries() const { return m_pointerQueries; }
 
  private:
   using Handler = void (X11Driver::*)(XEvent &);
@@ -95,6 +101,8 @@ class X11Driver final : public DisplayDriver {
   void PushPointer(InputKind kind, int rootX, int rootY, int button, std::uint64_t timeMs);
   std::uint64_t Monotonic(std::uint64_t timeMs);
   void UpdateKeyboardGrab(SurfaceId id, const TopLevelWindow &w);
+  void GrabKeyboard();
+  void ReleaseKeyboard();
   std::span<const XRect> OurWindows();
 
   void OnButton(XEvent &e);
@@ -117,7 +125,10 @@ class X11Driver final : public DisplayDriver {
   std::map<SurfaceId, std::unique_ptr<TopLevelWindow>> m_windows;
   std::vector<SurfaceId> m_stack;  // bottom to top
   std::vector<XRect> m_ours;       // reused for every damage report
-  SurfaceId m_keyboardHolder = 0;  // the menu that has the keyboard
+  SurfaceId m_keyboardHolder = 0;  // the menu that wants the keyboard
+  bool m_keyboardGrabbed = false;
+  int m_keyboardTries = 0;
+  std::optional<std::uint64_t> m_keyboardRetryAt;
 
   std::deque<InputEvent> m_queue;
   POINTL m_pointer{0, 0};
@@ -125,6 +136,7 @@ class X11Driver final : public DisplayDriver {
   bool m_grabbed = false;
   std::uint64_t m_lastWake = 0;
   std::uint64_t m_lastTime = 0;  // of the last event handed out
+  std::uint64_t m_pointerQueries = 0;
   std::optional<RECTL> m_change;
 };
 

@@ -70,6 +70,7 @@ void X11Driver::QueryPointer() {
   int wx = 0;
   int wy = 0;
   unsigned int mask = 0;
+  ++m_pointerQueries;
   // False: the pointer is on another screen of this display.
   if (!XQueryPointer(m_x.Get(), m_x.Root(), &root, &child, &rx, &ry, &wx, &wy, &mask)) return;
   PushPointer(InputKind::PointerMove, rx, ry, 0, NowMs());
@@ -183,9 +184,11 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       return std::nullopt;
     }
     if (m_change) return std::nullopt;  // still waiting to be taken
+    if (m_keyboardRetryAt && now >= *m_keyboardRetryAt) GrabKeyboard();
 
     std::uint64_t until = m_lastWake + fallbackMs;
     if (const auto deadline = m_watch.Throttle().Deadline()) until = std::min(until, *deadline);
+    if (m_keyboardRetryAt) until = std::min(until, *m_keyboardRetryAt);
     std::uint64_t waitMs = until > now ? until - now : 0;
     if (limited) {
       const auto left = end - Clock::now();
