@@ -13,8 +13,9 @@
 // InputEvents on a queue. Pointer motion anywhere on the screen arrives as
 // XInput2 raw events (RawMotion), each burst answered by one pointer query;
 // a warped pointer makes no raw event, so when nothing at all has woken the
-// driver for a while (X11Config) it asks once where the pointer is. The screen-
-// change notice for a live view is ScreenWatch, on DAMAGE.
+// driver for a while (X11Config) it asks once where the pointer is. The
+// screen-change notice for a live view is ScreenWatch, on DAMAGE. X errors
+// are recorded on the connection, never fatal (XConnection).
 //
 // Start reading at WaitEvent and Dispatch in X11Input.cpp; the windows and
 // the screen are in X11Driver.cpp.
