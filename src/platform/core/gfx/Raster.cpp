@@ -47,7 +47,16 @@ void FillRect(Surface &dst, Clip clip, const RECTL &rect, Pixel color) {
     const RECTL r = RectIntersection(target, c);
     if (RectEmpty(r)) continue;
     const auto width = static_cast<std::size_t>(r.xRight - r.xLeft);
-    for (LONG y = r.yBottom; y < r.yTop; ++y) std::fill_n(dst.Row(y) + r.xLeft, width, color);
+    const auto rows = static_cast<std::size_t>(r.yTop - r.yBottom);
+    const auto stride = static_cast<std::size_t>(dst.Width());
+    // Rows in memory order, top first. A grid draws many one-pixel columns,
+    // and a loop of single stores beats a fill per row there.
+    Pixel *top = dst.Row(r.yTop - 1) + r.xLeft;
+    if (width == 1) {
+      for (std::size_t i = 0; i < rows; ++i) top[i * stride] = color;
+    } else {
+      for (std::size_t i = 0; i < rows; ++i) std::fill_n(top + i * stride, width, color);
+    }
   }
 }
 
