@@ -60,6 +60,7 @@ X11Driver::X11Driver(const X11Config &config)
   unsigned int mask = 0;
   if (XQueryPointer(m_x.Get(), m_x.Root(), &root, &child, &rx, &ry, &wx, &wy, &mask)) {
     m_pointer = PointFromX(rx, ry, m_x.RootHeight());
+    m_handedPointer = m_pointer;
   }
 }
 

@@ -30,6 +30,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "drivers/DisplayDriver.h"
@@ -57,6 +58,8 @@ class X11Driver final : public DisplayDriver {
   explicit X11Driver(const X11Config &config);
   ~X11Driver() override;
 
+  // The name the connection was opened with, as Xlib spells it.
+  std::string DisplayName() const override { return DisplayString(m_x.Get()); }
   LONG ScreenWidth() const override { return m_x.RootWidth(); }
   LONG ScreenHeight() const override { return m_x.RootHeight(); }
 
@@ -72,7 +75,9 @@ class X11Driver final : public DisplayDriver {
   void WatchScreenArea(const RECTL &area) override;
   std::optional<RECTL> TakeScreenChange() override;
 
-  POINTL PointerPos() const override { return m_pointer; }
+  // Where the input handed out so far left the pointer, not where the
+  // server has it by now: a drag measures from the press that began it.
+  POINTL PointerPos() const override { return m_handedPointer; }
   void GrabPointer(bool grab) override;
 
   std::optional<InputEvent> PollEvent() override;
@@ -132,7 +137,8 @@ class X11Driver final : public DisplayDriver {
   std::optional<std::uint64_t> m_keyboardRetryAt;
 
   std::deque<InputEvent> m_queue;
-  POINTL m_pointer{0, 0};
+  POINTL m_pointer{0, 0};        // as last read from the server
+  POINTL m_handedPointer{0, 0};  // as of the last event handed out
   bool m_queryPending = false;
   bool m_grabbed = false;
   std::uint64_t m_lastWake = 0;

@@ -166,6 +166,7 @@ std::optional<InputEvent> X11Driver::PollEvent() {
   if (m_queue.empty()) return std::nullopt;
   InputEvent e = std::move(m_queue.front());
   m_queue.pop_front();
+  m_handedPointer = e.pt;
   return e;
 }
 

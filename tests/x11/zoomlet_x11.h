@@ -1,0 +1,91 @@
+// The real zoomlet on a test X server, as a user's session would run it: a
+// profile, a lock folder and call traces of its own in one temporary
+// folder; its windows found on the real screen by their titles, its view
+// read back from the screen.
+#pragma once
+
+#include "support.h"
+
+#include <sys/types.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace x11_test {
+
+namespace fs = std::filesystem;
+
+using Record = std::array<std::int16_t, 7>;  // the seven words of the settings record
+
+// A window's place on the root, in X's terms.
+struct Place {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+class ZoomletSession {
+ public:
+  ZoomletSession();
+  ~ZoomletSession();
+  ZoomletSession(const ZoomletSession &) = delete;
+  ZoomletSession &operator=(const ZoomletSession &) = delete;
+
+  const fs::path &Folder() const { return m_folder; }
+
+  // Starts zoomlet on `display` (the test server's by default); its trace
+  // and errors are named after `name`.
+  void Start(const std::string &name, const std::string &display = "");
+  bool Running(const std::string &name);
+  // Its exit status, or -1 when it was still running after `ms` (then killed).
+  int Wait(const std::string &name, int ms = 5000);
+  void Kill(const std::string &name);
+
+  std::optional<Record> Stored() const;
+  void Store(const Record &record) const;
+  // Polls the profile until it holds `expected`; the last record read.
+  std::optional<Record> StoredWithin(const Record &expected, int ms = 3000) const;
+
+  std::vector<std::string> Calls(const std::string &api, const std::string &name) const;
+  std::string Errors(const std::string &name) const;
+
+ private:
+  fs::path m_folder;
+  std::map<std::string, pid_t> m_running;
+};
+
+// A viewable window titled `title` (and of `width` when not 0) on `probe`'s
+// screen, found by walking the whole tree, so a window manager's frames do
+// not hide it.
+std::optional<Place> FindWindow(const Probe &probe, const std::string &title, int width = 0);
+// Waits up to `ms` for it; the window manager and zoomlet answer in their own time.
+std::optional<Place> WaitForWindow(const Probe &probe, const std::string &title, int ms = 5000, int width = 0);
+
+// The view inside a frame: a 4-pixel sizing border around the client.
+inline Place ClientOf(const Place &frame) { return {frame.x + 4, frame.y + 4, frame.width - 8, frame.height - 8}; }
+
+// How many pixels of the client at `client` differ from the block at the
+// pointer (X's `pointer`) enlarged `factor` times, with white grid lines
+// between squares when `grid`; `columns` by `rows` squares.
+int ViewMismatches(const Probe &probe, const Place &client, int pointerX, int pointerY, bool grid, int factor = 7,
+                   int columns = 16, int rows = 16);
+
+// Polls `done` every 10 ms until it holds or `ms` pass.
+template <typename Done>
+bool PollUntil(Done done, int ms = 3000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+}  // namespace x11_test
