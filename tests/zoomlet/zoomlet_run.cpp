@@ -15,7 +15,10 @@
 #include <stdexcept>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 #include "core/gfx/Png.h"
+#include "core/gfx/Wallpaper.h"
 
 namespace scenario {
 namespace {
@@ -43,6 +46,42 @@ std::pair<int, std::string> Pmini(const fs::path &profile, const std::vector<std
 
 }  // namespace
 
+void ExpectView(const pm::Surface &shot, POINTL ptlPointer, const ViewAt &view) {
+  constexpr pm::Pixel kWhite = 0xFFFFFF;
+  const LONG m = view.m, cSource = view.cSource, x0 = view.x0, y0 = view.y0;
+  const bool fGrid = view.fGrid;
+  const LONG cClient = m * cSource - (fGrid ? 1 : 0);
+  const LONG cVisible = fGrid ? m - 1 : m;
+  int cBad = 0;
+  for (LONG j = 0; j < cSource; ++j)
+    for (LONG i = 0; i < cSource; ++i) {
+      const pm::Pixel expected = pm::WallpaperPixel(ptlPointer.x + i, ptlPointer.y - j);
+      // The top row of a square lies one enlarged pixel lower for each row of the block.
+      const LONG yTop = y0 + cClient - m * j - 1;
+      for (LONG dy = 0; dy < cVisible; ++dy)
+        for (LONG dx = 0; dx < cVisible; ++dx) {
+          const LONG x = x0 + m * i + dx, y = yTop - dy;
+          if (shot.At(x, y) != expected && cBad++ < 5)
+            ADD_FAILURE() << "block pixel (" << i << ", " << j << ") at screen (" << x << ", " << y << ")";
+        }
+    }
+  for (LONG k = 1; k < cSource; ++k) {
+    const LONG line = m * k - 1;
+    for (LONG t = 0; t < cClient; ++t) {
+      const bool fColumnWhite = shot.At(x0 + line, y0 + t) == kWhite;
+      const bool fRowWhite = shot.At(x0 + t, y0 + line) == kWhite;
+      if ((fColumnWhite != fGrid || fRowWhite != fGrid) && cBad++ < 5)
+        ADD_FAILURE() << "grid line " << line << " at " << t;
+    }
+  }
+  if (fGrid)
+    for (LONG t = 0; t < cClient; ++t)
+      if (t % m != m - 1 &&  // where a line across meets the edge it is white
+          (shot.At(x0 + cClient - 1, y0 + t) == kWhite || shot.At(x0 + t, y0 + cClient - 1) == kWhite) && cBad++ < 5)
+        ADD_FAILURE() << "a line along the client's edge at " << t;
+  EXPECT_EQ(cBad, 0);
+}
+
 std::string Hex(const std::vector<std::uint8_t> &bytes) {
   static const char digits[] = "0123456789abcdef";
   std::string out;
@@ -51,6 +90,23 @@ std::string Hex(const std::vector<std::uint8_t> &bytes) {
     out += digits[b & 0xF];
   }
   return out;
+}
+
+std::string Hex(unsigned long long value) {
+  char buffer[24];
+  std::snprintf(buffer, sizeof buffer, "0x%llX", value);
+  return buffer;
+}
+
+std::string FirstArg(const std::string &call) {
+  const std::size_t open = call.find('(');
+  if (open == std::string::npos) return {};
+  return call.substr(open + 1, call.find_first_of(",)", open) - open - 1);
+}
+
+std::string Result(const std::string &call) {
+  const std::size_t at = call.rfind(") = ");
+  return at == std::string::npos ? std::string() : call.substr(at + 4);
 }
 
 std::vector<std::uint8_t> Bytes(const Record &record) {
@@ -111,6 +167,7 @@ Finished Session::Wait(pid_t pid, const std::string &name) {
   }
   Finished done;
   done.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  done.pid = pid;
   done.errors = ReadFile(m_folder / (name + ".stderr"));
   return done;
 }

@@ -22,6 +22,7 @@ using Record = std::array<std::int16_t, 7>;  // the seven words of the settings 
 
 struct Finished {
   int status = -1;  // exit status, or -1 when killed
+  pid_t pid = -1;
   std::string errors;
 };
 
@@ -64,7 +65,26 @@ class Session {
   std::string m_runningName;
 };
 
+// Where the view lies on the screen and how it is enlarged; the defaults
+// are a first start's.
+struct ViewAt {
+  LONG m = 7;
+  LONG cSource = 16;   // columns and rows
+  LONG x0 = 11, y0 = 11;  // the client's lower-left corner: frame at (7, 7), 4-pixel border
+  bool fGrid = true;
+};
+
+// Every screen pixel of the block at the pointer shows as its square of
+// client pixels, the pointer's own pixel upper left, with white lines
+// between squares and none along the edges when the grid is on.
+void ExpectView(const pm::Surface &shot, POINTL ptlPointer, const ViewAt &view);
+
 std::string Hex(const std::vector<std::uint8_t> &bytes);
+// A number as the trace writes unsigned values: "0x1A".
+std::string Hex(unsigned long long value);
+// The parts of a trace line "Name(first, ...) = result".
+std::string FirstArg(const std::string &call);
+std::string Result(const std::string &call);
 std::vector<std::uint8_t> Bytes(const Record &record);
 
 }  // namespace scenario

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,9 @@
 namespace {
 
 using scenario::Record;
+using scenario::ExpectView;
 using scenario::Session;
 
-constexpr pm::Pixel kWhite = 0xFFFFFF;
 const Record kDefaults = {0, 1, 7, 7, 7, 16, 16};
 
 std::size_t IndexOf(const std::vector<std::string> &lines, const std::string &prefix, std::size_t from = 0) {
@@ -57,43 +58,6 @@ TEST(Zoomlet, FirstStartWithoutAProfile) {
   EXPECT_NE(shot.At(7, 7), pm::WallpaperPixel(7, 7));
 }
 
-// Every screen pixel of the block at the pointer shows as its square of
-// client pixels, the pointer's own pixel upper left, with white lines
-// between squares and none along the edges when the grid is on.
-void ExpectView(const pm::Surface &shot, POINTL ptlPointer, bool fGrid) {
-  const LONG m = 7, cSource = 16, cClient = m * cSource - (fGrid ? 1 : 0);
-  const LONG x0 = 11, y0 = 11;  // frame at (7, 7) inside a 4-pixel border
-  const LONG cVisible = fGrid ? m - 1 : m;
-  int cBad = 0;
-  for (LONG j = 0; j < cSource; ++j)
-    for (LONG i = 0; i < cSource; ++i) {
-      const pm::Pixel expected = pm::WallpaperPixel(ptlPointer.x + i, ptlPointer.y - j);
-      // The top row of a square lies one enlarged pixel lower for each row of the block.
-      const LONG yTop = y0 + cClient - m * j - 1;
-      for (LONG dy = 0; dy < cVisible; ++dy)
-        for (LONG dx = 0; dx < cVisible; ++dx) {
-          const LONG x = x0 + m * i + dx, y = yTop - dy;
-          if (shot.At(x, y) != expected && cBad++ < 5)
-            ADD_FAILURE() << "block pixel (" << i << ", " << j << ") at screen (" << x << ", " << y << ")";
-        }
-    }
-  for (LONG k = 1; k < cSource; ++k) {
-    const LONG line = m * k - 1;
-    for (LONG t = 0; t < cClient; ++t) {
-      const bool fColumnWhite = shot.At(x0 + line, y0 + t) == kWhite;
-      const bool fRowWhite = shot.At(x0 + t, y0 + line) == kWhite;
-      if ((fColumnWhite != fGrid || fRowWhite != fGrid) && cBad++ < 5)
-        ADD_FAILURE() << "grid line " << line << " at " << t;
-    }
-  }
-  if (fGrid)
-    for (LONG t = 0; t < cClient; ++t)
-      if (t % m != m - 1 &&  // where a line across meets the edge it is white
-          (shot.At(x0 + cClient - 1, y0 + t) == kWhite || shot.At(x0 + t, y0 + cClient - 1) == kWhite) && cBad++ < 5)
-        ADD_FAILURE() << "a line along the client's edge at " << t;
-  EXPECT_EQ(cBad, 0);
-}
-
 TEST(Zoomlet, ViewShowsTheBlockAtThePointer) {
   for (const bool fGrid : {true, false}) {
     Session session;
@@ -101,8 +65,8 @@ TEST(Zoomlet, ViewShowsTheBlockAtThePointer) {
     const auto done = session.Run("move 100 200\nshot view.png\nmove 300 500\nshot moved.png\n");
     EXPECT_EQ(done.status, 1) << done.errors;
     SCOPED_TRACE(fGrid ? "grid on" : "grid off");
-    ExpectView(session.Shot("view.png"), {100, 200}, fGrid);
-    ExpectView(session.Shot("moved.png"), {300, 500}, fGrid);
+    ExpectView(session.Shot("view.png"), {100, 200}, {.fGrid = fGrid});
+    ExpectView(session.Shot("moved.png"), {300, 500}, {.fGrid = fGrid});
   }
 }
 
@@ -190,30 +154,54 @@ TEST(Zoomlet, DamagedProfileEntriesStartAUsableWindow) {
 TEST(Zoomlet, ShutdownOrder) {
   struct Case {
     const char *what;
+    std::optional<Record> stored;
     std::string script;
     std::vector<std::string> order;
   };
   const Case cases[] = {
-      {"restored", "move 60 60\n",
+      {"restored", std::nullopt, "move 60 60\n",
        {"WinRemoveSwitchEntry", "WinDestroyWindow", "WinDestroyWindow", "WinReleaseHook", "WinDestroyWindow",
         "WinDestroyMsgQueue", "WinTerminate"}},
-      {"minimized", "move 50 50\ndblclick 1\n",
+      {"minimized", std::nullopt, "move 50 50\ndblclick 1\n",
+       {"WinRemoveSwitchEntry", "WinReleaseHook", "WinDestroyWindow", "WinDestroyMsgQueue", "WinTerminate"}},
+      {"started minimized", Record{1, 1, 40, 50, 7, 16, 16}, "move 60 60\n",
        {"WinRemoveSwitchEntry", "WinReleaseHook", "WinDestroyWindow", "WinDestroyMsgQueue", "WinTerminate"}},
   };
   for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
     Session session;
+    if (c.stored) session.Store(scenario::Bytes(*c.stored));
     const auto done = session.Run(c.script);
     EXPECT_EQ(done.status, 1) << done.errors;
     const auto trace = session.TraceLines();
     // The last top-level calls, after the message loop ended.
     std::size_t i = trace.size();
     while (i > 0 && trace[i - 1].compare(0, 10, "WinGetMsg(") != 0) --i;
+    const std::size_t loopEnd = i;
     std::vector<std::string> names;
     for (; i < trace.size(); ++i) {
       const std::string name = trace[i].substr(0, trace[i].find('('));
       if (name != "WinDefWindowProc" && name != "WinSendMsg") names.push_back(name);
     }
-    EXPECT_EQ(names, c.order) << c.what;
+    EXPECT_EQ(names, c.order);
+
+    // The task-list entry of this frame and process, made before the loop
+    // and removed by its handle first thing after it.
+    const auto frames = session.Calls("WinCreateStdWindow");
+    const auto entries = session.Calls("WinAddSwitchEntry");
+    ASSERT_EQ(frames.size(), 1u);
+    ASSERT_EQ(entries.size(), 1u);
+    const std::string frame = scenario::Result(frames[0]);
+    EXPECT_EQ(entries[0], "WinAddSwitchEntry({hwnd=" + frame + " icon=0x0 prog=0x0 pid=" +
+                              scenario::Hex(static_cast<unsigned long long>(done.pid)) +
+                              " session=0x0 vis=0x4 jump=0x1 title=\"Zoomlet Magnifier\" reserved=0x0}) = " +
+                              scenario::Result(entries[0]));
+    EXPECT_NE(scenario::Result(entries[0]), "0x0");
+    EXPECT_LT(IndexOf(trace, "WinAddSwitchEntry("), IndexOf(trace, "WinGetMsg("));
+    const auto removals = session.Calls("WinRemoveSwitchEntry");
+    ASSERT_EQ(removals.size(), 1u);
+    EXPECT_EQ(removals[0], "WinRemoveSwitchEntry(" + scenario::Result(entries[0]) + ") = 0x0");
+    EXPECT_EQ(IndexOf(trace, "WinRemoveSwitchEntry(", loopEnd), loopEnd) << "the first call after the loop";
   }
 }
 
@@ -233,7 +221,7 @@ TEST(Zoomlet, SecondInstanceIsRefused) {
   session.Send("shot first.png\n");
   const auto first = session.Finish();
   EXPECT_EQ(first.status, 1) << first.errors;
-  ExpectView(session.Shot("first.png"), {100, 200}, true);
+  ExpectView(session.Shot("first.png"), {100, 200}, {});
 }
 
 TEST(Zoomlet, AKilledInstanceDoesNotBlockTheNext) {

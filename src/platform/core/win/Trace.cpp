@@ -2,6 +2,9 @@
 
 #include <cinttypes>
 #include <cstdlib>
+#include <cstring>
+
+#include "core/win/WindowSystem.h"
 
 namespace pm {
 
@@ -17,6 +20,82 @@ void Trace::Write(const std::string &line) {
   std::fputs(line.c_str(), m_file.get());
   std::fputc('\n', m_file.get());
   std::fflush(m_file.get());
+}
+
+void Trace::Call(const char *name, const MRESULT &result, const HWND &hwnd, const USHORT &msg, const MPARAM &mp1,
+                 const MPARAM &mp2) {
+  std::string line = name;
+  line += '(';
+  Append(line, hwnd);
+  line += ", ";
+  Append(line, msg);
+  line += ", ";
+  WindowSystem *ws = WindowSystem::Current();
+  if (!ws || !ws->Menus().IsMenu(hwnd) || !AppendMenuParams(line, msg, mp1, mp2)) {
+    Append(line, static_cast<const void *>(mp1));
+    line += ", ";
+    Append(line, static_cast<const void *>(mp2));
+  }
+  line += ") = ";
+  Append(line, static_cast<const void *>(result));
+  Write(line);
+}
+
+void Trace::AppendItemRef(std::string &out, MPARAM mp) {
+  out += "{id=";
+  Append(out, SHORT1FROMMP(mp));
+  out += " sub=";
+  Append(out, SHORT2FROMMP(mp));
+  out += "}";
+}
+
+bool Trace::AppendMenuParams(std::string &out, USHORT msg, MPARAM mp1, MPARAM mp2) {
+  switch (msg) {
+    case MM_INSERTITEM: {
+      const auto *mi = static_cast<const MENUITEM *>(mp1);
+      Append(out, mi);
+      out += ", ";
+      // The menu reads the text only for a text item; otherwise mp2 may be anything.
+      if (mi && (mi->afStyle & MIS_TEXT))
+        Append(out, static_cast<PCSZ>(mp2));
+      else
+        Append(out, static_cast<const void *>(mp2));
+      return true;
+    }
+    case MM_QUERYITEM:
+    case MM_SETITEM:
+      AppendItemRef(out, mp1);
+      out += ", ";
+      Append(out, static_cast<const MENUITEM *>(mp2));
+      return true;
+    case MM_SETITEMATTR:
+      AppendItemRef(out, mp1);
+      out += ", {mask=";
+      Append(out, SHORT1FROMMP(mp2));
+      out += " values=";
+      Append(out, SHORT2FROMMP(mp2));
+      out += "}";
+      return true;
+    case MM_QUERYITEMATTR:
+      AppendItemRef(out, mp1);
+      out += ", ";
+      Append(out, SHORT1FROMMP(mp2));
+      return true;
+    case MM_SETITEMTEXT:
+      AppendItemRef(out, mp1);
+      out += ", ";
+      Append(out, static_cast<PCSZ>(mp2));
+      return true;
+    case MM_DELETEITEM:
+    case MM_REMOVEITEM:
+    case MM_ITEMPOSITIONFROMID:
+    case MM_ISITEMVALID:
+      AppendItemRef(out, mp1);
+      out += ", ";
+      Append(out, static_cast<const void *>(mp2));
+      return true;
+  }
+  return false;
 }
 
 void Trace::AppendHex(std::string &out, unsigned long long v) {
@@ -117,6 +196,52 @@ void Trace::Append(std::string &out, TracePoints pts) {
     if (i) out += ",";
     Append(out, &pts.points[i]);
   }
+  out += "}";
+}
+
+void Trace::Append(std::string &out, const MENUITEM *mi) {
+  if (!mi) {
+    out += "NULL";
+    return;
+  }
+  out += "{pos=" + std::to_string(mi->iPosition) + " style=";
+  Append(out, mi->afStyle);
+  out += " attr=";
+  Append(out, mi->afAttribute);
+  out += " id=";
+  Append(out, mi->id);
+  out += " sub=";
+  Append(out, mi->hwndSubMenu);
+  out += " item=";
+  Append(out, mi->hItem);
+  out += "}";
+}
+
+void Trace::Append(std::string &out, const SWCNTRL *swctl) {
+  if (!swctl) {
+    out += "NULL";
+    return;
+  }
+  out += "{hwnd=";
+  Append(out, swctl->hwnd);
+  out += " icon=";
+  Append(out, swctl->hwndIcon);
+  out += " prog=";
+  Append(out, swctl->hprog);
+  out += " pid=";
+  Append(out, swctl->idProcess);
+  out += " session=";
+  Append(out, swctl->idSession);
+  out += " vis=";
+  Append(out, swctl->uchVisibility);
+  out += " jump=";
+  Append(out, swctl->fbJump);
+  // The title need not end inside its field.
+  const std::string title(swctl->szSwtitle, strnlen(swctl->szSwtitle, sizeof swctl->szSwtitle));
+  out += " title=";
+  Append(out, title.c_str());
+  out += " reserved=";
+  Append(out, swctl->fReserved);
   out += "}";
 }
 

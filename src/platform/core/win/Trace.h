@@ -1,8 +1,10 @@
 // PM_TRACE=FILE: one line per API call, "Name(arg, ...) = result", written
 // as the call returns, so nested calls come first. Handles, flags and
 // unsigned words are hexadecimal, signed values decimal, strings quoted in
-// full, records shown field by field. When PM_TRACE is not set, the cost of
-// a call is one test of a pointer.
+// full, records shown field by field. A message sent to a menu shows what
+// it carries: its item records, item texts and (id, fIncludeSubmenus) and
+// (mask, values) pairs. When PM_TRACE is not set, the cost of a call is one
+// test of a pointer.
 #pragma once
 
 #include <cstdio>
@@ -11,6 +13,8 @@
 #include <type_traits>
 
 #include "os2def.h"
+#include "pmmenu.h"
+#include "pmswitch.h"
 #include "pmwin.h"
 
 namespace pm {
@@ -41,6 +45,12 @@ class Trace {
     Write(line);
   }
 
+  // WinSendMsg and WinDefWindowProc: the parameters of a menu message are
+  // read as the menu reads them, and only when the window is a menu, so a
+  // stray message number never has its parameters taken for pointers.
+  void Call(const char *name, const MRESULT &result, const HWND &hwnd, const USHORT &msg, const MPARAM &mp1,
+            const MPARAM &mp2);
+
   static void Append(std::string &out, const char *s);
   // An output buffer: shown by address, it may hold anything.
   static void Append(std::string &out, char *s) { Append(out, static_cast<const void *>(s)); }
@@ -54,6 +64,10 @@ class Trace {
   static void Append(std::string &out, const POINTL *p);
   static void Append(std::string &out, POINTL *p) { Append(out, static_cast<const POINTL *>(p)); }
   static void Append(std::string &out, TracePoints pts);
+  static void Append(std::string &out, const MENUITEM *mi);
+  static void Append(std::string &out, MENUITEM *mi) { Append(out, static_cast<const MENUITEM *>(mi)); }
+  static void Append(std::string &out, const SWCNTRL *swctl);
+  static void Append(std::string &out, SWCNTRL *swctl) { Append(out, static_cast<const SWCNTRL *>(swctl)); }
   static void Append(std::string &out, PFNWP pfn);
   static void Append(std::string &out, PFN pfn);
 
@@ -69,6 +83,10 @@ class Trace {
 
  private:
   static void AppendHex(std::string &out, unsigned long long v);
+  // mp1 of most menu messages: MPFROM2SHORT(id, fIncludeSubmenus).
+  static void AppendItemRef(std::string &out, MPARAM mp);
+  // Decodes mp1 and mp2 of a message to a menu; false when it has no record to show.
+  static bool AppendMenuParams(std::string &out, USHORT msg, MPARAM mp1, MPARAM mp2);
   void Write(const std::string &line);
 
   struct Closer {
