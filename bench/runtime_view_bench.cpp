@@ -6,75 +6,16 @@
 // be none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <memory>
-#include <new>
 
 #include "core/win/WindowSystem.h"
-#include "drivers/headless/HeadlessConfig.h"
-#include "drivers/headless/HeadlessDriver.h"
+#include "support/AllocationCounter.h"
+#include "support/MovingPointerDriver.h"
 #include "os2.h"
 
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-}  // namespace
-
-// Counting replacements of the global allocation functions. GCC takes
-// free() on what operator new returned for a mismatch; here it is the pair.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void *operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void *p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using bench::MovingPointerDriver;
 
 namespace {
-
-// The headless desktop, with pointer moves handed in by the benchmark.
-class MovingPointerDriver : public pm::DisplayDriver {
- public:
-  MovingPointerDriver() : m_inner(pm::HeadlessConfig{}) {}
-
-  void MoveTo(POINTL pt) {
-    m_pointer = pt;
-    m_pending = true;
-  }
-
-  LONG ScreenWidth() const override { return m_inner.ScreenWidth(); }
-  LONG ScreenHeight() const override { return m_inner.ScreenHeight(); }
-  void CreateTopLevel(pm::SurfaceId id, const pm::TopLevelInfo &info) override { m_inner.CreateTopLevel(id, info); }
-  void DestroyTopLevel(pm::SurfaceId id) override { m_inner.DestroyTopLevel(id); }
-  void ConfigureTopLevel(pm::SurfaceId id, const RECTL &rect, bool visible) override {
-    m_inner.ConfigureTopLevel(id, rect, visible);
-  }
-  void RestackTopLevel(pm::SurfaceId id, pm::SurfaceId below) override { m_inner.RestackTopLevel(id, below); }
-  void Present(pm::SurfaceId id, const pm::Surface &surface, const RECTL &damaged) override {
-    m_inner.Present(id, surface, damaged);
-  }
-  void ReadScreen(const RECTL &rect, pm::Surface &out) override { m_inner.ReadScreen(rect, out); }
-  POINTL PointerPos() const override { return m_pointer; }
-  void GrabPointer(bool grab) override { m_inner.GrabPointer(grab); }
-  std::optional<pm::InputEvent> PollEvent() override {
-    if (!m_pending) return std::nullopt;
-    m_pending = false;
-    return pm::InputEvent{pm::InputKind::PointerMove, m_pointer, 0, {}, ++m_now};
-  }
-  std::optional<pm::InputEvent> WaitEvent(std::optional<std::uint64_t>) override { return PollEvent(); }
-  std::uint64_t NowMs() const override { return m_now; }
-
- private:
-  pm::HeadlessDriver m_inner;
-  POINTL m_pointer{100, 200};
-  bool m_pending = false;
-  std::uint64_t m_now = 0;
-};
 
 HWND g_client = NULLHANDLE;
 
@@ -127,9 +68,9 @@ void BM_ViewUpdate(benchmark::State &state) {
   };
   for (int i = 0; i < 200; ++i) update();  // warm up every reused buffer
 
-  const long before = g_allocations.load();
+  const long before = bench::AllocationCount();
   for (auto _ : state) update();
-  const long allocations = g_allocations.load() - before;
+  const long allocations = bench::AllocationCount() - before;
   state.counters["allocations_per_update"] =
       benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(state.iterations()));
 

@@ -17,25 +17,22 @@
 // bitblt_us, which makes outside_bitblt a slight underestimate.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 
 #include "companion.h"
 #include "core/win/WindowSystem.h"
-#include "drivers/headless/HeadlessConfig.h"
-#include "drivers/headless/HeadlessDriver.h"
+#include "support/AllocationCounter.h"
+#include "support/MovingPointerDriver.h"
 #include "zoomlet.h"
 
 namespace {
 
-std::atomic<long> g_allocations{0};
 std::int64_t g_bitbltNs = 0;
 std::int64_t g_bitbltCalls = 0;
 
@@ -56,66 +53,9 @@ extern "C" LONG __wrap_GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG cPoints, PPO
   return result;
 }
 
-// Counting replacements of the global allocation functions. GCC takes
-// free() on what operator new returned for a mismatch; here it is the pair.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void *operator new(std::size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void *p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using bench::MovingPointerDriver;
 
 namespace {
-
-// The headless desktop, with pointer moves handed in by the benchmark.
-class MovingPointerDriver : public pm::DisplayDriver {
- public:
-  MovingPointerDriver() : m_inner(pm::HeadlessConfig{}) {}
-
-  void MoveTo(POINTL pt) {
-    m_pointer = pt;
-    m_pending = true;
-  }
-
-  std::string DisplayName() const override { return m_inner.DisplayName(); }
-  LONG ScreenWidth() const override { return m_inner.ScreenWidth(); }
-  LONG ScreenHeight() const override { return m_inner.ScreenHeight(); }
-  void CreateTopLevel(pm::SurfaceId id, const pm::TopLevelInfo &info) override { m_inner.CreateTopLevel(id, info); }
-  void DestroyTopLevel(pm::SurfaceId id) override { m_inner.DestroyTopLevel(id); }
-  void ConfigureTopLevel(pm::SurfaceId id, const RECTL &rect, bool visible) override {
-    m_inner.ConfigureTopLevel(id, rect, visible);
-  }
-  void RestackTopLevel(pm::SurfaceId id, pm::SurfaceId below) override { m_inner.RestackTopLevel(id, below); }
-  void Present(pm::SurfaceId id, const pm::Surface &surface, const RECTL &damaged) override {
-    m_inner.Present(id, surface, damaged);
-  }
-  void DescribeTopLevel(pm::SurfaceId id, const pm::TopLevelInfo &info) override {
-    m_inner.DescribeTopLevel(id, info);
-  }
-  void SetTopLevelIcon(pm::SurfaceId id, const pm::Surface &icon) override { m_inner.SetTopLevelIcon(id, icon); }
-  void ReadScreen(const RECTL &rect, pm::Surface &out) override { m_inner.ReadScreen(rect, out); }
-  void WatchScreenArea(const RECTL &area) override { m_inner.WatchScreenArea(area); }
-  std::optional<RECTL> TakeScreenChange() override { return m_inner.TakeScreenChange(); }
-  POINTL PointerPos() const override { return m_pointer; }
-  void GrabPointer(bool grab) override { m_inner.GrabPointer(grab); }
-  std::optional<pm::InputEvent> PollEvent() override {
-    if (!m_pending) return std::nullopt;
-    m_pending = false;
-    return pm::InputEvent{pm::InputKind::PointerMove, m_pointer, 0, {}, ++m_now};
-  }
-  std::optional<pm::InputEvent> WaitEvent(std::optional<std::uint64_t>) override { return PollEvent(); }
-  std::uint64_t NowMs() const override { return m_now; }
-
- private:
-  pm::HeadlessDriver m_inner;
-  POINTL m_pointer{100, 200};
-  bool m_pending = false;
-  std::uint64_t m_now = 0;
-};
 
 // The program between its start-up and its message loop, on a driver the
 // benchmark moves the pointer of.
@@ -206,11 +146,11 @@ void BM_Update(benchmark::State &state, PositionRecord record) {
 
   g_bitbltNs = 0;
   g_bitbltCalls = 0;
-  const long allocationsBefore = g_allocations.load();
+  const long allocationsBefore = bench::AllocationCount();
   const Clock::time_point start = Clock::now();
   for (auto _ : state) update();
   const std::int64_t loopNs = Ns(Clock::now() - start);
-  const long allocations = g_allocations.load() - allocationsBefore;
+  const long allocations = bench::AllocationCount() - allocationsBefore;
 
   const double n = static_cast<double>(state.iterations());
   const double updateNs = static_cast<double>(loopNs) / n;
