@@ -3,19 +3,51 @@
 // screen, whichever window it is over. Invalidating only grows the client's
 // update region, so a burst of moves costs one repaint, and nothing runs
 // while the pointer is still.
+//
+// Where the display can tell of changes on the screen, the library also
+// watches the screen under the view, so a video or a blinking cursor under
+// a still pointer stays live. The program's factor is its own, so the
+// watch covers the largest block the client could show: its size at the
+// smallest factor, from the pointer rightwards and down, moved with every
+// pointer move.
 #include "companion.h"
 
 #include <pmext.h>
 
 #include "instancelock.h"
 
+#define FACTOR_LEAST 3
+
 static HAB habView = NULLHANDLE;
 static HWND hwndView = NULLHANDLE;
+static BOOL fLive = FALSE;
+
+// Before the frame has its size the client has none: a third of the screen
+// serves until the first move.
+static BOOL WatchAt(POINTL ptl) {
+  SWP swp;
+  RECTL rcl;
+  LONG cx, cy;
+
+  if (!WinQueryWindowPos(hwndView, &swp)) return FALSE;
+  cx = swp.cx > 0 ? swp.cx : WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+  cy = swp.cy > 0 ? swp.cy : WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+  cx = cx / FACTOR_LEAST + 1;
+  cy = cy / FACTOR_LEAST + 1;
+  rcl.xLeft = ptl.x;
+  rcl.yBottom = ptl.y - cy + 1;
+  rcl.xRight = ptl.x + cx;
+  rcl.yTop = ptl.y + 1;
+  return PmWatchScreenArea(habView, hwndView, &rcl);
+}
 
 static BOOL InputHook(HAB hab, PQMSG pqmsg, USHORT fs) {
   (void)hab;
   (void)fs;
-  if (pqmsg->msg == WM_MOUSEMOVE && hwndView != NULLHANDLE) WinInvalidateRect(hwndView, nullptr, FALSE);
+  if (pqmsg->msg == WM_MOUSEMOVE && hwndView != NULLHANDLE) {
+    WinInvalidateRect(hwndView, nullptr, FALSE);
+    if (fLive) WatchAt(pqmsg->ptl);
+  }
   return FALSE;
 }
 
@@ -23,16 +55,22 @@ static PFN InputHookPfn(VOID) { return reinterpret_cast<PFN>(&InputHook); }
 
 extern "C" PMAPI USHORT CompanionOpen(HAB hab, HWND hwndClient) {
   CHAR szDisplay[256];
+  POINTL ptl;
+
   if (PmQueryDisplayName(hab, sizeof szDisplay, szDisplay) == 0) return 0;
   if (!AcquireInstanceLock(szDisplay)) return 0;
   habView = hab;
   hwndView = hwndClient;
   WinSetHook(hab, NULLHANDLE, HK_INPUT, InputHookPfn(), NULLHANDLE);
+  // Stopping a watch that never started asks whether the display can tell.
+  fLive = PmWatchScreenArea(hab, hwndClient, nullptr) && WinQueryPointerPos(HWND_DESKTOP, &ptl) && WatchAt(ptl);
   return 1;
 }
 
 extern "C" PMAPI VOID CompanionClose(VOID) {
   WinReleaseHook(habView, NULLHANDLE, HK_INPUT, InputHookPfn(), NULLHANDLE);
+  if (fLive) PmWatchScreenArea(habView, hwndView, nullptr);
+  fLive = FALSE;
   hwndView = NULLHANDLE;
   habView = NULLHANDLE;
   ReleaseInstanceLock();

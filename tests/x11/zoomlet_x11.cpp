@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <stdexcept>
 
@@ -211,7 +210,7 @@ std::optional<Place> WaitForWindow(const Probe &probe, const std::string &title,
 }
 
 int ViewMismatches(const Probe &probe, const Place &client, int pointerX, int pointerY, bool grid, int factor,
-                   int columns, int rows) {
+                   int columns, int rows, const ScreenPicture &screen) {
   const std::vector<pm::Pixel> shown = probe.Read(client.x, client.y, client.width, client.height);
   if (shown.size() != static_cast<std::size_t>(client.width) * static_cast<std::size_t>(client.height)) return -1;
   int bad = 0;
@@ -222,11 +221,19 @@ int ViewMismatches(const Probe &probe, const Place &client, int pointerX, int po
       const bool line = grid && (x % factor == factor - 1 || y % factor == factor - 1);
       const pm::Pixel expected = i >= columns || j >= rows ? shown[0]  // beyond the block: not checked
                                  : line                    ? 0xFFFFFF
-                                                           : Pattern(pointerX + i, pointerY + j);
+                                                           : screen(pointerX + i, pointerY + j);
       if (i < columns && j < rows && shown[static_cast<std::size_t>(y * client.width + x)] != expected) ++bad;
     }
   }
   return bad;
+}
+
+std::size_t SettledPaints(const ZoomletSession &session, const std::string &name, int quietMs) {
+  std::size_t count = session.Calls("WinBeginPaint", name).size();
+  while (PollUntil([&] { return session.Calls("WinBeginPaint", name).size() != count; }, quietMs)) {
+    count = session.Calls("WinBeginPaint", name).size();
+  }
+  return count;
 }
 
 }  // namespace x11_test

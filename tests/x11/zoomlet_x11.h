@@ -11,6 +11,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -71,11 +72,17 @@ std::optional<Place> WaitForWindow(const Probe &probe, const std::string &title,
 // The view inside a frame: a 4-pixel sizing border around the client.
 inline Place ClientOf(const Place &frame) { return {frame.x + 4, frame.y + 4, frame.width - 8, frame.height - 8}; }
 
+// What the screen shows at X's (x, y).
+using ScreenPicture = std::function<pm::Pixel(int x, int y)>;
+
 // How many pixels of the client at `client` differ from the block at the
 // pointer (X's `pointer`) enlarged `factor` times, with white grid lines
-// between squares when `grid`; `columns` by `rows` squares.
+// between squares when `grid`; `columns` by `rows` squares of `screen`.
 int ViewMismatches(const Probe &probe, const Place &client, int pointerX, int pointerY, bool grid, int factor = 7,
-                   int columns = 16, int rows = 16);
+                   int columns = 16, int rows = 16, const ScreenPicture &screen = Pattern);
+
+// Paints until no paint has come for `quietMs`; the number of paints so far.
+std::size_t SettledPaints(const ZoomletSession &session, const std::string &name, int quietMs = 300);
 
 // Polls `done` every 10 ms until it holds or `ms` pass.
 template <typename Done>

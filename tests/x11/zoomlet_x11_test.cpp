@@ -47,10 +47,6 @@ class ZoomletX11 : public ::testing::Test {
     probe.Button(1, false);
   }
 
-  std::size_t Paints(const std::string &name = "zoomlet") const {
-    return session.Calls("WinBeginPaint", name).size();
-  }
-
   Probe probe;
   ZoomletSession session;
 };
@@ -76,10 +72,7 @@ TEST_F(ZoomletX11, ViewShowsTheBlockAtThePointerWithinOneRepaint) {
       SCOPED_TRACE("pointer at " + std::to_string(x) + "," + std::to_string(y));
       ASSERT_TRUE(PollUntil([&] { return !run.Calls("WinBeginPaint", "zoomlet").empty(); }));
       // Let the paints of the last move finish, so the count below is this move's.
-      std::size_t before = run.Calls("WinBeginPaint", "zoomlet").size();
-      while (PollUntil([&] { return run.Calls("WinBeginPaint", "zoomlet").size() != before; }, 100)) {
-        before = run.Calls("WinBeginPaint", "zoomlet").size();
-      }
+      const std::size_t before = SettledPaints(run, "zoomlet", 100);
       probe.MoveTo(x, y);
       int bad = -1;
       EXPECT_TRUE(PollUntil([&] { return (bad = ViewMismatches(probe, client, x, y, grid)) == 0; }))

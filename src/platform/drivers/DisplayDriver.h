@@ -90,7 +90,8 @@ class DisplayDriver {
   // empty area: no longer). Changes inside the runtime's own windows do not
   // count. A change wakes WaitEvent, which then returns nothing unless input
   // came too; TakeScreenChange tells what changed since it was last asked.
-  // A display that cannot tell never reports one.
+  // A display that cannot tell says so, and never reports one.
+  virtual bool CanWatchScreen() const { return false; }
   virtual void WatchScreenArea(const RECTL &area) { (void)area; }
   virtual std::optional<RECTL> TakeScreenChange() { return std::nullopt; }
 

@@ -36,7 +36,8 @@ WindowSystem::WindowSystem(std::unique_ptr<DisplayDriver> driver)
       m_painter(m_tree, *m_driver),
       m_input(m_tree, *m_driver, m_sysValues),
       m_placer(*this),
-      m_lifecycle(*this) {}
+      m_lifecycle(*this),
+      m_live(*m_driver) {}
 
 WindowSystem::~WindowSystem() = default;
 
@@ -147,6 +148,9 @@ bool WindowSystem::NextMessage(QMSG &out, const MessageFilter &filter, bool remo
     }
     if (!wait) return false;
     m_waited = m_driver->WaitEvent(std::nullopt);
+    if (const auto hwnd = m_live.TakeDue()) {
+      if (Window *w = m_tree.Find(*hwnd)) m_painter.Invalidate(*w, nullptr, false);
+    }
   }
 }
 

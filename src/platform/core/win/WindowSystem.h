@@ -15,6 +15,7 @@
 //   Trace          PM_TRACE, one line per API call
 //   MenuTable      every menu window's items (core/menu)
 //   SwitchList     the task list (core/switchlist)
+//   LiveView       a live view's watch on the screen (PmWatchScreenArea)
 //
 // Messages: Send() calls a window procedure at once (nesting freely);
 // NextMessage() is the loop's source, in the platform's order: posted
@@ -36,6 +37,7 @@
 #include "core/win/ClassRegistry.h"
 #include "core/win/HookChain.h"
 #include "core/win/InputRouter.h"
+#include "core/win/LiveView.h"
 #include "core/win/MessageQueue.h"
 #include "core/win/Painter.h"
 #include "core/win/SystemValues.h"
@@ -80,6 +82,7 @@ class WindowSystem {
   Trace &Tracer() { return m_trace; }
   menu::MenuTable &Menus() { return m_menus; }
   SwitchList &Switches() { return m_switches; }
+  LiveView &Live() { return m_live; }
   const SystemValues &SysValues() const { return m_sysValues; }
 
   HMQ CreateQueue();
@@ -138,6 +141,7 @@ class WindowSystem {
   WindowLifecycle m_lifecycle;
   menu::MenuTable m_menus;
   SwitchList m_switches;
+  LiveView m_live;
   std::optional<MessageQueue> m_queue;
   ULONG m_queueGeneration = 0;
   // One converted input message waiting, when peeked without removing.

@@ -72,6 +72,7 @@ class X11Driver final : public DisplayDriver {
   void SetTopLevelIcon(SurfaceId id, const Surface &icon) override;
 
   void ReadScreen(const RECTL &rect, Surface &out) override { m_reader.Read(rect, out); }
+  bool CanWatchScreen() const override { return m_watch.Available(); }
   void WatchScreenArea(const RECTL &area) override;
   std::optional<RECTL> TakeScreenChange() override;
 

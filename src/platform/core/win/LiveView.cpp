@@ -1,0 +1,32 @@
+#include "core/win/LiveView.h"
+
+#include "core/gfx/Rect.h"
+
+namespace pm {
+
+void LiveView::Watch(HWND hwnd, const RECTL &area) {
+  if (RectEmpty(area)) {
+    Stop();
+    return;
+  }
+  const bool moved = !m_hwnd || area.xLeft != m_area.xLeft || area.yBottom != m_area.yBottom ||
+                     area.xRight != m_area.xRight || area.yTop != m_area.yTop;
+  m_hwnd = hwnd;
+  m_area = area;
+  if (moved) m_driver.WatchScreenArea(area);
+}
+
+void LiveView::Stop() {
+  if (!m_hwnd) return;
+  m_hwnd = 0;
+  m_area = {0, 0, 0, 0};
+  m_driver.WatchScreenArea(m_area);
+}
+
+std::optional<HWND> LiveView::TakeDue() {
+  const std::optional<RECTL> change = m_driver.TakeScreenChange();
+  if (!change || !m_hwnd || !RectIntersects(*change, m_area)) return std::nullopt;
+  return m_hwnd;
+}
+
+}  // namespace pm

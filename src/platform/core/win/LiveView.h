@@ -1,0 +1,34 @@
+// A live view's watch on the screen (PmWatchScreenArea): the driver tells
+// of changes in the watched area, and the window showing it is invalidated,
+// as a pointer move would. The driver already holds notices to one a
+// display refresh and leaves our own windows out, so a view that repaints
+// does not wake itself.
+#pragma once
+
+#include <optional>
+
+#include "drivers/DisplayDriver.h"
+#include "os2def.h"
+
+namespace pm {
+
+class LiveView {
+ public:
+  explicit LiveView(DisplayDriver &driver) : m_driver(driver) {}
+  ~LiveView() { Stop(); }
+  LiveView(const LiveView &) = delete;
+  LiveView &operator=(const LiveView &) = delete;
+
+  // `area` in screen coordinates; a later call moves the watch, and may name another window.
+  void Watch(HWND hwnd, const RECTL &area);
+  void Stop();
+  // The window to invalidate for what changed since last asked, if anything.
+  std::optional<HWND> TakeDue();
+
+ private:
+  DisplayDriver &m_driver;
+  HWND m_hwnd = 0;
+  RECTL m_area{0, 0, 0, 0};
+};
+
+}  // namespace pm

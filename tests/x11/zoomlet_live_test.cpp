@@ -1,0 +1,99 @@
+// The live view: the real zoomlet follows a screen that changes under a
+// still pointer, and does nothing at all while neither moves.
+#include <cstdio>
+
+#include "zoomlet_x11.h"
+
+namespace x11_test {
+namespace {
+
+// Another client's window whose colour the test sets (colour_window.cpp).
+class ColourWindow {
+ public:
+  ColourWindow(int x, int y, int width, int height) {
+    const std::string command = std::string("'" X11_COLOUR_WINDOW "' ") + std::to_string(x) + " " + std::to_string(y) +
+                                " " + std::to_string(width) + " " + std::to_string(height);
+    m_pipe = popen(command.c_str(), "w");
+    if (!m_pipe) throw std::runtime_error("cannot run x11_colour_window");
+  }
+  ~ColourWindow() { pclose(m_pipe); }
+  ColourWindow(const ColourWindow &) = delete;
+  ColourWindow &operator=(const ColourWindow &) = delete;
+
+  void Paint(pm::Pixel colour) {
+    std::fprintf(m_pipe, "%06x\n", colour);
+    std::fflush(m_pipe);
+  }
+
+ private:
+  FILE *m_pipe = nullptr;
+};
+
+constexpr int kPointerX = 600;
+constexpr int kPointerY = 300;
+
+class ZoomletLive : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    probe.ShowPattern();
+    probe.MoveTo(kPointerX - 50, kPointerY);
+    session.Start("zoomlet");
+    const auto frame = WaitForWindow(probe, "Zoomlet");
+    ASSERT_TRUE(frame) << session.Errors("zoomlet");
+    client = ClientOf(*frame);
+    probe.MoveTo(kPointerX, kPointerY);
+    ASSERT_TRUE(PollUntil([&] { return ViewMismatches(probe, client, kPointerX, kPointerY, true) == 0; }));
+  }
+
+  Probe probe;
+  ZoomletSession session;
+  Place client;
+};
+
+// An 8 x 8 window at the pointer turns red, then green: each shows in the
+// view, with one paint each, though the pointer never moves.
+TEST_F(ZoomletLive, AChangeUnderAStillPointerShowsInTheView) {
+  ColourWindow window(kPointerX, kPointerY, 8, 8);  // black as it appears
+  const auto shows = [&](pm::Pixel colour) {
+    const ScreenPicture screen = [&](int x, int y) {
+      return x < kPointerX + 8 && y < kPointerY + 8 ? colour : Pattern(x, y);
+    };
+    int bad = -1;
+    const bool shown = PollUntil([&] {
+      return (bad = ViewMismatches(probe, client, kPointerX, kPointerY, true, 7, 16, 16, screen)) == 0;
+    });
+    if (!shown) ADD_FAILURE() << bad << " pixels differ";
+    return shown;
+  };
+  ASSERT_TRUE(shows(0x000000)) << "the window appearing";
+  for (const pm::Pixel colour : {0xFF0000u, 0x00FF00u}) {
+    SCOPED_TRACE("colour " + std::to_string(colour));
+    const std::size_t before = SettledPaints(session, "zoomlet");
+    window.Paint(colour);
+    EXPECT_TRUE(shows(colour));
+    EXPECT_EQ(SettledPaints(session, "zoomlet"), before + 1) << "one change, one paint";
+  }
+}
+
+// Neither the view's own repaints nor changes away from the block under
+// the pointer wake it.
+TEST_F(ZoomletLive, WhatIsNotUnderTheViewMakesNoRepaint) {
+  struct Case {
+    const char *what;
+    bool animate;
+  };
+  for (const Case c : {Case{"a still screen", false}, Case{"a change away from the block", true}}) {
+    SCOPED_TRACE(c.what);
+    std::optional<ColourWindow> far;
+    if (c.animate) far.emplace(100, 100, 40, 40);
+    const std::size_t before = SettledPaints(session, "zoomlet");
+    for (int i = 0; i < 30; ++i) {
+      if (far) far->Paint(i % 2 ? 0xFF00FFu : 0x00FFFFu);
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(SettledPaints(session, "zoomlet"), before);
+  }
+}
+
+}  // namespace
+}  // namespace x11_test
