@@ -209,6 +209,14 @@ std::optional<Place> WaitForWindow(const Probe &probe, const std::string &title,
   return found;
 }
 
+bool KeyboardHeld(const Probe &probe) {
+  Display *d = probe.Get();
+  const int result = XGrabKeyboard(d, probe.Root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+  if (result == GrabSuccess) XUngrabKeyboard(d, CurrentTime);
+  XSync(d, False);
+  return result == AlreadyGrabbed;
+}
+
 int ViewMismatches(const Probe &probe, const Place &client, int pointerX, int pointerY, bool grid, int factor,
                    int columns, int rows, const ScreenPicture &screen) {
   const std::vector<pm::Pixel> shown = probe.Read(client.x, client.y, client.width, client.height);

@@ -69,6 +69,10 @@ std::optional<Place> FindWindow(const Probe &probe, const std::string &title, in
 // Waits up to `ms` for it; the window manager and zoomlet answer in their own time.
 std::optional<Place> WaitForWindow(const Probe &probe, const std::string &title, int ms = 5000, int width = 0);
 
+// Another client holds the keyboard (a shown menu takes it). Asking grabs
+// it for a moment; a menu that tries meanwhile tries again.
+bool KeyboardHeld(const Probe &probe);
+
 // The view inside a frame: a 4-pixel sizing border around the client.
 inline Place ClientOf(const Place &frame) { return {frame.x + 4, frame.y + 4, frame.width - 8, frame.height - 8}; }
 

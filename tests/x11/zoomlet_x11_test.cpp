@@ -131,7 +131,10 @@ TEST_F(ZoomletX11, ResizeSnapsToWholeEnlargedPixels) {
 // 5x, and Restore, which brings the frame back at the size 5x gives.
 TEST_F(ZoomletX11, DoubleClickGivesTheIconWhoseMenuSetsAFactorAndRestores) {
   StartShown();
+  // The click waits until zoomlet has seen the pointer arrive over it.
+  const std::size_t before = SettledPaints(session, "zoomlet", 100);
   probe.MoveTo(60, 700);
+  ASSERT_TRUE(PollUntil([&] { return session.Calls("WinBeginPaint", "zoomlet").size() > before; }));
   for (int i = 0; i < 2; ++i) {
     probe.Button(1, true);
     probe.Button(1, false);
@@ -146,9 +149,8 @@ TEST_F(ZoomletX11, DoubleClickGivesTheIconWhoseMenuSetsAFactorAndRestores) {
 
   // The menu opens with Restore selected: Move, Close (Minimize is
   // disabled), Magnification, into it (3x), 4x, 5x.
-  Click(icon->x + icon->width / 2, icon->y + icon->height / 2);
-  ASSERT_TRUE(PollUntil([&] { return !session.Calls("WinGetMsg", "zoomlet").empty(); }));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the menu takes the keyboard as it shows
+  Click(icon->x + icon->width / 4, icon->y + icon->height / 4);
+  ASSERT_TRUE(PollUntil([&] { return KeyboardHeld(probe); })) << "the menu takes the keyboard as it shows";
   const KeySym keys[] = {XK_Down, XK_Down, XK_Down, XK_Right, XK_Down, XK_Down, XK_Return};
   for (const KeySym key : keys) probe.Key(key);
   std::optional<Record> stored;
@@ -158,8 +160,10 @@ TEST_F(ZoomletX11, DoubleClickGivesTheIconWhoseMenuSetsAFactorAndRestores) {
   })) << "factor 5 stored";
   EXPECT_EQ((*stored)[0], 1) << "still minimized";
 
-  Click(icon->x + icon->width / 2, icon->y + icon->height / 2);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(PollUntil([&] { return !KeyboardHeld(probe); })) << "the menu closed";
+  // Far enough from the first click that the two are no double click.
+  Click(icon->x + icon->width * 3 / 4, icon->y + icon->height * 3 / 4);
+  ASSERT_TRUE(PollUntil([&] { return KeyboardHeld(probe); }));
   probe.Key(XK_Return);  // Restore
   ASSERT_TRUE(PollUntil([&] {
     stored = session.Stored();
