@@ -4,7 +4,8 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
           libx11-dev libxext-dev libxi-dev libxfixes-dev libxdamage-dev libxtst-dev
-          xvfb x11-xserver-utils xauth openbox)
+          xvfb x11-xserver-utils xauth openbox
+          xzoom)  # the peer bench/x11_vs_xzoom.sh measures Zoomlet against
 
 missing=()
 for p in "${packages[@]}"; do

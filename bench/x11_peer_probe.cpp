@@ -1,0 +1,257 @@
+// The measuring hand of bench/x11_vs_xzoom.sh, on the X server in DISPLAY:
+//
+//   pattern                       the root shows the tests' picture (no two neighbours alike)
+//   move-latency N X Y            pointer moves, alternating between two places; the time until
+//                                 the pixel at X's (X, Y) shows the pixel under the pointer
+//   change-latency N SX SY X Y    another client's 4 x 4 window at (SX, SY) changes colour; the
+//                                 time until the pixel at (X, Y) shows it
+//   glide SECONDS HZ CLASS        the pointer moves a pixel at a time, HZ times a second (a fast
+//                                 mouse reports 1000); counts the updates of the window of WM_CLASS
+//                                 (or first word of WM_NAME) CLASS meanwhile, one for each
+//                                 drawing request the server reports
+//   bare W H M SECONDS            the practical limit: shared-memory get of a W x H block of the
+//                                 root, nearest stretch by M, shared-memory put into a window
+//   key SYM COUNT                 presses a key COUNT times (to set a peer's options)
+//   move X Y                      the pointer to (X, Y)
+// Times are printed in microseconds, one line each; counts as "count N".
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/XTest.h>
+#include <sys/ipc.h>
+#include <sys/resource.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::uint32_t Pattern(int x, int y) {
+  return static_cast<std::uint32_t>((x & 0xFF) << 16 | (y & 0xFF) << 8 | ((x >> 8) | (y >> 8) << 4));
+}
+
+std::uint32_t PixelAt(Display *d, int x, int y) {
+  XImage *image = XGetImage(d, XDefaultRootWindow(d), x, y, 1, 1, AllPlanes, ZPixmap);
+  if (!image) return 0xFFFFFFFF;
+  const auto pixel = static_cast<std::uint32_t>(XGetPixel(image, 0, 0) & 0xFFFFFF);
+  XDestroyImage(image);
+  return pixel;
+}
+
+// Microseconds until the pixel at (x, y) is `want`, or -1 after a second.
+long WaitFor(Display *d, int x, int y, std::uint32_t want, Clock::time_point from) {
+  while (Clock::now() - from < std::chrono::seconds(1)) {
+    if (PixelAt(d, x, y) == want) {
+      return static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from).count());
+    }
+  }
+  return -1;
+}
+
+void ShowPattern(Display *d) {
+  const int w = XDisplayWidth(d, 0);
+  const int h = XDisplayHeight(d, 0);
+  const Window root = XDefaultRootWindow(d);
+  const Pixmap pixmap = XCreatePixmap(d, root, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                                      static_cast<unsigned>(XDefaultDepth(d, 0)));
+  XImage *image = XCreateImage(d, XDefaultVisual(d, 0), static_cast<unsigned>(XDefaultDepth(d, 0)), ZPixmap, 0,
+                               nullptr, static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+  std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(h));
+  image->data = data.data();
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) XPutPixel(image, x, y, Pattern(x, y));
+  }
+  const GC gc = XCreateGC(d, pixmap, 0, nullptr);
+  XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
+  image->data = nullptr;
+  XDestroyImage(image);
+  XFreeGC(d, gc);
+  XSetWindowBackgroundPixmap(d, root, pixmap);
+  XClearWindow(d, root);
+  XFreePixmap(d, pixmap);
+  XSync(d, False);
+}
+
+void MoveLatency(Display *d, int n, int x, int y) {
+  for (int i = 0; i < n; ++i) {
+    const int px = 400 + (i % 2) * 37;
+    const int py = 300 + (i % 2) * 23;
+    const auto from = Clock::now();
+    XTestFakeMotionEvent(d, -1, px, py, CurrentTime);
+    XFlush(d);
+    std::printf("%ld\n", WaitFor(d, x, y, Pattern(px, py), from));
+  }
+}
+
+void ChangeLatency(Display *d, int n, int sx, int sy, int x, int y) {
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  const Window w = XCreateWindow(d, XDefaultRootWindow(d), sx, sy, 4, 4, 0, CopyFromParent, InputOutput, nullptr,
+                                 CWOverrideRedirect, &attrs);
+  XMapRaised(d, w);
+  XSync(d, False);
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t colour = i % 2 ? 0xFF0000 : 0x0000FF;
+    const auto from = Clock::now();
+    XSetWindowBackground(d, w, colour);
+    XClearWindow(d, w);
+    XFlush(d);
+    std::printf("%ld\n", WaitFor(d, x, y, colour, from));
+  }
+  XDestroyWindow(d, w);
+  XSync(d, False);
+}
+
+// xzoom sets no WM_CLASS: its WM_NAME ("xzoom x7") starts with its name.
+Window FindClass(Display *d, Window w, const std::string &name) {
+  bool match = false;
+  XClassHint hint{};
+  if (XGetClassHint(d, w, &hint)) {
+    match = hint.res_name && name == hint.res_name;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+  }
+  char *title = nullptr;
+  if (!match && XFetchName(d, w, &title) && title) match = std::strncmp(title, name.c_str(), name.size()) == 0;
+  if (title) XFree(title);
+  XWindowAttributes attrs{};
+  if (match && XGetWindowAttributes(d, w, &attrs) && attrs.map_state == IsViewable) return w;
+  Window root = 0;
+  Window parent = 0;
+  Window *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(d, w, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !found; ++i) found = FindClass(d, children[i], name);
+    if (children) XFree(children);
+  }
+  return found;
+}
+
+void Glide(Display *d, double seconds, int hz, const std::string &name) {
+  int damageEvent = 0;
+  int damageError = 0;
+  const Window target = FindClass(d, XDefaultRootWindow(d), name);
+  if (!target || !XDamageQueryExtension(d, &damageEvent, &damageError)) {
+    std::fprintf(stderr, "x11_peer_probe: no window of class %s, or no DAMAGE\n", name.c_str());
+    std::exit(1);
+  }
+  const Damage damage = XDamageCreate(d, target, XDamageReportRawRectangles);
+  XSync(d, False);
+  const auto step = std::chrono::microseconds(hz > 0 ? 1000000 / hz : 0);
+  const auto start = Clock::now();
+  const auto end = start + std::chrono::duration<double>(seconds);
+  long moves = 0;
+  long updates = 0;
+  auto next = start;
+  while (Clock::now() < end) {
+    XTestFakeMotionEvent(d, -1, 400 + static_cast<int>(moves % 200), 300 + static_cast<int>((moves / 200) % 100),
+                         CurrentTime);
+    XFlush(d);
+    ++moves;
+    next += step;
+    do {
+      while (XPending(d) > 0) {
+        XEvent e{};
+        XNextEvent(d, &e);
+        if (e.type == damageEvent + XDamageNotify && !reinterpret_cast<XDamageNotifyEvent &>(e).more) ++updates;
+      }
+      if (Clock::now() < next) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    } while (Clock::now() < next);
+  }
+  XDamageDestroy(d, damage);
+  std::printf("moves %ld updates %ld\n", moves, updates);
+}
+
+void Bare(Display *d, int w, int h, int m, double seconds) {
+  XShmSegmentInfo in{};
+  XShmSegmentInfo out{};
+  Visual *visual = XDefaultVisual(d, 0);
+  const auto depth = static_cast<unsigned>(XDefaultDepth(d, 0));
+  XImage *src = XShmCreateImage(d, visual, depth, ZPixmap, nullptr, &in, static_cast<unsigned>(w),
+                                static_cast<unsigned>(h));
+  XImage *dst = XShmCreateImage(d, visual, depth, ZPixmap, nullptr, &out, static_cast<unsigned>(w * m),
+                                static_cast<unsigned>(h * m));
+  for (auto [info, image] : {std::pair{&in, src}, std::pair{&out, dst}}) {
+    info->shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line * image->height), IPC_CREAT | 0600);
+    info->shmaddr = image->data = static_cast<char *>(shmat(info->shmid, nullptr, 0));
+    info->readOnly = False;
+    XShmAttach(d, info);
+  }
+  XSync(d, False);
+  shmctl(in.shmid, IPC_RMID, nullptr);
+  shmctl(out.shmid, IPC_RMID, nullptr);
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  const Window win = XCreateWindow(d, XDefaultRootWindow(d), 0, XDisplayHeight(d, 0) - h * m,
+                                   static_cast<unsigned>(w * m), static_cast<unsigned>(h * m), 0, CopyFromParent,
+                                   InputOutput, nullptr, CWOverrideRedirect, &attrs);
+  XMapRaised(d, win);
+  const GC gc = XCreateGC(d, win, 0, nullptr);
+  XSync(d, False);
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  long count = 0;
+  while (Clock::now() < end) {
+    XShmGetImage(d, XDefaultRootWindow(d), src, 400 + static_cast<int>(count % 50), 100, AllPlanes);
+    for (int y = 0; y < h * m; ++y) {
+      const auto *from = reinterpret_cast<const std::uint32_t *>(src->data + (y / m) * src->bytes_per_line);
+      auto *to = reinterpret_cast<std::uint32_t *>(dst->data + y * dst->bytes_per_line);
+      for (int x = 0; x < w * m; ++x) to[x] = from[x / m];
+    }
+    XShmPutImage(d, win, gc, dst, 0, 0, 0, 0, static_cast<unsigned>(w * m), static_cast<unsigned>(h * m), False);
+    XSync(d, False);
+    ++count;
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const long cpuUs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+  std::printf("count %ld cpu_us %ld\n", count, cpuUs);
+  XShmDetach(d, &in);
+  XShmDetach(d, &out);
+  XSync(d, False);
+  shmdt(in.shmaddr);
+  shmdt(out.shmaddr);
+}
+
+void Key(Display *d, const char *name, int count) {
+  const KeyCode code = XKeysymToKeycode(d, XStringToKeysym(name));
+  for (int i = 0; i < count; ++i) {
+    XTestFakeKeyEvent(d, code, True, CurrentTime);
+    XTestFakeKeyEvent(d, code, False, CurrentTime);
+    XSync(d, False);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  Display *d = XOpenDisplay(nullptr);
+  if (!d || argc < 2) {
+    std::fprintf(stderr, "x11_peer_probe: no display or no command\n");
+    return 2;
+  }
+  const std::string what = argv[1];
+  const auto arg = [&](int i) { return i < argc ? std::atoi(argv[i]) : 0; };
+  if (what == "pattern") ShowPattern(d);
+  else if (what == "move-latency") MoveLatency(d, arg(2), arg(3), arg(4));
+  else if (what == "change-latency") ChangeLatency(d, arg(2), arg(3), arg(4), arg(5), arg(6));
+  else if (what == "glide" && argc == 5) Glide(d, std::atof(argv[2]), arg(3), argv[4]);
+  else if (what == "bare") Bare(d, arg(2), arg(3), arg(4), std::atof(argv[5]));
+  else if (what == "key") Key(d, argv[2], arg(3));
+  else if (what == "move") XTestFakeMotionEvent(d, -1, arg(2), arg(3), CurrentTime), XSync(d, False);
+  else return 2;
+  std::fflush(stdout);
+  XCloseDisplay(d);
+  return 0;
+}
