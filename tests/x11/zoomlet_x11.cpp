@@ -1,5 +1,7 @@
 #include "zoomlet_x11.h"
 
+#include "program_run.h"
+
 #include <X11/Xatom.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -15,24 +17,10 @@
 namespace x11_test {
 namespace {
 
-std::string ReadFile(const fs::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using test_support::ReadFile;
 
 std::pair<int, std::string> Pmini(const fs::path &profile, const std::vector<std::string> &args) {
-  std::string command = "PM_PROFILE='" + profile.string() + "' '" ZOOMLET_PMINI "'";
-  for (const std::string &arg : args) command += " '" + arg + "'";
-  command += " 2>/dev/null";
-  FILE *pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) throw std::runtime_error("cannot run pmini");
-  std::string out;
-  char buffer[256];
-  while (std::fgets(buffer, sizeof buffer, pipe) != nullptr) out += buffer;
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+  return test_support::RunPmini(ZOOMLET_PMINI, profile, args);
 }
 
 std::string Title(Display *d, Window w) {
