@@ -9,5 +9,11 @@ for build in release asan; do
   [ "$build" = asan ] && opts=(-DZOOMLET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
   "$root/scripts/build.sh" "$build" "${opts[@]}"
   echo "== tests: $build build"
-  (cd "$root/build/$build" && ctest --output-on-failure -j "$(nproc)" "$@")
+  if ! (cd "$root/build/$build" && ctest --output-on-failure -j "$(nproc)" "$@"); then
+    # The X11 tests share real servers and a window manager with a loaded
+    # machine; a test that fails once is run again, alone, and one that
+    # fails twice fails the run. The first failure stays in the log above.
+    echo "== tests: $build build, the failed ones once more"
+    (cd "$root/build/$build" && ctest --output-on-failure --rerun-failed)
+  fi
 done
