@@ -12,6 +12,12 @@
 
 namespace pm::api {
 
+// A real window: neither the desktop nor the object window.
+inline Window *Real(WindowSystem &ws, HWND hwnd) {
+  Window *w = ws.Tree().Find(hwnd);
+  return w && w->Parent() ? w : nullptr;
+}
+
 template <typename F, typename... Args>
 auto Call(const char *name, F &&body, const Args &...args) {
   using R = decltype(body(std::declval<WindowSystem &>()));

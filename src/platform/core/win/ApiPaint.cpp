@@ -5,13 +5,9 @@
 using pm::PsRecord;
 using pm::Window;
 using pm::WindowSystem;
+using pm::api::Real;
 
 namespace {
-
-Window *Real(WindowSystem &ws, HWND hwnd) {
-  Window *w = ws.Tree().Find(hwnd);
-  return w && w->Parent() ? w : nullptr;
-}
 
 // Drawing needs a space that draws somewhere: not the screen's.
 PsRecord *Drawable(WindowSystem &ws, HPS hps) {

@@ -9,14 +9,9 @@
 
 using pm::Window;
 using pm::WindowSystem;
+using pm::api::Real;
 
 namespace {
-
-// A real window: neither the desktop nor the object window.
-Window *Real(WindowSystem &ws, HWND hwnd) {
-  Window *w = ws.Tree().Find(hwnd);
-  return w && w->Parent() ? w : nullptr;
-}
 
 bool IsAncestor(const Window &maybe, const Window &of) {
   for (const Window *a = &of; a; a = a->Parent()) {

@@ -5,13 +5,9 @@
 
 using pm::Window;
 using pm::WindowSystem;
+using pm::api::Real;
 
 namespace {
-
-Window *Real(WindowSystem &ws, HWND hwnd) {
-  Window *w = ws.Tree().Find(hwnd);
-  return w && w->Parent() ? w : nullptr;
-}
 
 bool IsDesktop(HWND hwnd) { return hwnd == HWND_DESKTOP; }
 
