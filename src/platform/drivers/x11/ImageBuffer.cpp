@@ -8,8 +8,7 @@ ImageBuffer::ImageBuffer(XConnection &x, Visual *visual, int depth, bool shared)
     : m_x(x),
       m_visual(visual),
       m_depth(depth),
-      m_shared(shared),
-      m_completionEvent(shared ? XShmGetEventBase(x.Get()) + ShmCompletion : -1) {}
+      m_shared(shared) {}
 
 void ImageBuffer::Resize(int width, int height) {
   if (m_image && m_image->width == width && m_image->height == height) return;
@@ -51,29 +50,11 @@ void ImageBuffer::MakePlain(int width, int height) {
   m_image->data = m_plain.data();
 }
 
-bool ImageBuffer::IsCompletion(const XEvent &e, Drawable d) const {
-  return m_completionEvent >= 0 && e.type == m_completionEvent &&
-         reinterpret_cast<const XShmCompletionEvent &>(e).drawable == d;
-}
-
-void ImageBuffer::Completed() {
-  if (m_inFlight > 0) --m_inFlight;
-}
-
 void ImageBuffer::Settle() {
-  auto mine = [](Display *, XEvent *e, XPointer self) -> Bool {
-    const auto *buffer = reinterpret_cast<const ImageBuffer *>(self);
-    return buffer->IsCompletion(*e, buffer->m_target) ? True : False;
-  };
-  XEvent e{};
-  while (m_inFlight > 0 && XCheckIfEvent(m_x.Get(), &e, mine, reinterpret_cast<XPointer>(this))) --m_inFlight;
-  if (m_inFlight == 0) return;
-  // Not yet: after a round trip the server has read every put, and a put
-  // that failed is never answered, so no waiting for a particular event.
-  XSync(m_x.Get(), False);
-  while (XCheckIfEvent(m_x.Get(), &e, mine, reinterpret_cast<XPointer>(this))) {
-  }
-  m_inFlight = 0;
+  if (m_lastPut == 0) return;
+  // Numbers only grow: Xlib widens the server's 16-bit ones.
+  if (XLastKnownRequestProcessed(m_x.Get()) < m_lastPut) XSync(m_x.Get(), False);
+  m_lastPut = 0;
 }
 
 void ImageBuffer::Put(Drawable d, GC gc, int x, int y, int width, int height) {
@@ -81,10 +62,8 @@ void ImageBuffer::Put(Drawable d, GC gc, int x, int y, int width, int height) {
   const auto w = static_cast<unsigned>(width);
   const auto h = static_cast<unsigned>(height);
   if (m_segment && m_image->data == m_segment->Data()) {
-    if (d != m_target) Settle();  // completions are told apart by their drawable
-    m_target = d;
-    XShmPutImage(m_x.Get(), d, gc, m_image.get(), x, y, x, y, w, h, True);
-    ++m_inFlight;
+    m_lastPut = XNextRequest(m_x.Get());
+    XShmPutImage(m_x.Get(), d, gc, m_image.get(), x, y, x, y, w, h, False);
   } else {
     XPutImage(m_x.Get(), d, gc, m_image.get(), x, y, x, y, w, h);
   }

@@ -42,13 +42,11 @@ class ImageBuffer {
   int Height() const { return m_image ? m_image->height : 0; }
 
   // Waits until the server has read the pixels of every Put, after which
-  // they may be written again. A shared-memory put is answered by a
-  // completion event; the driver usually reads it long before the next
-  // frame, and then there is nothing to wait for.
+  // they may be written again. The server works through requests in order,
+  // so any answer to a later request (the next pointer query or screen
+  // read, an event it caused) says so; only without one is there a round
+  // trip. No completion events are asked for: each would be a wake-up.
   void Settle();
-  // The event that tells that one of this image's puts to `d` is done.
-  bool IsCompletion(const XEvent &e, Drawable d) const;
-  void Completed();
   // Sends the image's part (x, y, width, height) to the same place in `d`.
   void Put(Drawable d, GC gc, int x, int y, int width, int height);
   // Fills the whole image from `d` at (x, y); false when the server refused.
@@ -63,9 +61,7 @@ class ImageBuffer {
   Visual *m_visual;
   int m_depth;
   bool m_shared;
-  int m_completionEvent = 0;
-  int m_inFlight = 0;  // shared-memory puts the server has not answered yet
-  Drawable m_target = 0;
+  unsigned long m_lastPut = 0;  // the request number of the last shared-memory put, 0: none waiting
   std::unique_ptr<ShmSegment> m_segment;
   std::vector<char> m_plain;
   std::unique_ptr<XImage, XImageHeaderDeleter> m_image;

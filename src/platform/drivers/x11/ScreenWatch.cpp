@@ -14,7 +14,6 @@ ScreenWatch::ScreenWatch(XConnection &x) : m_x(x) {
   minor = 0;
   if (!XFixesQueryVersion(d, &major, &minor) || major < 2) return;
   m_available = true;
-  m_region = XFixesCreateRegion(d, nullptr, 0);
   XFixesSelectSelectionInput(d, x.Root(), x.Atom().compositor,
                              XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
                                  XFixesSelectionClientCloseNotifyMask);
@@ -23,7 +22,6 @@ ScreenWatch::ScreenWatch(XConnection &x) : m_x(x) {
 
 ScreenWatch::~ScreenWatch() {
   if (m_damage) XDamageDestroy(m_x.Get(), m_damage);
-  if (m_region) XFixesDestroyRegion(m_x.Get(), m_region);
 }
 
 void ScreenWatch::CheckCompositor(std::uint64_t nowMs) {
@@ -36,13 +34,13 @@ void ScreenWatch::Watch(const XRect &area, std::uint64_t nowMs) {
   m_throttle.SetArea(area);
   if (!m_available) return;
   if (!area.Empty() && !m_damage) {
-    m_damage = XDamageCreate(m_x.Get(), m_x.Root(), XDamageReportNonEmpty);
+    m_damage = XDamageCreate(m_x.Get(), m_x.Root(), XDamageReportRawRectangles);
     m_throttle.SetComposited(m_composited, nowMs);
   } else if (area.Empty() && m_damage) {
     XDamageDestroy(m_x.Get(), m_damage);
     m_damage = 0;
   }
-  XFlush(m_x.Get());
+  // Sent with the next flush: it moves with the pointer, every update.
 }
 
 bool ScreenWatch::Wants(const XEvent &e) const {
@@ -56,13 +54,8 @@ void ScreenWatch::Handle(const XEvent &e, std::span<const XRect> ours, std::uint
   }
   const auto &notice = reinterpret_cast<const XDamageNotifyEvent &>(e);
   if (!m_damage || notice.damage != m_damage) return;  // from a damage object already gone
-  XDamageSubtract(m_x.Get(), m_damage, None, m_region);
-  int count = 0;
-  XRectangle *rects = XFixesFetchRegion(m_x.Get(), m_region, &count);
-  m_rects.clear();
-  for (int i = 0; i < count; ++i) m_rects.push_back({rects[i].x, rects[i].y, rects[i].width, rects[i].height});
-  if (rects) XFree(rects);
-  if (const auto change = CountedChange(m_rects, m_area, ours)) m_throttle.Changed(*change);
+  const XRect damaged{notice.area.x, notice.area.y, notice.area.width, notice.area.height};
+  if (const auto change = CountedChange({&damaged, 1}, m_area, ours)) m_throttle.Changed(*change);
 }
 
 }  // namespace pm::x11

@@ -1,8 +1,9 @@
 // Notice of changes to the screen under a watched area, from the DAMAGE
-// extension on the root window: the server reports that the root's damage
-// became non-empty, we take the damaged region back (which re-arms the
-// report), keep what counts (ChangeNotice.h) and let the throttle decide
-// when the runtime hears of it. The damage object exists only while an
+// extension on the root window: the server sends the rectangle of each
+// drawing, which carries all we need with no request of ours, so even the
+// view's own repaints, which damage the root too, cost no round trip. We
+// keep what counts (ChangeNotice.h) and let the throttle decide when the
+// runtime hears of it. The damage object exists only while an
 // area is watched, so an unwatched screen costs nothing. Whether a
 // compositing manager runs is followed through XFixes selection events on
 // its _NET_WM_CM_S<screen> selection.
@@ -14,7 +15,6 @@
 
 #include <optional>
 #include <span>
-#include <vector>
 
 #include "drivers/x11/ChangeNotice.h"
 #include "drivers/x11/XConnection.h"
@@ -48,10 +48,8 @@ class ScreenWatch {
   int m_damageEvent = 0;
   int m_fixesEvent = 0;
   Damage m_damage = 0;
-  XserverRegion m_region = 0;
   XRect m_area;
   ChangeThrottle m_throttle;
-  std::vector<XRect> m_rects;  // reused for every report
 };
 
 }  // namespace pm::x11

@@ -76,7 +76,7 @@ TopLevelWindow::~TopLevelWindow() {
   m_image.Settle();
   XFreeGC(m_x.Get(), m_gc);
   XDestroyWindow(m_x.Get(), m_window);
-  XFlush(m_x.Get());
+  m_x.Flush();
 }
 
 void TopLevelWindow::Describe(const TopLevelInfo &info, Window owner) {
@@ -107,7 +107,7 @@ void TopLevelWindow::SetIcon(const Surface &icon) {
     XChangeProperty(m_x.Get(), m_window, m_x.Atom().netWmIcon, XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(data.data()), static_cast<int>(data.size()));
   }
-  XFlush(m_x.Get());
+  m_x.Flush();
 }
 
 void TopLevelWindow::SetSkipTaskbar(bool skip) {
@@ -149,7 +149,7 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible) {
   // and only the notice to the root tells it that it should not.
   if (!show && m_mapped) XWithdrawWindow(d, m_window, m_x.Screen());
   m_mapped = show;
-  XFlush(d);
+  m_x.Flush();
 }
 
 void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
@@ -162,13 +162,7 @@ void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
   m_image.Settle();
   CopyToImage(surface, part, *m_image.Image(), m_format);
   if (m_mapped) m_image.Put(m_window, m_gc, part.x, part.y, part.width, part.height);
-  XFlush(m_x.Get());
-}
-
-bool TopLevelWindow::TakeCompletion(const XEvent &e) {
-  if (!m_image.IsCompletion(e, m_window)) return false;
-  m_image.Completed();
-  return true;
+  m_x.Flush();
 }
 
 void TopLevelWindow::Repaint(const XRect &area) {

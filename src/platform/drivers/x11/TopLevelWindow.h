@@ -37,8 +37,6 @@ class TopLevelWindow {
   void Present(const Surface &surface, const RECTL &damaged);
   // Repaints `area` (window coordinates) from the last presented picture.
   void Repaint(const XRect &area);
-  // Takes the server's word that a shared-memory put has been read.
-  bool TakeCompletion(const XEvent &e);
 
  private:
   void SetSkipTaskbar(bool skip);

@@ -107,7 +107,7 @@ void X11Driver::DescribeTopLevel(SurfaceId id, const TopLevelInfo &info) {
   if (TopLevelWindow *w = Find(id)) {
     const TopLevelWindow *owner = Find(info.owner);
     w->Describe(info, owner ? owner->Handle() : 0);
-    XFlush(m_x.Get());
+    m_x.Flush();
   }
 }
 
@@ -131,7 +131,7 @@ void X11Driver::UpdateKeyboardGrab(SurfaceId id, const TopLevelWindow &w) {
   const bool shown = w.Visible() && !RectEmpty(w.Rect());
   if (w.Kind() == TopLevelKind::MessageBox && shown) {
     XSetInputFocus(m_x.Get(), w.Handle(), RevertToPointerRoot, CurrentTime);
-    XFlush(m_x.Get());
+    m_x.Flush();
   }
   if (w.Kind() != TopLevelKind::Menu) return;
   if (shown && m_keyboardHolder != id) {
@@ -160,7 +160,7 @@ void X11Driver::ReleaseKeyboard() {
   m_keyboardHolder = 0;
   m_keyboardGrabbed = false;
   m_keyboardRetryAt.reset();
-  XFlush(m_x.Get());
+  m_x.Flush();
 }
 
 void X11Driver::RestackTopLevel(SurfaceId id, SurfaceId below) {
@@ -188,7 +188,7 @@ void X11Driver::RestackTopLevel(SurfaceId id, SurfaceId below) {
     // asks the manager instead.
     XReconfigureWMWindow(m_x.Get(), w->Handle(), m_x.Screen(), mask, &changes);
   }
-  XFlush(m_x.Get());
+  m_x.Flush();
 }
 
 void X11Driver::Present(SurfaceId id, const Surface &surface, const RECTL &damaged) {

@@ -102,7 +102,11 @@ class X11Driver final : public DisplayDriver {
   void InstallHandlers();
   TopLevelWindow *Find(SurfaceId id) const;
   TopLevelWindow *FindNative(Window w) const;
-  void Drain();
+  // Now: read the socket; IfReady: only when a poll says it has something.
+  enum class Reading { Now, IfReady };
+  bool EventsWaiting(Reading reading);
+  void Drain(Reading reading);
+  std::optional<InputEvent> Take();
   void Dispatch(XEvent &e);
   void QueryPointer();
   void PushPointer(InputKind kind, int rootX, int rootY, int button, std::uint64_t timeMs);

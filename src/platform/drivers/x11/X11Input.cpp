@@ -40,7 +40,7 @@ void X11Driver::GrabPointer(bool grab) {
     XUngrabPointer(d, CurrentTime);
     m_grabbed = false;
   }
-  XFlush(d);
+  m_x.Flush();
 }
 
 void X11Driver::PushPointer(InputKind kind, int rootX, int rootY, int button, std::uint64_t timeMs) {
@@ -134,11 +134,6 @@ void X11Driver::Dispatch(XEvent &e) {
     m_queryPending = true;  // one query answers the whole burst
     return;
   }
-  if (e.type >= LASTEvent) {  // an extension's event: maybe a put's completion
-    for (const auto &[id, w] : m_windows) {
-      if (w->TakeCompletion(e)) return;
-    }
-  }
   if (m_watch.Wants(e)) {
     m_watch.Handle(e, OurWindows(), NowMs());
     return;
@@ -148,9 +143,21 @@ void X11Driver::Dispatch(XEvent &e) {
   }
 }
 
-void X11Driver::Drain() {
+// Xlib's queue, topped up from the socket only when a poll says it has
+// something: a read that finds nothing costs Xlib two system calls.
+bool X11Driver::EventsWaiting(Reading reading) {
   Display *d = m_x.Get();
-  while (XPending(d) > 0) {
+  if (XEventsQueued(d, QueuedAlready) > 0) return true;
+  if (reading == Reading::IfReady) {
+    pollfd fd{m_x.Fd(), POLLIN, 0};
+    if (poll(&fd, 1, 0) <= 0) return false;
+  }
+  return XEventsQueued(d, QueuedAfterReading) > 0;
+}
+
+void X11Driver::Drain(Reading reading) {
+  Display *d = m_x.Get();
+  for (bool more = EventsWaiting(reading); more; more = XEventsQueued(d, QueuedAlready) > 0) {
     XEvent e{};
     XNextEvent(d, &e);
     Dispatch(e);
@@ -161,13 +168,17 @@ void X11Driver::Drain() {
   }
 }
 
-std::optional<InputEvent> X11Driver::PollEvent() {
-  if (m_queue.empty()) Drain();
+std::optional<InputEvent> X11Driver::Take() {
   if (m_queue.empty()) return std::nullopt;
   InputEvent e = std::move(m_queue.front());
   m_queue.pop_front();
   m_handedPointer = e.pt;
   return e;
+}
+
+std::optional<InputEvent> X11Driver::PollEvent() {
+  if (m_queue.empty()) Drain(Reading::IfReady);
+  return Take();
 }
 
 std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> timeoutMs) {
@@ -177,8 +188,10 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limited ? *timeoutMs : 0);
   const std::uint64_t fallbackMs =
       m_raw.Available() ? m_config.pointerFallbackMs : std::min(m_config.pointerFallbackMs, kPollingMs);
+  Reading reading = Reading::IfReady;
   for (;;) {
-    if (auto e = PollEvent()) return e;
+    if (m_queue.empty()) Drain(reading);
+    if (auto e = Take()) return e;
     const std::uint64_t now = NowMs();
     if (const auto due = m_watch.Throttle().Due(now)) {
       m_change = FromX(*due, m_x.RootHeight());
@@ -198,10 +211,17 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       waitMs = std::min(waitMs, static_cast<std::uint64_t>(leftMs));
     }
 
-    XFlush(m_x.Get());
+    if (m_x.Unsettled()) {
+      m_x.Flush();
+      if (XEventsQueued(m_x.Get(), QueuedAlready) > 0) {
+        reading = Reading::IfReady;
+        continue;
+      }
+    }
     pollfd fd{m_x.Fd(), POLLIN, 0};
     const int ready = poll(&fd, 1, static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
     const std::uint64_t after = NowMs();
+    reading = ready > 0 ? Reading::Now : Reading::IfReady;
     if (ready > 0) {
       m_lastWake = after;
     } else if (ready == 0 && after >= m_lastWake + fallbackMs) {

@@ -47,6 +47,18 @@ Visual *XConnection::RootVisual() const { return XDefaultVisual(m_display.get(),
 int XConnection::RootDepth() const { return XDefaultDepth(m_display.get(), m_screen); }
 int XConnection::Fd() const { return XConnectionNumber(m_display.get()); }
 
+void XConnection::Flush() {
+  Display *d = m_display.get();
+  XFlush(d);
+  m_flushedNext = XNextRequest(d);
+  m_flushedRead = XLastKnownRequestProcessed(d);
+}
+
+bool XConnection::Unsettled() const {
+  Display *d = m_display.get();
+  return XNextRequest(d) != m_flushedNext || XLastKnownRequestProcessed(d) != m_flushedRead;
+}
+
 void XConnection::SetRootSize(int width, int height) {
   m_rootWidth = width;
   m_rootHeight = height;

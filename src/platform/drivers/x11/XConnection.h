@@ -37,6 +37,13 @@ class XConnection {
   Visual *RootVisual() const;
   int RootDepth() const;
   int Fd() const;
+  // Sends what Xlib holds and takes in what the server has sent (XFlush
+  // does both).
+  void Flush();
+  // Whether a request was made or an answer read since the last Flush.
+  // Only then can there be requests to send, or events that xcb read
+  // along with a reply and holds where no poll of the socket shows them.
+  bool Unsettled() const;
   const Atoms &Atom() const { return m_atoms; }
 
   // The root's size; it changes when monitors come and go.
@@ -61,6 +68,8 @@ class XConnection {
   Atoms m_atoms;
   XError m_lastError;
   unsigned long m_errorCount = 0;
+  unsigned long m_flushedNext = 0;  // XNextRequest and XLastKnownRequestProcessed at the last Flush
+  unsigned long m_flushedRead = 0;
   XErrorHandler m_previousHandler = nullptr;
 };
 
