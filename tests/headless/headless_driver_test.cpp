@@ -42,8 +42,12 @@ class HeadlessDriverTest : public testing::Test {
   }
 
   Events Play(const std::string &script) {
-    HeadlessDriver driver(Scripted(script), errors);
+    HeadlessDriver driver(Scripted(script), Errors());
     return Session(driver);
+  }
+
+  ErrorLines Errors() {
+    return [this](const std::string &line) { errors << line << '\n'; };
   }
 
   gfx_test::TempDir dir;
@@ -98,7 +102,7 @@ TEST_F(HeadlessDriverTest, WithoutAScriptTheSessionCloses) {
   HeadlessConfig c;
   c.width = 8;
   c.height = 8;
-  HeadlessDriver driver(c, errors);
+  HeadlessDriver driver(c, Errors());
   EXPECT_EQ(Session(driver), (Events{"close at 4,4 @10", "end at 4,4 @10"}));
   // Every later wait gets the end again, at once.
   const auto again = driver.WaitEvent(5000);
@@ -107,7 +111,7 @@ TEST_F(HeadlessDriverTest, WithoutAScriptTheSessionCloses) {
 }
 
 TEST_F(HeadlessDriverTest, ATimeoutBeforeTheNextEventAdvancesTheClockToIt) {
-  HeadlessDriver driver(Scripted("wait 100\nkey a\nkey b\n"), errors);
+  HeadlessDriver driver(Scripted("wait 100\nkey a\nkey b\n"), Errors());
   EXPECT_FALSE(driver.WaitEvent(30));
   EXPECT_EQ(driver.NowMs(), 30u);
   EXPECT_FALSE(driver.WaitEvent(50));
@@ -126,7 +130,7 @@ TEST_F(HeadlessDriverTest, ATimeoutBeforeTheNextEventAdvancesTheClockToIt) {
 }
 
 TEST_F(HeadlessDriverTest, ThePointerFollowsTheDeliveredEventsAndGrabsAreRecorded) {
-  HeadlessDriver driver(Scripted("move 3 4\nmove 60 40\n"), errors);
+  HeadlessDriver driver(Scripted("move 3 4\nmove 60 40\n"), Errors());
   EXPECT_EQ(driver.PointerPos().x, 32);
   ASSERT_TRUE(driver.WaitEvent(std::nullopt));
   EXPECT_EQ(driver.PointerPos().x, 3);
@@ -161,7 +165,7 @@ TEST_F(HeadlessDriverTest, AScriptOnAPipeIsPlayedAsItIsWritten) {
   c.width = 64;
   c.height = 48;
   c.input = fifo;
-  HeadlessDriver driver(c, errors);
+  HeadlessDriver driver(c, Errors());
   const auto first = driver.WaitEvent(std::nullopt);
   movedPromise.set_value();
   const Events rest = Session(driver);
@@ -173,7 +177,7 @@ TEST_F(HeadlessDriverTest, AScriptOnAPipeIsPlayedAsItIsWritten) {
 }
 
 TEST_F(HeadlessDriverTest, AShotIsTheWholeScreenAsTheUserSeesIt) {
-  HeadlessDriver driver(Scripted("shot first.png\nwait 10\nshot " + dir / "second.png" + "\n"), errors);
+  HeadlessDriver driver(Scripted("shot first.png\nwait 10\nshot " + dir / "second.png" + "\n"), Errors());
   driver.CreateTopLevel(1, {});
   const Surface window(4, 3, 0x00FF00);
   driver.ConfigureTopLevel(1, {10, 20, 14, 23}, true);
@@ -212,7 +216,7 @@ TEST_F(HeadlessDriverTest, AWallpaperPngIsTiledFromTheUpperLeft) {
   c.width = 7;
   c.height = 5;
   c.wallpaper = dir / "tile.png";
-  HeadlessDriver driver(c, errors);
+  HeadlessDriver driver(c, Errors());
   Surface screen;
   driver.ReadScreen({0, 0, 7, 5}, screen);
   for (LONG row = 0; row < 5; ++row)  // counted from the top
@@ -237,7 +241,7 @@ TEST_F(HeadlessDriverTest, SettingsThatCannotBeUsedNameThemselves) {
     config.wallpaper = c.wallpaper;
     config.input = c.input;
     try {
-      HeadlessDriver driver(config, errors);
+      HeadlessDriver driver(config, Errors());
       ADD_FAILURE() << c.expected << ": accepted";
     } catch (const DisplayError &e) {
       EXPECT_EQ(std::string(e.what()), c.expected);

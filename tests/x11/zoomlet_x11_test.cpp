@@ -135,7 +135,10 @@ TEST_F(ZoomletX11, DoubleClickGivesTheIconWhoseMenuSetsAFactorAndRestores) {
   const std::size_t before = SettledPaints(session, "zoomlet", 100);
   probe.MoveTo(60, 700);
   ASSERT_TRUE(PollUntil([&] { return session.Calls("WinBeginPaint", "zoomlet").size() > before; }));
+  // Clicks a hand makes: a window manager that sees the second press only
+  // a moment after the first release may keep it (openbox does).
   for (int i = 0; i < 2; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
     probe.Button(1, true);
     probe.Button(1, false);
   }

@@ -1,10 +1,12 @@
-// libpng reports errors by longjmp. Each call that may jump sits in a small
+// libpng, loaded on first use (PngLibrary.h), reports errors by longjmp. Each call that may jump sits in a small
 // function holding only trivially destructible locals, so a jump skips no
 // destructor; the RAII owners of the png structs and the FILE live in the
 // callers, and the callers turn a failed step into a PngError.
 #include "core/gfx/Png.h"
 
-#include <png.h>
+#include "core/gfx/PngLibrary.h"
+
+#include <csetjmp>
 #include <sys/stat.h>
 
 #include <bit>
@@ -18,14 +20,19 @@ namespace pm {
 
 namespace {
 
+const PngLibrary &Lib() { return LoadPng(); }
+
+// png_jmpbuf, which names libpng's function directly.
+std::jmp_buf &JumpBuffer(png_structp png) { return *Lib().set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)); }
+
 struct ErrorState {
   char message[256] = "";
 };
 
 [[noreturn]] void OnError(png_structp png, png_const_charp message) {
-  auto *state = static_cast<ErrorState *>(png_get_error_ptr(png));
+  auto *state = static_cast<ErrorState *>(Lib().get_error_ptr(png));
   std::snprintf(state->message, sizeof state->message, "%s", message);
-  png_longjmp(png, 1);
+  std::longjmp(JumpBuffer(png), 1);
 }
 
 void OnWarning(png_structp, png_const_charp) {}
@@ -38,9 +45,9 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 class ReadStructs {
  public:
   explicit ReadStructs(ErrorState &state)
-      : m_png(png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning)),
-        m_info(m_png ? png_create_info_struct(m_png) : nullptr) {}
-  ~ReadStructs() { png_destroy_read_struct(&m_png, m_info ? &m_info : nullptr, nullptr); }
+      : m_png(Lib().create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning)),
+        m_info(m_png ? Lib().create_info_struct(m_png) : nullptr) {}
+  ~ReadStructs() { Lib().destroy_read_struct(&m_png, m_info ? &m_info : nullptr, nullptr); }
   ReadStructs(const ReadStructs &) = delete;
   ReadStructs &operator=(const ReadStructs &) = delete;
   bool Ok() const { return m_png && m_info; }
@@ -55,9 +62,9 @@ class ReadStructs {
 class WriteStructs {
  public:
   explicit WriteStructs(ErrorState &state)
-      : m_png(png_create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning)),
-        m_info(m_png ? png_create_info_struct(m_png) : nullptr) {}
-  ~WriteStructs() { png_destroy_write_struct(&m_png, m_info ? &m_info : nullptr); }
+      : m_png(Lib().create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning)),
+        m_info(m_png ? Lib().create_info_struct(m_png) : nullptr) {}
+  ~WriteStructs() { Lib().destroy_write_struct(&m_png, m_info ? &m_info : nullptr); }
   WriteStructs(const WriteStructs &) = delete;
   WriteStructs &operator=(const WriteStructs &) = delete;
   bool Ok() const { return m_png && m_info; }
@@ -73,10 +80,10 @@ class WriteStructs {
 // order to match.
 void SetNativePixelLayout(png_structp png) {
   if constexpr (std::endian::native == std::endian::little) {
-    png_set_bgr(png);
-    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    Lib().set_bgr(png);
+    Lib().set_filler(png, 0, PNG_FILLER_AFTER);
   } else {
-    png_set_filler(png, 0, PNG_FILLER_BEFORE);
+    Lib().set_filler(png, 0, PNG_FILLER_BEFORE);
   }
 }
 
@@ -87,41 +94,41 @@ struct Header {
 };
 
 bool ReadHeader(png_structp png, png_infop info, std::FILE *file, Header *header) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
-  png_set_sig_bytes(png, 8);
-  png_set_user_limits(png, static_cast<png_uint_32>(kMaxPngSide), static_cast<png_uint_32>(kMaxPngSide));
-  png_read_info(png, info);
-  png_set_expand(png);
-  png_set_scale_16(png);
-  png_set_gray_to_rgb(png);
-  png_set_strip_alpha(png);
+  if (setjmp(JumpBuffer(png))) return false;
+  Lib().init_io(png, file);
+  Lib().set_sig_bytes(png, 8);
+  Lib().set_user_limits(png, static_cast<png_uint_32>(kMaxPngSide), static_cast<png_uint_32>(kMaxPngSide));
+  Lib().read_info(png, info);
+  Lib().set_expand(png);
+  Lib().set_scale_16(png);
+  Lib().set_gray_to_rgb(png);
+  Lib().set_strip_alpha(png);
   SetNativePixelLayout(png);
-  png_set_interlace_handling(png);
-  png_read_update_info(png, info);
-  header->width = png_get_image_width(png, info);
-  header->height = png_get_image_height(png, info);
-  header->rowBytes = png_get_rowbytes(png, info);
+  Lib().set_interlace_handling(png);
+  Lib().read_update_info(png, info);
+  header->width = Lib().get_image_width(png, info);
+  header->height = Lib().get_image_height(png, info);
+  header->rowBytes = Lib().get_rowbytes(png, info);
   return true;
 }
 
 bool ReadRows(png_structp png, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_read_image(png, rows);
-  png_read_end(png, nullptr);
+  if (setjmp(JumpBuffer(png))) return false;
+  Lib().read_image(png, rows);
+  Lib().read_end(png, nullptr);
   return true;
 }
 
 bool WriteRows(png_structp png, png_infop info, std::FILE *file, png_uint_32 width, png_uint_32 height,
                png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_init_io(png, file);
-  png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+  if (setjmp(JumpBuffer(png))) return false;
+  Lib().init_io(png, file);
+  Lib().set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
+  Lib().write_info(png, info);
   SetNativePixelLayout(png);
-  png_write_image(png, rows);
-  png_write_end(png, nullptr);
+  Lib().write_image(png, rows);
+  Lib().write_end(png, nullptr);
   return true;
 }
 
@@ -129,15 +136,24 @@ PngError Failure(const std::string &path, const std::string &what) { return PngE
 
 std::string SystemReason() { return std::strerror(errno); }
 
+void RequireLibrary(const std::string &path) {
+  try {
+    LoadPng();
+  } catch (const PngError &e) {
+    throw Failure(path, e.what());
+  }
+}
+
 }  // namespace
 
 void ReadPng(const std::string &path, Surface &out) {
+  RequireLibrary(path);
   FilePtr file(std::fopen(path.c_str(), "rb"));
   if (!file) throw Failure(path, "cannot open: " + SystemReason());
   png_byte signature[8];
   const std::size_t got = std::fread(signature, 1, sizeof signature, file.get());
   if (std::ferror(file.get())) throw Failure(path, "cannot read: " + SystemReason());
-  if (got < sizeof signature || png_sig_cmp(signature, 0, sizeof signature) != 0) {
+  if (got < sizeof signature || Lib().sig_cmp(signature, 0, sizeof signature) != 0) {
     throw Failure(path, "not a PNG file");
   }
 
@@ -159,6 +175,7 @@ void ReadPng(const std::string &path, Surface &out) {
 
 void WritePng(const Surface &surface, const std::string &path) {
   if (surface.Empty()) throw Failure(path, "cannot write an empty picture");
+  RequireLibrary(path);
   const auto width = static_cast<png_uint_32>(surface.Width());
   const auto height = static_cast<png_uint_32>(surface.Height());
   // libpng copies each row before stripping the filler byte, so the const

@@ -1,7 +1,5 @@
 #include "core/msgbox/MessageIcon.h"
 
-#include <cmath>
-
 #include "core/look/PsText.h"
 #include "core/text/font.h"
 #include "pmgpi.h"
@@ -13,12 +11,13 @@ namespace {
 constexpr LONG kSide = 32;
 
 void Disc(PresentationSpace &ps, POINTL at, Pixel color) {
-  // Row by row: each row of a disc is one run.
+  // Row by row: each row of a disc is one run, of the pixels whose
+  // centres lie inside (in doubled units, where centres are whole).
   for (LONG row = 0; row < kSide; ++row) {
-    const double dy = row + 0.5 - kSide / 2.0;
-    const double half = std::sqrt(std::max(0.0, (kSide / 2.0) * (kSide / 2.0) - dy * dy));
-    const auto left = static_cast<LONG>(std::lround(kSide / 2.0 - half));
-    const auto right = static_cast<LONG>(std::lround(kSide / 2.0 + half));
+    const LONG dy = 2 * row + 1 - kSide;
+    LONG left = 0;
+    while (left < kSide / 2 && (2 * left + 1 - kSide) * (2 * left + 1 - kSide) + dy * dy > kSide * kSide) ++left;
+    const LONG right = kSide - left;
     if (right > left) ps.FillRect({at.x + left, at.y + row, at.x + right, at.y + row + 1}, color);
   }
 }

@@ -1,5 +1,6 @@
 #include "drivers/headless/HeadlessDriver.h"
 
+#include <cstdio>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -11,6 +12,8 @@
 namespace pm {
 
 namespace {
+
+void ToStandardError(const std::string &line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
 // A PNG of another size is tiled from the upper-left corner.
 Surface LoadWallpaper(const HeadlessConfig &config) {
@@ -45,11 +48,12 @@ std::optional<LineReader> OpenScript(const std::string &path) {
 
 }  // namespace
 
-HeadlessDriver::HeadlessDriver(const HeadlessConfig &config, std::ostream &errors)
+HeadlessDriver::HeadlessDriver(const HeadlessConfig &config, ErrorLines errors)
     : m_screen(LoadWallpaper(config)),
       m_shots(config.shots),
       m_pointer{config.width / 2, config.height / 2},
-      m_player(OpenScript(config.input), config.input, {0, 0, config.width, config.height}, m_pointer, errors) {}
+      m_player(OpenScript(config.input), config.input, {0, 0, config.width, config.height}, m_pointer,
+               errors ? std::move(errors) : ToStandardError) {}
 
 void HeadlessDriver::CreateTopLevel(SurfaceId id, const TopLevelInfo &) { m_screen.Add(id); }
 void HeadlessDriver::DestroyTopLevel(SurfaceId id) { m_screen.Remove(id); }

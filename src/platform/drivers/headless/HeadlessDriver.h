@@ -15,9 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <iostream>
 #include <optional>
-#include <ostream>
 
 #include "core/gfx/Surface.h"
 #include "drivers/DisplayDriver.h"
@@ -31,8 +29,8 @@ class HeadlessDriver final : public DisplayDriver {
  public:
   // Loads the wallpaper and opens the script (a pipe waits for its writer).
   // Throws DisplayError naming the setting that failed. Script errors go to
-  // `errors`.
-  explicit HeadlessDriver(const HeadlessConfig &config, std::ostream &errors = std::cerr);
+  // `errors`; without, to standard error.
+  explicit HeadlessDriver(const HeadlessConfig &config, ErrorLines errors = {});
 
   LONG ScreenWidth() const override { return m_screen.Width(); }
   LONG ScreenHeight() const override { return m_screen.Height(); }

@@ -8,8 +8,12 @@
 namespace pm {
 
 ScriptPlayer::ScriptPlayer(std::optional<LineReader> reader, std::string name, const RECTL &screen, POINTL pointer,
-                           std::ostream &errors)
-    : m_reader(std::move(reader)), m_name(std::move(name)), m_screen(screen), m_pointer(pointer), m_errors(errors) {}
+                           ErrorLines errors)
+    : m_reader(std::move(reader)),
+      m_name(std::move(name)),
+      m_screen(screen),
+      m_pointer(pointer),
+      m_errors(std::move(errors)) {}
 
 ScriptAction ScriptPlayer::Next() {
   while (m_queue.empty()) {
@@ -114,7 +118,7 @@ void ScriptPlayer::QueuePause(std::uint64_t ms, int line) {
 }
 
 void ScriptPlayer::Fail(int line, const std::string &message) {
-  m_errors << m_name << ":" << line << ": " << message << std::endl;
+  m_errors(m_name + ":" + std::to_string(line) + ": " + message);
   if (m_finished) return;  // its CloseRequest is already queued
   m_queue.clear();
   Finish();

@@ -19,7 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <ostream>
+#include <functional>
 #include <string>
 
 #include "drivers/DisplayDriver.h"
@@ -41,11 +41,14 @@ struct ScriptAction {
   int line = 0;               // the script line it came from
 };
 
+// Where script errors go, one line each (without its newline).
+using ErrorLines = std::function<void(const std::string &line)>;
+
 class ScriptPlayer {
  public:
   // Without a reader the session only closes. `name` labels error messages.
   ScriptPlayer(std::optional<LineReader> reader, std::string name, const RECTL &screen, POINTL pointer,
-               std::ostream &errors);
+               ErrorLines errors);
 
   // Reads the script only when nothing is queued.
   ScriptAction Next();
@@ -64,7 +67,7 @@ class ScriptPlayer {
   std::string m_name;
   RECTL m_screen;
   POINTL m_pointer;  // where the pointer is after everything queued
-  std::ostream &m_errors;
+  ErrorLines m_errors;
   std::deque<ScriptAction> m_queue;
   bool m_finished = false;
 };

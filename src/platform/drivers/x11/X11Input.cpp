@@ -143,16 +143,15 @@ void X11Driver::Dispatch(XEvent &e) {
   }
 }
 
-// Xlib's queue, topped up from the socket only when a poll says it has
-// something: a read that finds nothing costs Xlib two system calls.
+// Xlib's queue, topped up from the socket only when it may have something:
+// a read that finds nothing costs Xlib two system calls, a poll one.
 bool X11Driver::EventsWaiting(Reading reading) {
-  Display *d = m_x.Get();
-  if (XEventsQueued(d, QueuedAlready) > 0) return true;
-  if (reading == Reading::IfReady) {
+  if (XEventsQueued(m_x.Get(), QueuedAlready) > 0) return true;
+  if (reading == Reading::IfReady && !m_x.MayHoldEvents()) {
     pollfd fd{m_x.Fd(), POLLIN, 0};
     if (poll(&fd, 1, 0) <= 0) return false;
   }
-  return XEventsQueued(d, QueuedAfterReading) > 0;
+  return m_x.Pull() > 0;
 }
 
 void X11Driver::Drain(Reading reading) {
@@ -211,7 +210,7 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       waitMs = std::min(waitMs, static_cast<std::uint64_t>(leftMs));
     }
 
-    if (m_x.Unsettled()) {
+    if (m_x.Unsent() || m_x.MayHoldEvents()) {
       m_x.Flush();
       if (XEventsQueued(m_x.Get(), QueuedAlready) > 0) {
         reading = Reading::IfReady;

@@ -51,13 +51,18 @@ void XConnection::Flush() {
   Display *d = m_display.get();
   XFlush(d);
   m_flushedNext = XNextRequest(d);
-  m_flushedRead = XLastKnownRequestProcessed(d);
+  m_pulledRead = XLastKnownRequestProcessed(d);
 }
 
-bool XConnection::Unsettled() const {
+int XConnection::Pull() {
   Display *d = m_display.get();
-  return XNextRequest(d) != m_flushedNext || XLastKnownRequestProcessed(d) != m_flushedRead;
+  const int queued = XEventsQueued(d, QueuedAfterReading);
+  m_pulledRead = XLastKnownRequestProcessed(d);
+  return queued;
 }
+
+bool XConnection::Unsent() const { return XNextRequest(m_display.get()) != m_flushedNext; }
+bool XConnection::MayHoldEvents() const { return XLastKnownRequestProcessed(m_display.get()) != m_pulledRead; }
 
 void XConnection::SetRootSize(int width, int height) {
   m_rootWidth = width;

@@ -40,10 +40,13 @@ class XConnection {
   // Sends what Xlib holds and takes in what the server has sent (XFlush
   // does both).
   void Flush();
-  // Whether a request was made or an answer read since the last Flush.
-  // Only then can there be requests to send, or events that xcb read
-  // along with a reply and holds where no poll of the socket shows them.
-  bool Unsettled() const;
+  // Takes in what the server has sent; the events Xlib now holds.
+  int Pull();
+  // Whether a request was made since the last Flush.
+  bool Unsent() const;
+  // Whether an answer was read since the last Flush or Pull: xcb may then
+  // hold events it read along with it, which no poll of the socket shows.
+  bool MayHoldEvents() const;
   const Atoms &Atom() const { return m_atoms; }
 
   // The root's size; it changes when monitors come and go.
@@ -68,8 +71,8 @@ class XConnection {
   Atoms m_atoms;
   XError m_lastError;
   unsigned long m_errorCount = 0;
-  unsigned long m_flushedNext = 0;  // XNextRequest and XLastKnownRequestProcessed at the last Flush
-  unsigned long m_flushedRead = 0;
+  unsigned long m_flushedNext = 0;  // XNextRequest at the last Flush
+  unsigned long m_pulledRead = 0;   // XLastKnownRequestProcessed at the last Flush or Pull
   XErrorHandler m_previousHandler = nullptr;
 };
 
