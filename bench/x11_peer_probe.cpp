@@ -11,6 +11,10 @@
 //                                 drawing request the server reports
 //   bare W H M SECONDS            the practical limit: shared-memory get of a W x H block of the
 //                                 root, nearest stretch by M, shared-memory put into a window
+//   follow W H M SECONDS          the same for a magnifier that follows the pointer: each burst of
+//                                 XInput2 raw motion wakes it, one query finds the pointer, and the
+//                                 block there is got, stretched and put (WM_CLASS "bare", so glide
+//                                 can count its updates)
 //   key SYM COUNT                 presses a key COUNT times (to set a peer's options)
 //   move X Y                      the pointer to (X, Y)
 // Times are printed in microseconds, one line each; counts as "count N".
@@ -18,7 +22,9 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xdamage.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/resource.h>
 #include <sys/shm.h>
@@ -174,54 +180,130 @@ void Glide(Display *d, double seconds, int hz, const std::string &name) {
   std::printf("moves %ld updates %ld\n", moves, updates);
 }
 
-void Bare(Display *d, int w, int h, int m, double seconds) {
-  XShmSegmentInfo in{};
-  XShmSegmentInfo out{};
-  Visual *visual = XDefaultVisual(d, 0);
-  const auto depth = static_cast<unsigned>(XDefaultDepth(d, 0));
-  XImage *src = XShmCreateImage(d, visual, depth, ZPixmap, nullptr, &in, static_cast<unsigned>(w),
-                                static_cast<unsigned>(h));
-  XImage *dst = XShmCreateImage(d, visual, depth, ZPixmap, nullptr, &out, static_cast<unsigned>(w * m),
-                                static_cast<unsigned>(h * m));
-  for (auto [info, image] : {std::pair{&in, src}, std::pair{&out, dst}}) {
-    info->shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line * image->height), IPC_CREAT | 0600);
-    info->shmaddr = image->data = static_cast<char *>(shmat(info->shmid, nullptr, 0));
-    info->readOnly = False;
-    XShmAttach(d, info);
+// A W x H block of the root and a window M times its size, both shared
+// memory, and the nearest stretch from one to the other.
+class BareView {
+ public:
+  BareView(Display *d, int w, int h, int m) : m_d(d), m_w(w), m_h(h), m_m(m) {
+    Visual *visual = XDefaultVisual(d, 0);
+    const auto depth = static_cast<unsigned>(XDefaultDepth(d, 0));
+    m_src = XShmCreateImage(d, visual, depth, ZPixmap, nullptr, &m_in, static_cast<unsigned>(w),
+                            static_cast<unsigned>(h));
+    m_dst = XShmCreateImage(d, visual, depth, ZPixmap, nullptr, &m_out, static_cast<unsigned>(w * m),
+                            static_cast<unsigned>(h * m));
+    for (auto [info, image] : {std::pair{&m_in, m_src}, std::pair{&m_out, m_dst}}) {
+      info->shmid =
+          shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line * image->height), IPC_CREAT | 0600);
+      info->shmaddr = image->data = static_cast<char *>(shmat(info->shmid, nullptr, 0));
+      info->readOnly = False;
+      XShmAttach(d, info);
+    }
+    XSync(d, False);
+    shmctl(m_in.shmid, IPC_RMID, nullptr);
+    shmctl(m_out.shmid, IPC_RMID, nullptr);
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    m_win = XCreateWindow(d, XDefaultRootWindow(d), 0, XDisplayHeight(d, 0) - h * m, static_cast<unsigned>(w * m),
+                          static_cast<unsigned>(h * m), 0, CopyFromParent, InputOutput, nullptr, CWOverrideRedirect,
+                          &attrs);
+    std::string name = "bare";
+    XClassHint hint{name.data(), name.data()};
+    XSetClassHint(d, m_win, &hint);
+    XMapRaised(d, m_win);
+    m_gc = XCreateGC(d, m_win, 0, nullptr);
+    XSync(d, False);
   }
-  XSync(d, False);
-  shmctl(in.shmid, IPC_RMID, nullptr);
-  shmctl(out.shmid, IPC_RMID, nullptr);
-  XSetWindowAttributes attrs{};
-  attrs.override_redirect = True;
-  const Window win = XCreateWindow(d, XDefaultRootWindow(d), 0, XDisplayHeight(d, 0) - h * m,
-                                   static_cast<unsigned>(w * m), static_cast<unsigned>(h * m), 0, CopyFromParent,
-                                   InputOutput, nullptr, CWOverrideRedirect, &attrs);
-  XMapRaised(d, win);
-  const GC gc = XCreateGC(d, win, 0, nullptr);
-  XSync(d, False);
+  ~BareView() {
+    XShmDetach(m_d, &m_in);
+    XShmDetach(m_d, &m_out);
+    XSync(m_d, False);
+    shmdt(m_in.shmaddr);
+    shmdt(m_out.shmaddr);
+  }
+  BareView(const BareView &) = delete;
+  BareView &operator=(const BareView &) = delete;
+
+  // Gets the block at (x, y), stretches it and puts it; the caller settles.
+  void Update(int x, int y) {
+    XShmGetImage(m_d, XDefaultRootWindow(m_d), m_src, x, y, AllPlanes);
+    for (int row = 0; row < m_h * m_m; ++row) {
+      const auto *from = reinterpret_cast<const std::uint32_t *>(m_src->data + (row / m_m) * m_src->bytes_per_line);
+      auto *to = reinterpret_cast<std::uint32_t *>(m_dst->data + row * m_dst->bytes_per_line);
+      for (int col = 0; col < m_w * m_m; ++col) to[col] = from[col / m_m];
+    }
+    XShmPutImage(m_d, m_win, m_gc, m_dst, 0, 0, 0, 0, static_cast<unsigned>(m_w * m_m),
+                 static_cast<unsigned>(m_h * m_m), False);
+  }
+
+ private:
+  Display *m_d;
+  int m_w, m_h, m_m;
+  XShmSegmentInfo m_in{};
+  XShmSegmentInfo m_out{};
+  XImage *m_src = nullptr;
+  XImage *m_dst = nullptr;
+  Window m_win = 0;
+  GC m_gc = nullptr;
+};
+
+long CpuUs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
+}
+
+void Bare(Display *d, int w, int h, int m, double seconds) {
+  BareView view(d, w, h, m);
+  const long cpu0 = CpuUs();
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
   long count = 0;
   while (Clock::now() < end) {
-    XShmGetImage(d, XDefaultRootWindow(d), src, 400 + static_cast<int>(count % 50), 100, AllPlanes);
-    for (int y = 0; y < h * m; ++y) {
-      const auto *from = reinterpret_cast<const std::uint32_t *>(src->data + (y / m) * src->bytes_per_line);
-      auto *to = reinterpret_cast<std::uint32_t *>(dst->data + y * dst->bytes_per_line);
-      for (int x = 0; x < w * m; ++x) to[x] = from[x / m];
-    }
-    XShmPutImage(d, win, gc, dst, 0, 0, 0, 0, static_cast<unsigned>(w * m), static_cast<unsigned>(h * m), False);
+    view.Update(400 + static_cast<int>(count % 50), 100);
     XSync(d, False);
     ++count;
   }
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const long cpuUs = (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
-  std::printf("count %ld cpu_us %ld\n", count, cpuUs);
-  XShmDetach(d, &in);
-  XShmDetach(d, &out);
+  std::printf("count %ld cpu_us %ld\n", count, CpuUs() - cpu0);
+}
+
+void Follow(Display *d, int w, int h, int m, double seconds) {
+  BareView view(d, w, h, m);
+  int opcode = 0;
+  int event = 0;
+  int error = 0;
+  int major = 2;
+  int minor = 1;
+  if (!XQueryExtension(d, "XInputExtension", &opcode, &event, &error) || XIQueryVersion(d, &major, &minor) != Success) {
+    std::fprintf(stderr, "x11_peer_probe: no XInput2\n");
+    std::exit(1);
+  }
+  unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  XISetMask(bits, XI_RawMotion);
+  XIEventMask mask{XIAllMasterDevices, static_cast<int>(sizeof bits), bits};
+  XISelectEvents(d, XDefaultRootWindow(d), &mask, 1);
   XSync(d, False);
-  shmdt(in.shmaddr);
-  shmdt(out.shmaddr);
+  const long cpu0 = CpuUs();
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  long count = 0;
+  while (Clock::now() < end) {
+    pollfd fd{XConnectionNumber(d), POLLIN, 0};
+    if (XPending(d) == 0 && poll(&fd, 1, 10) <= 0) continue;
+    while (XPending(d) > 0) {
+      XEvent e{};
+      XNextEvent(d, &e);
+    }
+    Window root = 0;
+    Window child = 0;
+    int x = 0;
+    int y = 0;
+    int wx = 0;
+    int wy = 0;
+    unsigned buttons = 0;
+    XQueryPointer(d, XDefaultRootWindow(d), &root, &child, &x, &y, &wx, &wy, &buttons);
+    view.Update(x, y);  // the next query settles it
+    XFlush(d);
+    ++count;
+  }
+  std::printf("count %ld cpu_us %ld\n", count, CpuUs() - cpu0);
 }
 
 void Key(Display *d, const char *name, int count) {
@@ -248,6 +330,7 @@ int main(int argc, char **argv) {
   else if (what == "change-latency") ChangeLatency(d, arg(2), arg(3), arg(4), arg(5), arg(6));
   else if (what == "glide" && argc == 5) Glide(d, std::atof(argv[2]), arg(3), argv[4]);
   else if (what == "bare") Bare(d, arg(2), arg(3), arg(4), std::atof(argv[5]));
+  else if (what == "follow") Follow(d, arg(2), arg(3), arg(4), std::atof(argv[5]));
   else if (what == "key") Key(d, argv[2], arg(3));
   else if (what == "move") XTestFakeMotionEvent(d, -1, arg(2), arg(3), CurrentTime), XSync(d, False);
   else return 2;

@@ -7,7 +7,10 @@
 #   CPU       per update while the pointer moves, Zoomlet's and the server's,
 #             against a bare shared-memory get, nearest stretch and put of
 #             the same block and window (x11_peer_probe bare), for 16 x 16
-#             at 7 and 640 x 360 at 3
+#             at 7 and 640 x 360 at 3; and against the same bare loop made
+#             to follow the pointer (x11_peer_probe follow), under the same
+#             glide, so that the server's share of the glide itself and of
+#             raw motion counts on both sides
 #   idle      CPU and wake-ups a second over 10 s, pointer and screen still
 #   memory    resident set after start
 # xzoom does not follow the pointer: its latency is to a change of its
@@ -113,6 +116,15 @@ for size in "16 16 7" "640 360 3"; do
   s2=$(cpu_ms "$xvfb")
   read -r _ bare _ bcpu < <("$probe" bare "$1" "$2" "$3" 3)
   s3=$(cpu_ms "$xvfb")
+  # The same, following the pointer under the same glide as Zoomlet.
+  "$probe" follow "$1" "$2" "$3" 4.5 >"$state/follow" &
+  fpid=$!
+  sleep 0.5
+  s6=$(cpu_ms "$xvfb")
+  read -r _ _ _ fcount < <("$probe" glide 3 1000 bare)
+  s7=$(cpu_ms "$xvfb")
+  wait "$fpid"
+  read -r _ _ _ fcpu <"$state/follow"
   start_xzoom 300 100 "$3" "$1" "$2" 400 300
   "$probe" move 310 110
   "$probe" key d 3
@@ -124,6 +136,9 @@ for size in "16 16 7" "640 360 3"; do
   row "$1x$2 at $3: client us per update" "$(per "$z0" "$z1" "$count")" "$(awk -v c="$bcpu" -v n="$bare" 'BEGIN { printf "%.1f", c / n }')"
   row "$1x$2 at $3: server us per update" "$(per "$s0" "$s1" "$count")" "$(per "$s2" "$s3" "$bare")"
   row "$1x$2 at $3: updates a second" "$(awk -v n="$count" 'BEGIN { printf "%.0f", n / 3 }')" "$(awk -v n="$bare" 'BEGIN { printf "%.0f", n / 3 }')"
+  row "$1x$2 at $3: following client us per update" "$(per "$z0" "$z1" "$count")" "$(awk -v c="$fcpu" -v n="$fcount" 'BEGIN { if (n > 0) printf "%.1f", c / n; else print "-" }')"
+  row "$1x$2 at $3: following server us per update" "$(per "$s0" "$s1" "$count")" "$(per "$s6" "$s7" "$fcount")"
+  row "$1x$2 at $3: following updates a second" "$(awk -v n="$count" 'BEGIN { printf "%.0f", n / 3 }')" "$(awk -v n="$fcount" 'BEGIN { printf "%.0f", n / 3 }')"
   row "$1x$2 at $3: xzoom client us per update" "$(per "$z0" "$z1" "$count")" "$(per "$x0" "$x1" "$xcount")"
   row "$1x$2 at $3: xzoom server us per update" "$(per "$s0" "$s1" "$count")" "$(per "$s4" "$s5" "$xcount")"
   row "$1x$2 at $3: xzoom updates a second" "$(awk -v n="$count" 'BEGIN { printf "%.0f", n / 3 }')" "$(awk -v n="$xcount" 'BEGIN { printf "%.0f", n / 3 }')"
@@ -143,4 +158,5 @@ row "resident memory kB" "$zrss" "$(rss_kb "$xpid")"
 
 printf '%-44s %12s %12s %8s\n' "" "Zoomlet" "peer" "ratio"
 printf '%s\n' "${rows[@]}"
-echo "peer: xzoom, except for the CPU rows not named xzoom: the bare get-stretch-put"
+echo "peer: xzoom, except for the CPU rows not named xzoom: the bare get-stretch-put in a tight loop,"
+echo "and (following) the same woken by raw motion under the same glide, one pointer query each"

@@ -6,6 +6,7 @@
 #include "instancelock.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -15,88 +16,111 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
+
+// Paths are built in fixed buffers: the companion needs nothing of the C++
+// library, so no copy of it is linked in.
+#define CCHMAXLOCKPATH PATH_MAX
 
 static int fdLock = -1;
 
-static std::string EnvFolder(PCSZ pszName) {
+// `pszName`'s value when it is an absolute path, else NULL: relative paths
+// are not honoured, as for every XDG variable.
+static PCSZ EnvFolder(PCSZ pszName) {
   const char *psz = std::getenv(pszName);
-  // Relative paths are not honoured, as for every XDG variable.
-  return psz != nullptr && psz[0] == '/' ? psz : "";
+  return psz != nullptr && psz[0] == '/' ? psz : nullptr;
 }
 
-static std::string HomeFolder(VOID) {
-  std::string home = EnvFolder("HOME");
-  if (home.empty()) {
+static PCSZ HomeFolder(VOID) {
+  PCSZ pszHome = EnvFolder("HOME");
+  if (pszHome == nullptr) {
     const passwd *ppw = getpwuid(getuid());
-    if (ppw != nullptr && ppw->pw_dir != nullptr) home = ppw->pw_dir;
+    if (ppw != nullptr && ppw->pw_dir != nullptr && ppw->pw_dir[0] == '/') pszHome = ppw->pw_dir;
   }
-  return home;
+  return pszHome;
 }
 
-// Creates `path` with mode 0700 when missing; TRUE when it is a real folder
-// of this user that nobody else can write.
-static BOOL MakePrivateFolder(const std::string &path) {
+// Writes the formatted path into `szPath`; FALSE (ENAMETOOLONG) when it does not fit.
+static BOOL FormatPath(char szPath[CCHMAXLOCKPATH], PCSZ pszFormat, PCSZ pszFirst, PCSZ pszSecond) {
+  const int cch = std::snprintf(szPath, CCHMAXLOCKPATH, pszFormat, pszFirst, pszSecond);
+  if (cch >= 0 && cch < CCHMAXLOCKPATH) return TRUE;
+  errno = ENAMETOOLONG;
+  return FALSE;
+}
+
+// Creates `pszPath` with mode 0700 when missing; TRUE when it is a real
+// folder of this user that nobody else can write.
+static BOOL MakePrivateFolder(PCSZ pszPath) {
   struct stat st;
-  if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return FALSE;
-  if (lstat(path.c_str(), &st) != 0) return FALSE;
+  if (mkdir(pszPath, 0700) != 0 && errno != EEXIST) return FALSE;
+  if (lstat(pszPath, &st) != 0) return FALSE;
   if (S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 022) == 0) return TRUE;
   errno = EACCES;
   return FALSE;
 }
 
-static std::string LockFolder(VOID) {
-  std::string base = EnvFolder("XDG_RUNTIME_DIR");
-  if (base.empty()) {
-    base = EnvFolder("XDG_CACHE_HOME");
-    if (base.empty()) {
-      const std::string home = HomeFolder();
-      if (home.empty()) return "";
-      base = home + "/.cache";
-      if (mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) return "";
-    }
+static BOOL LockFolder(char szFolder[CCHMAXLOCKPATH]) {
+  char szBase[CCHMAXLOCKPATH];
+  PCSZ pszBase = EnvFolder("XDG_RUNTIME_DIR");
+  if (pszBase == nullptr) pszBase = EnvFolder("XDG_CACHE_HOME");
+  if (pszBase == nullptr) {
+    PCSZ pszHome = HomeFolder();
+    if (pszHome == nullptr) return FALSE;
+    if (!FormatPath(szBase, "%s%s", pszHome, "/.cache")) return FALSE;
+    if (mkdir(szBase, 0700) != 0 && errno != EEXIST) return FALSE;
+    pszBase = szBase;
   }
-  const std::string folder = base + "/zoomlet";
-  return MakePrivateFolder(folder) ? folder : "";
+  return FormatPath(szFolder, "%s%s", pszBase, "/zoomlet") && MakePrivateFolder(szFolder);
 }
 
 // Display names hold ':' and may hold '/': every byte outside a plain set
 // is written as %XX, so distinct displays keep distinct names.
-static std::string LockName(PCSZ pszDisplay) {
+static BOOL LockName(PCSZ pszDisplay, char szName[CCHMAXLOCKPATH]) {
   static const char szHex[] = "0123456789abcdef";
-  std::string name = "instance-";
+  static const char szPrefix[] = "instance-";
+  static const char szSuffix[] = ".lock";
+  size_t ich = sizeof szPrefix - 1;
+  std::memcpy(szName, szPrefix, ich);
   for (const char *pch = pszDisplay; *pch != '\0'; pch++) {
+    if (ich + 3 + sizeof szSuffix > CCHMAXLOCKPATH) {
+      errno = ENAMETOOLONG;
+      return FALSE;
+    }
     const unsigned char uch = static_cast<unsigned char>(*pch);
     if ((uch >= 'a' && uch <= 'z') || (uch >= 'A' && uch <= 'Z') || (uch >= '0' && uch <= '9') || uch == '.' ||
         uch == '-' || uch == '_') {
-      name += static_cast<char>(uch);
+      szName[ich++] = static_cast<char>(uch);
     } else {
-      name += '%';
-      name += szHex[uch >> 4];
-      name += szHex[uch & 0xF];
+      szName[ich++] = '%';
+      szName[ich++] = szHex[uch >> 4];
+      szName[ich++] = szHex[uch & 0xF];
     }
   }
-  return name + ".lock";
+  std::memcpy(szName + ich, szSuffix, sizeof szSuffix);
+  return TRUE;
 }
 
 // A lock that cannot be set up at all admits the instance: refusing would
 // tell the user another one runs, and keep Zoomlet from ever starting.
-static BOOL AdmitUnlocked(const std::string &what) {
-  std::fprintf(stderr, "zoomlet: %s: %s; not checking for another instance\n", what.c_str(), std::strerror(errno));
+static BOOL AdmitUnlocked(PCSZ pszWhat) {
+  std::fprintf(stderr, "zoomlet: %s: %s; not checking for another instance\n", pszWhat, std::strerror(errno));
   return TRUE;
 }
 
 BOOL AcquireInstanceLock(PCSZ pszDisplay) {
   if (fdLock >= 0) return FALSE;
-  const std::string folder = LockFolder();
-  if (folder.empty()) return AdmitUnlocked("no private folder for the instance lock");
-  const std::string path = folder + "/" + LockName(pszDisplay);
-  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) return AdmitUnlocked(path);
+  char szFolder[CCHMAXLOCKPATH];
+  char szName[CCHMAXLOCKPATH];
+  char szPath[CCHMAXLOCKPATH];
+  if (!LockFolder(szFolder)) return AdmitUnlocked("no private folder for the instance lock");
+  if (!LockName(pszDisplay, szName) || !FormatPath(szPath, "%s/%s", szFolder, szName)) {
+    return AdmitUnlocked("no path for the instance lock");
+  }
+  const int fd = open(szPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) return AdmitUnlocked(szPath);
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const BOOL fHeld = errno == EWOULDBLOCK;
     close(fd);
-    return fHeld ? FALSE : AdmitUnlocked(path);
+    return fHeld ? FALSE : AdmitUnlocked(szPath);
   }
   fdLock = fd;
   return TRUE;

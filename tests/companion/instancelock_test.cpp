@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -143,6 +144,18 @@ TEST_F(InstanceLock, AFolderOthersCanWriteIsNotUsed) {
   // Admitted, but the lock is not taken in a folder another user could plant.
   EXPECT_TRUE(AcquireInstanceLock("headless"));
   EXPECT_FALSE(fs::exists(folder_ / "zoomlet" / "instance-headless.lock"));
+}
+
+TEST_F(InstanceLock, ADisplayNameTooLongForAPathIsAdmittedUnlocked) {
+  // Every byte of it is written as %XX, so the name passes PATH_MAX.
+  const std::string name(PATH_MAX / 2, '/');
+  EXPECT_TRUE(AcquireInstanceLock(name.c_str()));
+  ReleaseInstanceLock();
+  EXPECT_TRUE(fs::is_empty(folder_ / "zoomlet"));
+  // The longest that still makes a file name ("instance-" and ".lock" around it) is locked as usual.
+  const std::string longest((NAME_MAX - 14) / 3, '/');
+  EXPECT_TRUE(AcquireInstanceLock(longest.c_str()));
+  EXPECT_EQ(HoldInChild(longest.c_str()), -1);
 }
 
 TEST_F(InstanceLock, TheLockIsNotInherited) {
