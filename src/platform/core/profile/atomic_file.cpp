@@ -1,15 +1,17 @@
 #include "core/profile/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <string>
-#include <system_error>
 #include <utility>
 
+#include "core/profile/path_text.h"
 #include "core/profile/profile_error.h"
 #include "core/profile/unique_fd.h"
 
@@ -18,20 +20,21 @@ namespace {
 
 constexpr std::string_view kRandomPart = "XXXXXX";  // mkstemp's template
 
-std::filesystem::path folderOf(const std::filesystem::path &target) {
-  return target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+std::string folderOf(const std::string &target) {
+  std::string folder = parentOf(target);
+  return folder.empty() ? "." : folder;
 }
 
 // ".os2.ini.new-" for os2.ini: hidden, and bound to the one file it replaces.
-std::string temporaryPrefix(const std::filesystem::path &target) {
-  return "." + target.filename().string() + ".new-";
+std::string temporaryPrefix(const std::string &target) {
+  return "." + std::string(fileNameOf(target)) + ".new-";
 }
 
 // A temporary file that is removed again unless it was renamed into place.
 class TemporaryFile {
  public:
-  explicit TemporaryFile(const std::filesystem::path &target) {
-    std::string name = (folderOf(target) / temporaryPrefix(target)).string();
+  explicit TemporaryFile(const std::string &target) {
+    std::string name = joinPath(folderOf(target), temporaryPrefix(target));
     name += kRandomPart;
     fd_ = UniqueFd(::mkostemp(name.data(), O_CLOEXEC));
     if (!fd_) throw ProfileError::fromErrno(target, "cannot create temporary file", errno);
@@ -56,7 +59,7 @@ class TemporaryFile {
     if (fd_.close() != 0) fail("cannot write");
   }
 
-  void renameTo(const std::filesystem::path &target) {
+  void renameTo(const std::string &target) {
     if (::rename(path_.c_str(), target.c_str()) != 0) throw ProfileError::fromErrno(target, "cannot replace", errno);
     path_.clear();
   }
@@ -65,11 +68,11 @@ class TemporaryFile {
   [[noreturn]] void fail(std::string_view action) const { throw ProfileError::fromErrno(path_, action, errno); }
 
   UniqueFd fd_;
-  std::filesystem::path path_;
+  std::string path_;
 };
 
 // The rename lives in the folder: flushing the folder makes it last.
-void flushFolder(const std::filesystem::path &folder) {
+void flushFolder(const std::string &folder) {
   UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!fd || ::fsync(fd.get()) != 0) throw ProfileError::fromErrno(folder, "cannot flush folder", errno);
 }
@@ -80,21 +83,28 @@ bool isOurTemporary(std::string_view name, std::string_view prefix) {
 
 }  // namespace
 
-void replaceFile(const std::filesystem::path &target, std::string_view contents) {
+void replaceFile(const std::string &target, std::string_view contents) {
   TemporaryFile temporary(target);
   temporary.write(contents);
   temporary.renameTo(target);
   flushFolder(folderOf(target));
 }
 
-void removeStaleTemporaries(const std::filesystem::path &target) {
+void removeStaleTemporaries(const std::string &target) {
   const std::string prefix = temporaryPrefix(target);
-  std::error_code error;
   // Best effort: a temporary that stays behind costs disk space, not data.
-  for (std::filesystem::directory_iterator it(folderOf(target), error), end; !error && it != end; it.increment(error)) {
-    std::error_code typeError;
-    const bool regular = it->symlink_status(typeError).type() == std::filesystem::file_type::regular;
-    if (regular && isOurTemporary(it->path().filename().string(), prefix)) ::unlink(it->path().c_str());
+  struct FolderCloser {
+    void operator()(DIR *folder) const { ::closedir(folder); }
+  };
+  const std::unique_ptr<DIR, FolderCloser> folder(::opendir(folderOf(target).c_str()));
+  if (!folder) return;
+  const int fd = ::dirfd(folder.get());
+  while (const dirent *entry = ::readdir(folder.get())) {
+    if (!isOurTemporary(entry->d_name, prefix)) continue;
+    struct stat status {};
+    if (::fstatat(fd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode)) {
+      ::unlinkat(fd, entry->d_name, 0);
+    }
   }
 }
 

@@ -5,8 +5,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <cerrno>
-#include <system_error>
 
 #include "core/profile/profile_error.h"
 #include "core/profile/unique_fd.h"
@@ -14,19 +15,19 @@
 namespace pm::profile {
 namespace {
 
-bool isSymlink(const std::filesystem::path &path) {
+bool isSymlink(const std::string &path) {
   struct stat status {};
   return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
-void requireRegular(const std::filesystem::path &path, mode_t mode) {
+void requireRegular(const std::string &path, mode_t mode) {
   if (S_ISDIR(mode)) throw ProfileError(path, "is a directory");
   if (!S_ISREG(mode)) throw ProfileError(path, "is not a regular file");
 }
 
 }  // namespace
 
-std::optional<FileText> readRegularFile(const std::filesystem::path &path, std::size_t limit) {
+std::optional<FileText> readRegularFile(const std::string &path, std::size_t limit) {
   // O_NONBLOCK: a FIFO at the path must not hang the reader before fstat
   // can turn it down.
   UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -59,7 +60,7 @@ std::optional<FileText> readRegularFile(const std::filesystem::path &path, std::
   return file;
 }
 
-std::filesystem::path resolveWriteTarget(const std::filesystem::path &path) {
+std::string resolveWriteTarget(const std::string &path) {
   struct stat status {};
   if (::lstat(path.c_str(), &status) != 0) {
     if (errno == ENOENT) return path;
@@ -69,20 +70,24 @@ std::filesystem::path resolveWriteTarget(const std::filesystem::path &path) {
     requireRegular(path, status.st_mode);
     return path;
   }
-  std::error_code error;
-  std::filesystem::path target = std::filesystem::canonical(path, error);
-  if (error == std::errc::no_such_file_or_directory) throw ProfileError(path, "dangling symbolic link");
-  if (error) throw ProfileError(path, "cannot follow symbolic link: " + error.message());
+  struct Freer {
+    void operator()(char *p) const { std::free(p); }
+  };
+  const std::unique_ptr<char, Freer> resolved(::realpath(path.c_str(), nullptr));
+  if (!resolved && errno == ENOENT) throw ProfileError(path, "dangling symbolic link");
+  if (!resolved) throw ProfileError::fromErrno(path, "cannot follow symbolic link", errno);
+  const std::string target = resolved.get();
   if (::stat(target.c_str(), &status) != 0) throw ProfileError::fromErrno(target, "cannot inspect", errno);
   requireRegular(path, status.st_mode);
   return target;
 }
 
-void createFolders(const std::filesystem::path &folder) {
-  std::filesystem::path prefix;
-  for (const std::filesystem::path &part : folder) {
-    prefix /= part;
-    if (prefix == prefix.root_path()) continue;
+void createFolders(const std::string &folder) {
+  // Each prefix that ends a part: "a", "a/b", ... (or "/a", "/a/b", ...).
+  for (std::size_t end = 0; end != std::string::npos;) {
+    end = folder.find('/', end + 1);
+    const std::string prefix = folder.substr(0, end);
+    if (prefix.empty() || prefix.back() == '/') continue;  // the root, or "//"
     struct stat status {};
     if (::stat(prefix.c_str(), &status) == 0) continue;
     if (errno != ENOENT) throw ProfileError::fromErrno(prefix, "cannot inspect", errno);

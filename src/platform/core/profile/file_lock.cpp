@@ -9,7 +9,7 @@
 
 namespace pm::profile {
 
-FileLock::FileLock(const std::filesystem::path &lockPath)
+FileLock::FileLock(const std::string &lockPath)
     : fd_(::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600)) {
   if (!fd_) throw ProfileError::fromErrno(lockPath, "cannot open lock file", errno);
   while (::flock(fd_.get(), LOCK_EX) != 0) {

@@ -3,7 +3,7 @@
 // locks the same inode even while the profile itself is renamed over.
 #pragma once
 
-#include <filesystem>
+#include <string>
 
 #include "core/profile/unique_fd.h"
 
@@ -12,7 +12,7 @@ namespace pm::profile {
 class FileLock {
  public:
   // Blocks until the lock is held. Throws ProfileError.
-  explicit FileLock(const std::filesystem::path &lockPath);
+  explicit FileLock(const std::string &lockPath);
 
  private:
   UniqueFd fd_;  // closing it releases the lock

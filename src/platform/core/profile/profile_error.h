@@ -2,7 +2,6 @@
 // what is wrong with it, fit to show a user as it is.
 #pragma once
 
-#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,11 +11,11 @@ namespace pm::profile {
 
 class ProfileError : public std::runtime_error {
  public:
-  ProfileError(const std::filesystem::path &path, std::string_view problem)
-      : std::runtime_error(path.string() + ": " + std::string(problem)) {}
+  ProfileError(const std::string &path, std::string_view problem)
+      : std::runtime_error(path + ": " + std::string(problem)) {}
 
   // "<path>: <action>: <reason from errno>".
-  static ProfileError fromErrno(const std::filesystem::path &path, std::string_view action, int error) {
+  static ProfileError fromErrno(const std::string &path, std::string_view action, int error) {
     return ProfileError(path, std::string(action) + ": " + std::generic_category().message(error));
   }
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/profile/path_text.h"
 #include "core/profile/profile_error.h"
 
 namespace pm::profile {
@@ -17,7 +18,7 @@ std::string variable(const Environment &environment, const char *name) {
   return value == nullptr ? std::string() : std::string(value);
 }
 
-std::filesystem::path homeFolder(const Environment &environment) {
+std::string homeFolder(const Environment &environment) {
   if (std::string home = variable(environment, "HOME"); !home.empty()) return home;
   const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
@@ -31,16 +32,16 @@ std::filesystem::path homeFolder(const Environment &environment) {
 
 }  // namespace
 
-std::filesystem::path profilePath(const Environment &environment) {
+std::string profilePath(const Environment &environment) {
   if (std::string path = variable(environment, "PM_PROFILE"); !path.empty()) return path;
   // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG base
   // directory rules say: it would make the profile follow the current folder.
-  const std::filesystem::path config = variable(environment, "XDG_CONFIG_HOME");
-  if (config.is_absolute()) return config / "pm" / "os2.ini";
-  return homeFolder(environment) / ".config" / "pm" / "os2.ini";
+  const std::string config = variable(environment, "XDG_CONFIG_HOME");
+  if (!config.empty() && config.front() == '/') return joinPath(config, "pm/os2.ini");
+  return joinPath(homeFolder(environment), ".config/pm/os2.ini");
 }
 
-std::filesystem::path profilePath() {
+std::string profilePath() {
   return profilePath([](const char *name) -> const char * { return std::getenv(name); });
 }
 

@@ -2,7 +2,7 @@
 // $XDG_CONFIG_HOME/pm/os2.ini, else ~/.config/pm/os2.ini.
 #pragma once
 
-#include <filesystem>
+#include <string>
 #include <functional>
 
 namespace pm::profile {
@@ -10,8 +10,8 @@ namespace pm::profile {
 // Looks a variable up; nullptr when it is not set. Tests pass their own.
 using Environment = std::function<const char *(const char *name)>;
 
-std::filesystem::path profilePath(const Environment &environment);
+std::string profilePath(const Environment &environment);
 // From the process environment.
-std::filesystem::path profilePath();
+std::string profilePath();
 
 }  // namespace pm::profile

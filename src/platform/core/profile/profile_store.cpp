@@ -7,12 +7,13 @@
 #include "core/profile/atomic_file.h"
 #include "core/profile/file_access.h"
 #include "core/profile/file_lock.h"
+#include "core/profile/path_text.h"
 #include "core/profile/profile_error.h"
 
 namespace pm::profile {
 namespace {
 
-ParsedProfile readProfile(const std::filesystem::path &path) {
+ParsedProfile readProfile(const std::string &path) {
   std::optional<FileText> file = readRegularFile(path, kMaxFileBytes);
   if (!file) return {};
   std::string_view text = file->text;
@@ -21,19 +22,15 @@ ParsedProfile readProfile(const std::filesystem::path &path) {
   return parseProfile(text);
 }
 
-std::filesystem::path lockPathOf(const std::filesystem::path &target) {
-  std::filesystem::path lock = target;
-  lock += ".lock";
-  return lock;
-}
+std::string lockPathOf(const std::string &target) { return target + ".lock"; }
 
 }  // namespace
 
 ParsedProfile ProfileStore::read() const { return readProfile(path_); }
 
 bool ProfileStore::update(const std::function<bool(Profile &)> &change) {
-  const std::filesystem::path target = resolveWriteTarget(path_);
-  if (target.has_parent_path()) createFolders(target.parent_path());
+  const std::string target = resolveWriteTarget(path_);
+  if (const std::string folder = parentOf(target); !folder.empty()) createFolders(folder);
   const FileLock lock(lockPathOf(target));
   removeStaleTemporaries(target);
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <filesystem>
+#include <string>
 #include <functional>
 #include <utility>
 
@@ -19,9 +19,9 @@ inline constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
 
 class ProfileStore {
  public:
-  explicit ProfileStore(std::filesystem::path path) : path_(std::move(path)) {}
+  explicit ProfileStore(std::string path) : path_(std::move(path)) {}
 
-  const std::filesystem::path &path() const { return path_; }
+  const std::string &path() const { return path_; }
 
   // A missing profile is an empty one. Throws ProfileError.
   ParsedProfile read() const;
@@ -32,7 +32,7 @@ class ProfileStore {
   bool update(const std::function<bool(Profile &)> &change);
 
  private:
-  std::filesystem::path path_;
+  std::string path_;
 };
 
 }  // namespace pm::profile

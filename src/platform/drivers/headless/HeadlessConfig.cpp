@@ -1,7 +1,8 @@
 #include "drivers/headless/HeadlessConfig.h"
 
+#include <sys/stat.h>
+
 #include <charconv>
-#include <filesystem>
 #include <string>
 #include <system_error>
 
@@ -46,8 +47,8 @@ HeadlessConfig HeadlessConfig::FromEnvironment(const EnvLookup &env) {
   if (const auto wallpaper = env("PM_HEADLESS_WALLPAPER")) config.wallpaper = *wallpaper;
   if (const auto input = env("PM_HEADLESS_INPUT")) config.input = *input;
   if (const auto shots = env("PM_HEADLESS_SHOTS")) {
-    std::error_code error;
-    if (!std::filesystem::is_directory(*shots, error)) {
+    struct stat status {};
+    if (::stat(shots->c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
       throw DisplayError("PM_HEADLESS_SHOTS: \"" + *shots + "\" is not a folder");
     }
     config.shots = *shots;

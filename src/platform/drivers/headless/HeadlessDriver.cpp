@@ -101,8 +101,7 @@ std::optional<InputEvent> HeadlessDriver::WaitEvent(std::optional<std::uint64_t>
 }
 
 void HeadlessDriver::TakeShot(const ScriptAction &shot) {
-  const std::filesystem::path name(shot.file);
-  const std::string path = name.is_absolute() ? name.string() : (m_shots / name).string();
+  const std::string path = shot.file.starts_with('/') || m_shots.empty() ? shot.file : m_shots + "/" + shot.file;
   m_screen.Read({0, 0, m_screen.Width(), m_screen.Height()}, m_shot);
   try {
     WritePng(m_shot, path);

@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
 
 #include "core/gfx/Surface.h"
@@ -59,7 +58,7 @@ class HeadlessDriver final : public DisplayDriver {
   void TakeShot(const ScriptAction &shot);
 
   HeadlessScreen m_screen;
-  std::filesystem::path m_shots;
+  std::string m_shots;  // the folder of shots named without one
   POINTL m_pointer;
   ScriptPlayer m_player;
   std::optional<ScriptAction> m_pending;
