@@ -182,9 +182,10 @@ TEST_F(ZoomletX11, DoubleClickGivesTheIconWhoseMenuSetsAFactorAndRestores) {
       [&] { return ViewMismatches(probe, ClientOf(*frame), 600, 300, true, 5, (*stored)[5], (*stored)[6]) == 0; }));
 }
 
+// The second names the same server another way: its screen, and the local socket.
 TEST_F(ZoomletX11, ASecondInstanceOnTheSameDisplayIsRefused) {
   StartShown("first");
-  session.Start("second");
+  session.Start("second", "unix" + std::string(std::getenv("DISPLAY")) + ".0");
   ASSERT_TRUE(WaitForWindow(probe, "Whoops!")) << session.Errors("second");
   probe.Key(XK_Escape);
   EXPECT_EQ(session.Wait("second"), 1) << session.Errors("second");

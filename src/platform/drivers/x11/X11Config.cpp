@@ -16,4 +16,15 @@ X11Config X11Config::FromEnvironment(const EnvLookup &env) {
   return config;
 }
 
+std::string ServerName(const std::string &display) {
+  const std::size_t colon = display.rfind(':');
+  if (colon == std::string::npos) return display;  // not host:number[.screen]
+  std::string host = display.substr(0, colon);
+  std::string number = display.substr(colon + 1);
+  number = number.substr(0, number.find('.'));
+  if (number.empty() || number.find_first_not_of("0123456789") != std::string::npos) return display;
+  if (host == "unix") host.clear();
+  return host + ":" + number;
+}
+
 }  // namespace pm::x11

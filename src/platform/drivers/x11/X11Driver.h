@@ -59,7 +59,8 @@ class X11Driver final : public DisplayDriver {
   ~X11Driver() override;
 
   // The name the connection was opened with, as Xlib spells it.
-  std::string DisplayName() const override { return DisplayString(m_x.Get()); }
+  // Its server, however DISPLAY spells it, so that one lock covers it.
+  std::string DisplayName() const override { return ServerName(DisplayString(m_x.Get())); }
   LONG ScreenWidth() const override { return m_x.RootWidth(); }
   LONG ScreenHeight() const override { return m_x.RootHeight(); }
 
