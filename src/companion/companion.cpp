@@ -41,12 +41,23 @@ static BOOL WatchAt(POINTL ptl) {
   return PmWatchScreenArea(habView, hwndView, &rcl);
 }
 
+// A minimized view shows nothing of the screen: the watch stops, so that
+// changes there wake nobody, and the first move after a restore starts it.
+static BOOL ViewShown(VOID) {
+  SWP swp;
+  return WinQueryWindowPos(WinQueryWindow(hwndView, QW_PARENT, FALSE), &swp) && !(swp.fs & SWP_MINIMIZE);
+}
+
 static BOOL InputHook(HAB hab, PQMSG pqmsg, USHORT fs) {
   (void)hab;
   (void)fs;
   if (pqmsg->msg == WM_MOUSEMOVE && hwndView != NULLHANDLE) {
     WinInvalidateRect(hwndView, nullptr, FALSE);
-    if (fLive) WatchAt(pqmsg->ptl);
+    if (fLive && ViewShown()) {
+      WatchAt(pqmsg->ptl);
+    } else if (fLive) {
+      PmWatchScreenArea(habView, hwndView, nullptr);
+    }
   }
   return FALSE;
 }

@@ -95,5 +95,30 @@ TEST_F(ZoomletLive, WhatIsNotUnderTheViewMakesNoRepaint) {
   }
 }
 
+// A minimized view shows nothing of the screen: the first move stops the
+// watch, and changes under the pointer make no paint; a restore brings it back.
+TEST_F(ZoomletLive, AMinimizedViewWatchesNothing) {
+  probe.MoveTo(client.x + 10, client.y + 10);
+  for (int i = 0; i < 2; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    probe.Button(1, true);
+    probe.Button(1, false);
+  }
+  ASSERT_TRUE(PollUntil([&] { return !FindWindow(probe, "Zoomlet", client.width + 8); })) << "still restored";
+  probe.MoveTo(kPointerX, kPointerY);
+  const auto lastWatch = [&] {
+    const auto calls = session.Calls("PmWatchScreenArea", "zoomlet");
+    return calls.empty() ? std::string() : calls.back();
+  };
+  ASSERT_TRUE(PollUntil([&] { return lastWatch().find("NULL") != std::string::npos; })) << lastWatch();
+  ColourWindow window(kPointerX, kPointerY, 8, 8);
+  const std::size_t before = SettledPaints(session, "zoomlet");
+  for (int i = 0; i < 10; ++i) {
+    window.Paint(i % 2 ? 0xFF0000u : 0x0000FFu);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  }
+  EXPECT_EQ(SettledPaints(session, "zoomlet"), before);
+}
+
 }  // namespace
 }  // namespace x11_test
