@@ -30,6 +30,9 @@ inline std::string Describe(const pm::InputEvent &e) {
     case pm::InputKind::ButtonUp: what = "up " + std::to_string(e.button); break;
     case pm::InputKind::Key: what = "key " + e.key; break;
     case pm::InputKind::CloseRequest: what = "close"; break;
+    case pm::InputKind::Moved:
+      what = "moved " + std::to_string(e.surface) + " to " + std::to_string(e.at.x) + "," + std::to_string(e.at.y);
+      break;
     case pm::InputKind::EndOfInput: what = "end"; break;
   }
   return what + " at " + std::to_string(e.pt.x) + "," + std::to_string(e.pt.y) + " @" + std::to_string(e.timeMs);

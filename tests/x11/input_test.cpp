@@ -13,6 +13,7 @@ namespace {
 using x11_test::Collect;
 using x11_test::Describe;
 using x11_test::MakeDriver;
+using x11_test::PollUntil;
 using x11_test::Probe;
 
 constexpr std::uint64_t kNever = 600'000;  // a fallback query that never comes in a test
@@ -204,6 +205,37 @@ TEST(X11Input, AGrabbedPointerReportsClicksAnywhere) {
   EXPECT_EQ(clicks(), (std::vector<std::string>{"down 1 at 650,617", "up 1 at 650,617"}));
   f.driver->GrabPointer(false);
   EXPECT_EQ(clicks(), std::vector<std::string>{}) << "after the grab";
+}
+
+// Where the window really is, in X's root coordinates.
+std::pair<int, int> RootPlace(Display *d, Window w) {
+  int x = 0;
+  int y = 0;
+  Window child = 0;
+  XTranslateCoordinates(d, w, XDefaultRootWindow(d), 0, 0, &x, &y, &child);
+  return {x, y};
+}
+
+// A move the driver did not ask for (another client's, or the window
+// manager's) reaches the runtime; the runtime's own moves, and its taking
+// the place it was told of, do not come back as moves.
+TEST(X11Input, AMoveByTheDesktopIsToldAndOurOwnAreNot) {
+  WithFrame f;
+  Display *d = f.probe.Get();
+  const Window ours = f.driver->NativeWindow(1);
+  for (const LONG x : {120, 140, 160}) f.driver->ConfigureTopLevel(1, {x, 468, x + 200, 668}, true);
+  EXPECT_EQ(Describe(Collect(*f.driver)), std::vector<std::string>{}) << "our own moves";
+  ASSERT_TRUE(PollUntil([&] { return RootPlace(d, ours) == std::pair{160, 100}; }));
+
+  XMoveWindow(d, ours, 400, 200);
+  XSync(d, False);
+  const int lowerLeft = XDisplayHeight(d, 0) - 200 - 200;
+  ASSERT_TRUE(PollUntil([&] { return RootPlace(d, ours) == std::pair{400, 200}; }));
+  EXPECT_EQ(Describe(Collect(*f.driver)), std::vector<std::string>{"moved to 400," + std::to_string(lowerLeft)});
+
+  f.driver->ConfigureTopLevel(1, {400, lowerLeft, 600, lowerLeft + 200}, true);
+  EXPECT_EQ(Describe(Collect(*f.driver)), std::vector<std::string>{}) << "taking the place it was told of";
+  EXPECT_EQ(RootPlace(d, ours), (std::pair{400, 200}));
 }
 
 }  // namespace

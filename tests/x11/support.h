@@ -12,11 +12,13 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/gfx/Surface.h"
@@ -184,6 +186,17 @@ inline std::vector<pm::InputEvent> Collect(pm::DisplayDriver &driver, std::uint6
   return out;
 }
 
+// Polls `done` every 10 ms until it holds or `ms` pass.
+template <typename Done>
+bool PollUntil(Done done, int ms = 3000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
 // "down 1 at 3,4": kind, button or key, pointer.
 inline std::string Describe(const pm::InputEvent &e) {
   std::string what;
@@ -193,6 +206,7 @@ inline std::string Describe(const pm::InputEvent &e) {
     case pm::InputKind::ButtonUp: what = "up " + std::to_string(e.button); break;
     case pm::InputKind::Key: what = "key " + e.key; break;
     case pm::InputKind::CloseRequest: what = "close"; break;
+    case pm::InputKind::Moved: return "moved to " + std::to_string(e.at.x) + "," + std::to_string(e.at.y);
     case pm::InputKind::EndOfInput: what = "end"; break;
   }
   return what + " at " + std::to_string(e.pt.x) + "," + std::to_string(e.pt.y);

@@ -184,7 +184,7 @@ std::optional<Place> FindWindow(const Probe &probe, const std::string &title, in
     int y = 0;
     Window child = 0;
     XTranslateCoordinates(d, w, probe.Root(), 0, 0, &x, &y, &child);
-    found = Place{x, y, attrs.width, attrs.height};
+    found = Place{x, y, attrs.width, attrs.height, w};
   });
   XSync(d, False);
   XSetErrorHandler(previous);

@@ -30,6 +30,7 @@ struct Place {
   int y = 0;
   int width = 0;
   int height = 0;
+  Window window = 0;  // the X window itself
 };
 
 class ZoomletSession {
@@ -87,16 +88,5 @@ int ViewMismatches(const Probe &probe, const Place &client, int pointerX, int po
 
 // Paints until no paint has come for `quietMs`; the number of paints so far.
 std::size_t SettledPaints(const ZoomletSession &session, const std::string &name, int quietMs = 300);
-
-// Polls `done` every 10 ms until it holds or `ms` pass.
-template <typename Done>
-bool PollUntil(Done done, int ms = 3000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 }  // namespace x11_test

@@ -96,6 +96,26 @@ TEST_F(ZoomletX11, DragMovesTheWindowAndSavesWhereItEnded) {
   EXPECT_EQ(moved->y, kScreenH - 150 - 119);
 }
 
+// A window manager's move (here another client's request) is where the
+// frame then is: the next drag starts from there, and saves where it ends.
+TEST_F(ZoomletX11, AMoveByTheDesktopIsWhereTheNextDragStarts) {
+  const Place frame = StartShown();
+  XMoveWindow(probe.Get(), frame.window, 300, 400);
+  XSync(probe.Get(), False);
+  const std::int16_t y = kScreenH - 400 - 119;
+  ASSERT_TRUE(PollUntil([&] {
+    const auto now = FindWindow(probe, "Zoomlet");
+    return now && now->x == 300 && now->y == 400;
+  }));
+  Drag(300 + 60, 400 + 60, 300 + 60 + 10, 400 + 60);
+  probe.MoveTo(600, 300);
+  EXPECT_EQ(session.StoredWithin({0, 1, 310, y, 7, 16, 16}), (Record{0, 1, 310, y, 7, 16, 16}));
+  const auto moved = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->x, 310);
+  EXPECT_EQ(moved->y, 400);
+}
+
 TEST_F(ZoomletX11, ResizeSnapsToWholeEnlargedPixels) {
   struct Case {
     const char *what;

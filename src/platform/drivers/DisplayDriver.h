@@ -36,6 +36,7 @@ enum class InputKind {
   ButtonUp,
   Key,           // `key` pressed: "Enter", "Escape", "Tab", "Space", "Up", ..., or one character
   CloseRequest,  // the desktop asks every frame to close
+  Moved,         // the desktop (a window manager) put top-level `surface` with its lower-left at `at`
   EndOfInput,    // nothing more will ever come (headless script finished and closed)
 };
 
@@ -45,6 +46,8 @@ struct InputEvent {
   int button = 0;
   std::string key;
   std::uint64_t timeMs = 0;  // driver clock, for double-click timing
+  std::uint32_t surface = 0;  // Moved
+  POINTL at{0, 0};            // Moved
 };
 
 class DisplayDriver {

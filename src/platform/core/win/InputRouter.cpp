@@ -97,6 +97,7 @@ bool InputRouter::Translate(const InputEvent &event, QMSG &out) {
       return out.hwnd != 0;
     }
     case InputKind::CloseRequest:
+    case InputKind::Moved:
     case InputKind::EndOfInput:
       return false;
   }

@@ -93,6 +93,17 @@ void WindowSystem::CloseAllFrames() {
   for (HWND hwnd : frames) Send(hwnd, WM_CLOSE, 0, 0);
 }
 
+// A window manager moved a frame: the window takes the place, with the
+// messages of any move, as if the program had asked for it.
+void WindowSystem::FollowDesktopMove(const InputEvent &event) {
+  Window *w = m_tree.Find(static_cast<HWND>(event.surface));
+  if (!w || w->Parent() != &m_tree.Desktop()) return;
+  SWP swp;
+  m_placer.QueryPos(*w, swp);
+  if (swp.x == event.at.x && swp.y == event.at.y) return;
+  m_placer.SetPos(w->Handle(), 0, event.at.x, event.at.y, 0, 0, SWP_MOVE);
+}
+
 WindowSystem::InputStep WindowSystem::NextInput(QMSG &out, const MessageFilter &filter, bool remove) {
   if (!m_pendingInput) {
     std::optional<InputEvent> event;
@@ -105,6 +116,10 @@ WindowSystem::InputStep WindowSystem::NextInput(QMSG &out, const MessageFilter &
     if (!event) return InputStep::None;
     if (event->kind == InputKind::CloseRequest) {
       CloseAllFrames();
+      return InputStep::Retry;
+    }
+    if (event->kind == InputKind::Moved) {
+      FollowDesktopMove(*event);
       return InputStep::Retry;
     }
     if (event->kind == InputKind::EndOfInput) {

@@ -120,6 +120,7 @@ class WindowSystem {
  private:
   enum class InputStep { Message, Retry, None };
   InputStep NextInput(QMSG &out, const MessageFilter &filter, bool remove);
+  void FollowDesktopMove(const InputEvent &event);
   MRESULT Call(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2, bool posted);
   void CloseAllFrames();
   void PostQuitOnce();

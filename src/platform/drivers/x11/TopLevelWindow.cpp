@@ -134,7 +134,14 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible) {
   m_visible = visible;
   const XRect r = ToX(rect, m_x.RootHeight());
   const bool show = visible && !r.Empty();
-  if (!r.Empty()) {
+  // The runtime taking the place the desktop gave is no request: asking
+  // for it again could pull the window back from where a drag has taken it since.
+  const bool following = m_followed && m_followed->x == r.x && m_followed->y == r.y &&
+                         m_followed->width == r.width && m_followed->height == r.height;
+  m_followed.reset();
+  if (!r.Empty() && !following) {
+    m_asked.push_back(r);
+    if (m_asked.size() > kAskedKept) m_asked.pop_front();
     XSizeHints hints{};
     hints.flags = USPosition | USSize;
     hints.x = r.x;
@@ -150,6 +157,21 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible) {
   if (!show && m_mapped) XWithdrawWindow(d, m_window, m_x.Screen());
   m_mapped = show;
   m_x.Flush();
+}
+
+std::optional<POINTL> TopLevelWindow::DesktopMove(const XConfigureEvent &notice) {
+  // A manager's own notice (sent, not real) is in root coordinates, as is
+  // a real one while the root is the parent.
+  if (!notice.send_event && m_reparented) return std::nullopt;
+  const XRect placed{notice.x, notice.y, notice.width, notice.height};
+  const XRect ours = ToX(m_rect, m_x.RootHeight());
+  if (!m_mapped || (placed.x == ours.x && placed.y == ours.y)) return std::nullopt;
+  for (const XRect &asked : m_asked) {
+    if (asked.x == placed.x && asked.y == placed.y) return std::nullopt;
+  }
+  // The runtime keeps its own size; only the place is the desktop's.
+  m_followed = XRect{placed.x, placed.y, ours.width, ours.height};
+  return POINTL{placed.x, m_x.RootHeight() - placed.y - ours.height};
 }
 
 void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {

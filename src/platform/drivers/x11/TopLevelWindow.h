@@ -7,6 +7,9 @@
 
 #include <X11/Xlib.h>
 
+#include <deque>
+#include <optional>
+
 #include "core/gfx/Surface.h"
 #include "drivers/DisplayDriver.h"
 #include "drivers/x11/Geometry.h"
@@ -18,6 +21,10 @@ namespace pm::x11 {
 
 class TopLevelWindow {
  public:
+  // Echoes of our own requests come back late during a drag; this many of
+  // the latest places asked for are recognised.
+  static constexpr std::size_t kAskedKept = 32;
+
   // `owner`: the X window a message box is transient for (0: none).
   TopLevelWindow(XConnection &x, const TopLevelInfo &info, Window owner, const PixelFormat &format, bool shared);
   ~TopLevelWindow();
@@ -34,6 +41,13 @@ class TopLevelWindow {
   void Describe(const TopLevelInfo &info, Window owner);
   void SetIcon(const Surface &icon);
   void Configure(const RECTL &rect, bool visible);
+  // A window manager may reparent the window, and move it on its own (a
+  // drag with a modifier, a keyboard move). Given the window's configure
+  // notice, where the desktop put it (its lower-left, the platform's
+  // terms) when that is neither where the runtime has it nor the echo of
+  // a place we asked for a moment ago.
+  std::optional<POINTL> DesktopMove(const XConfigureEvent &notice);
+  void Reparented(bool byManager) { m_reparented = byManager; }
   void Present(const Surface &surface, const RECTL &damaged);
   // Repaints `area` (window coordinates) from the last presented picture.
   void Repaint(const XRect &area);
@@ -50,6 +64,9 @@ class TopLevelWindow {
   RECTL m_rect{0, 0, 0, 0};
   bool m_visible = false;
   bool m_mapped = false;
+  bool m_reparented = false;         // then real configure notices are relative to the manager's frame
+  std::deque<XRect> m_asked;         // the latest places we asked for, X's terms
+  std::optional<XRect> m_followed;   // the place last told to the runtime as a desktop move
 };
 
 }  // namespace pm::x11

@@ -124,6 +124,8 @@ class X11Driver final : public DisplayDriver {
   void OnClientMessage(XEvent &e);
   void OnConfigure(XEvent &e);
   void OnMapping(XEvent &e);
+  void OnReparent(XEvent &e);
+  void PushMove(SurfaceId id, POINTL at);
 
   X11Config m_config;
   XConnection m_x;

@@ -24,6 +24,7 @@ void X11Driver::InstallHandlers() {
   m_handlers[Expose] = &X11Driver::OnExpose;
   m_handlers[ClientMessage] = &X11Driver::OnClientMessage;
   m_handlers[ConfigureNotify] = &X11Driver::OnConfigure;
+  m_handlers[ReparentNotify] = &X11Driver::OnReparent;
   m_handlers[MappingNotify] = &X11Driver::OnMapping;
 }
 
@@ -121,10 +122,34 @@ void X11Driver::OnClientMessage(XEvent &e) {
 
 void X11Driver::OnConfigure(XEvent &e) {
   const XConfigureEvent &c = e.xconfigure;
-  if (c.window != m_x.Root() || (c.width == m_x.RootWidth() && c.height == m_x.RootHeight())) return;
+  if (c.window != m_x.Root()) {
+    for (const auto &[id, w] : m_windows) {
+      if (w->Handle() != c.window) continue;
+      if (const auto at = w->DesktopMove(c)) PushMove(id, *at);
+      return;
+    }
+    return;
+  }
+  if (c.width == m_x.RootWidth() && c.height == m_x.RootHeight()) return;
   m_x.SetRootSize(c.width, c.height);
   // Our windows keep their place counted from the bottom of the screen.
   for (const auto &[id, w] : m_windows) w->Configure(w->Rect(), w->Visible());
+}
+
+void X11Driver::OnReparent(XEvent &e) {
+  if (TopLevelWindow *w = FindNative(e.xreparent.window)) w->Reparented(e.xreparent.parent != m_x.Root());
+}
+
+// Only the latest place of a window matters: one still queued gives way.
+void X11Driver::PushMove(SurfaceId id, POINTL at) {
+  std::erase_if(m_queue, [id](const InputEvent &q) { return q.kind == InputKind::Moved && q.surface == id; });
+  InputEvent moved;
+  moved.kind = InputKind::Moved;
+  moved.surface = id;
+  moved.at = at;
+  moved.pt = m_pointer;
+  moved.timeMs = Monotonic(NowMs());
+  m_queue.push_back(std::move(moved));
 }
 
 void X11Driver::OnMapping(XEvent &e) { XRefreshKeyboardMapping(&e.xmapping); }
