@@ -11,6 +11,7 @@
 #             to follow the pointer (x11_peer_probe follow), under the same
 #             glide, so that the server's share of the glide itself and of
 #             raw motion counts on both sides
+#             (each the median of ROUNDS rounds, 3 unless set)
 #   idle      CPU and wake-ups a second over 10 s, pointer and screen still
 #   memory    resident set after start
 # xzoom does not follow the pointer: its latency is to a change of its
@@ -106,43 +107,61 @@ row "screen change to pixels, p95 ms" "$zcp" "$xcp"
 # The pointer moves as a fast mouse reports (1000 Hz); updates are the
 # drawing requests the server reports on the view's window. xzoom repaints
 # on its own clock (10 ms here), whatever the pointer does.
+per() { awk -v a="$1" -v b="$2" -v n="$3" 'BEGIN { if (n > 0) printf "%.1f", (b - a) * 1000 / n; else print "-" }'; }
+median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+rounds=${ROUNDS:-3}
 for size in "16 16 7" "640 360 3"; do
   set -- $size
-  start_zoomlet 7 7 "$3" "$1" "$2"
-  z0=$(cpu_ms "$zpid"); s0=$(cpu_ms "$xvfb")
-  read -r _ moved _ count < <("$probe" glide 3 1000 zoomlet)
-  z1=$(cpu_ms "$zpid"); s1=$(cpu_ms "$xvfb")
-  stop "$zpid"
-  s2=$(cpu_ms "$xvfb")
-  read -r _ bare _ bcpu < <("$probe" bare "$1" "$2" "$3" 3)
-  s3=$(cpu_ms "$xvfb")
-  # The same, following the pointer under the same glide as Zoomlet.
-  "$probe" follow "$1" "$2" "$3" 4.5 >"$state/follow" &
-  fpid=$!
-  sleep 0.5
-  s6=$(cpu_ms "$xvfb")
-  read -r _ _ _ fcount < <("$probe" glide 3 1000 bare)
-  s7=$(cpu_ms "$xvfb")
-  wait "$fpid"
-  read -r _ _ _ fcpu <"$state/follow"
-  start_xzoom 300 100 "$3" "$1" "$2" 400 300
-  "$probe" move 310 110
-  "$probe" key d 3
-  x0=$(cpu_ms "$xpid"); s4=$(cpu_ms "$xvfb")
-  read -r _ _ _ xcount < <("$probe" glide 3 1000 xzoom)
-  x1=$(cpu_ms "$xpid"); s5=$(cpu_ms "$xvfb")
-  stop "$xpid"
-  per() { awk -v a="$1" -v b="$2" -v n="$3" 'BEGIN { if (n > 0) printf "%.1f", (b - a) * 1000 / n; else print "-" }'; }
-  row "$1x$2 at $3: client us per update" "$(per "$z0" "$z1" "$count")" "$(awk -v c="$bcpu" -v n="$bare" 'BEGIN { printf "%.1f", c / n }')"
-  row "$1x$2 at $3: server us per update" "$(per "$s0" "$s1" "$count")" "$(per "$s2" "$s3" "$bare")"
-  row "$1x$2 at $3: updates a second" "$(awk -v n="$count" 'BEGIN { printf "%.0f", n / 3 }')" "$(awk -v n="$bare" 'BEGIN { printf "%.0f", n / 3 }')"
-  row "$1x$2 at $3: following client us per update" "$(per "$z0" "$z1" "$count")" "$(awk -v c="$fcpu" -v n="$fcount" 'BEGIN { if (n > 0) printf "%.1f", c / n; else print "-" }')"
-  row "$1x$2 at $3: following server us per update" "$(per "$s0" "$s1" "$count")" "$(per "$s6" "$s7" "$fcount")"
-  row "$1x$2 at $3: following updates a second" "$(awk -v n="$count" 'BEGIN { printf "%.0f", n / 3 }')" "$(awk -v n="$fcount" 'BEGIN { printf "%.0f", n / 3 }')"
-  row "$1x$2 at $3: xzoom client us per update" "$(per "$z0" "$z1" "$count")" "$(per "$x0" "$x1" "$xcount")"
-  row "$1x$2 at $3: xzoom server us per update" "$(per "$s0" "$s1" "$count")" "$(per "$s4" "$s5" "$xcount")"
-  row "$1x$2 at $3: xzoom updates a second" "$(awk -v n="$count" 'BEGIN { printf "%.0f", n / 3 }')" "$(awk -v n="$xcount" 'BEGIN { printf "%.0f", n / 3 }')"
-  echo "$1x$2 at $3: $moved pointer moves in 3 s" >&2
+  # Each figure is the median of its rounds: a shared machine is noisy,
+  # and the rounds interleave the programs so that drift hits all alike.
+  declare -A m=()
+  for _ in $(seq "$rounds"); do
+    start_zoomlet 7 7 "$3" "$1" "$2"
+    z0=$(cpu_ms "$zpid"); s0=$(cpu_ms "$xvfb")
+    read -r _ moved _ count < <("$probe" glide 3 1000 zoomlet)
+    z1=$(cpu_ms "$zpid"); s1=$(cpu_ms "$xvfb")
+    stop "$zpid"
+    m[zc]+=" $(per "$z0" "$z1" "$count")"; m[zs]+=" $(per "$s0" "$s1" "$count")"; m[zn]+=" $count"
+
+    s2=$(cpu_ms "$xvfb")
+    read -r _ bare _ bcpu < <("$probe" bare "$1" "$2" "$3" 3)
+    s3=$(cpu_ms "$xvfb")
+    m[bc]+=" $(awk -v c="$bcpu" -v n="$bare" 'BEGIN { printf "%.1f", c / n }')"; m[bs]+=" $(per "$s2" "$s3" "$bare")"; m[bn]+=" $bare"
+
+    # The same, following the pointer under the same glide as Zoomlet.
+    "$probe" follow "$1" "$2" "$3" 4.5 >"$state/follow" &
+    fpid=$!
+    sleep 0.5
+    s6=$(cpu_ms "$xvfb")
+    read -r _ _ _ fcount < <("$probe" glide 3 1000 bare)
+    s7=$(cpu_ms "$xvfb")
+    wait "$fpid"
+    read -r _ _ _ fcpu <"$state/follow"
+    m[fc]+=" $(awk -v c="$fcpu" -v n="$fcount" 'BEGIN { if (n > 0) printf "%.1f", c / n; else print "-" }')"
+    m[fs]+=" $(per "$s6" "$s7" "$fcount")"; m[fn]+=" $fcount"
+
+    start_xzoom 300 100 "$3" "$1" "$2" 400 300
+    "$probe" move 310 110
+    "$probe" key d 3
+    x0=$(cpu_ms "$xpid"); s4=$(cpu_ms "$xvfb")
+    read -r _ _ _ xcount < <("$probe" glide 3 1000 xzoom)
+    x1=$(cpu_ms "$xpid"); s5=$(cpu_ms "$xvfb")
+    stop "$xpid"
+    m[xc]+=" $(per "$x0" "$x1" "$xcount")"; m[xs]+=" $(per "$s4" "$s5" "$xcount")"; m[xn]+=" $xcount"
+  done
+  for k in "${!m[@]}"; do m[$k]=$(echo "${m[$k]}" | median); done
+  rate() { awk -v n="$1" 'BEGIN { printf "%.0f", n / 3 }'; }
+  row "$1x$2 at $3: client us per update" "${m[zc]}" "${m[bc]}"
+  row "$1x$2 at $3: server us per update" "${m[zs]}" "${m[bs]}"
+  row "$1x$2 at $3: updates a second" "$(rate "${m[zn]}")" "$(rate "${m[bn]}")"
+  row "$1x$2 at $3: following client us per update" "${m[zc]}" "${m[fc]}"
+  row "$1x$2 at $3: following server us per update" "${m[zs]}" "${m[fs]}"
+  row "$1x$2 at $3: following updates a second" "$(rate "${m[zn]}")" "$(rate "${m[fn]}")"
+  row "$1x$2 at $3: xzoom client us per update" "${m[zc]}" "${m[xc]}"
+  row "$1x$2 at $3: xzoom server us per update" "${m[zs]}" "${m[xs]}"
+  row "$1x$2 at $3: xzoom updates a second" "$(rate "${m[zn]}")" "$(rate "${m[xn]}")"
+  echo "$1x$2 at $3: $moved pointer moves in 3 s, medians of $rounds rounds" >&2
+  unset m
 done
 
 # --- idle, 10 s, and memory ---

@@ -57,6 +57,31 @@ TEST(X11ScreenChange, OnlyChangesInTheWatchedAreaOutsideOurWindowsAreTold) {
   EXPECT_FALSE(NoticeWithin(*driver, 300)) << "after watching stopped";
 }
 
+// While the area moves (the pointer moving) the watch rests; once still it
+// resumes, first with a notice for the whole area, then as ever.
+TEST(X11ScreenChange, AMovedAreaRestsThenResumesWithOneNoticeForAllOfIt) {
+  Probe probe;
+  auto driver = MakeDriver();
+  const Window w = probe.MakeWindow(300, 300, 20, 20, 0);  // the platform's (300, 448) to (320, 468)
+  driver->WatchScreenArea({0, 0, 200, 200});
+  Collect(*driver);
+  driver->TakeScreenChange();
+
+  const RECTL moved{250, 400, 450, 500};
+  const std::uint64_t start = driver->NowMs();
+  driver->WatchScreenArea(moved);
+  probe.Paint(w, 0xFF0000);
+  const auto first = NoticeWithin(*driver, 1000);
+  ASSERT_TRUE(first);
+  EXPECT_GE(driver->NowMs() - start, ScreenWatch::kRestMs);
+  EXPECT_TRUE(RectsEqual(*first, moved)) << first->xLeft << "," << first->yBottom;
+
+  probe.Paint(w, 0x00FF00);
+  const auto second = NoticeWithin(*driver, 1000);
+  ASSERT_TRUE(second);
+  EXPECT_TRUE(RectsEqual(*second, {300, 448, 320, 468})) << second->xLeft << "," << second->yBottom;
+}
+
 TEST(X11ScreenChange, ABurstOfChangesIsOneNoticeARefresh) {
   Probe probe;
   auto driver = MakeDriver();

@@ -1,5 +1,7 @@
 #include "drivers/x11/ScreenWatch.h"
 
+#include <algorithm>
+
 namespace pm::x11 {
 
 ScreenWatch::ScreenWatch(XConnection &x) : m_x(x) {
@@ -30,17 +32,46 @@ void ScreenWatch::CheckCompositor(std::uint64_t nowMs) {
 }
 
 void ScreenWatch::Watch(const XRect &area, std::uint64_t nowMs) {
+  const bool moved = !m_area.Empty() && !(area.x == m_area.x && area.y == m_area.y && area.width == m_area.width &&
+                                          area.height == m_area.height);
   m_area = area;
   m_throttle.SetArea(area);
   if (!m_available) return;
-  if (!area.Empty() && !m_damage) {
-    m_damage = XDamageCreate(m_x.Get(), m_x.Root(), XDamageReportRawRectangles);
-    m_throttle.SetComposited(m_composited, nowMs);
-  } else if (area.Empty() && m_damage) {
-    XDamageDestroy(m_x.Get(), m_damage);
-    m_damage = 0;
+  if (area.Empty()) {
+    StopDamage();
+    m_resumeAt.reset();
+  } else if (moved) {
+    StopDamage();
+    m_resumeAt = nowMs + kRestMs;
+  } else if (!m_damage && !m_resumeAt) {
+    StartDamage(nowMs);
   }
   // Sent with the next flush: it moves with the pointer, every update.
+}
+
+void ScreenWatch::StartDamage(std::uint64_t nowMs) {
+  m_damage = XDamageCreate(m_x.Get(), m_x.Root(), XDamageReportRawRectangles);
+  m_throttle.SetComposited(m_composited, nowMs);
+}
+
+void ScreenWatch::StopDamage() {
+  if (!m_damage) return;
+  XDamageDestroy(m_x.Get(), m_damage);
+  m_damage = 0;
+}
+
+std::optional<XRect> ScreenWatch::Due(std::uint64_t nowMs) {
+  if (m_resumeAt && nowMs >= *m_resumeAt) {
+    m_resumeAt.reset();
+    StartDamage(nowMs);  // which the server answers with the whole screen's damage, once
+  }
+  return m_throttle.Due(nowMs);
+}
+
+std::optional<std::uint64_t> ScreenWatch::Deadline() const {
+  std::optional<std::uint64_t> at = m_throttle.Deadline();
+  if (m_resumeAt) at = at ? std::min(*at, *m_resumeAt) : *m_resumeAt;
+  return at;
 }
 
 bool ScreenWatch::Wants(const XEvent &e) const {

@@ -4,7 +4,12 @@
 // view's own repaints, which damage the root too, cost no round trip. We
 // keep what counts (ChangeNotice.h) and let the throttle decide when the
 // runtime hears of it. The damage object exists only while an
-// area is watched, so an unwatched screen costs nothing. Whether a
+// area is watched, so an unwatched screen costs nothing; and it rests while
+// the area moves (the pointer moving, each move repainting the view
+// anyway), so that a moving view's own repaints wake nobody. When the area
+// has kept still for kRestMs the watch resumes: a new damage object starts
+// with the whole screen damaged, which makes one notice for the whole area,
+// for whatever changed meanwhile. Whether a
 // compositing manager runs is followed through XFixes selection events on
 // its _NET_WM_CM_S<screen> selection.
 #pragma once
@@ -23,6 +28,8 @@ namespace pm::x11 {
 
 class ScreenWatch {
  public:
+  static constexpr std::uint64_t kRestMs = 50;
+
   explicit ScreenWatch(XConnection &x);
   ~ScreenWatch();
   ScreenWatch(const ScreenWatch &) = delete;
@@ -37,10 +44,16 @@ class ScreenWatch {
   // are the runtime's own windows on the screen.
   bool Wants(const XEvent &e) const;
   void Handle(const XEvent &e, std::span<const XRect> ours, std::uint64_t nowMs);
-  ChangeThrottle &Throttle() { return m_throttle; }
+  // What to report now, if anything (ChangeThrottle::Due), after resuming
+  // a rested watch that is due.
+  std::optional<XRect> Due(std::uint64_t nowMs);
+  // When Due will next have something, if ever.
+  std::optional<std::uint64_t> Deadline() const;
 
  private:
   void CheckCompositor(std::uint64_t nowMs);
+  void StartDamage(std::uint64_t nowMs);
+  void StopDamage();
 
   XConnection &m_x;
   bool m_available = false;
@@ -50,6 +63,7 @@ class ScreenWatch {
   Damage m_damage = 0;
   XRect m_area;
   ChangeThrottle m_throttle;
+  std::optional<std::uint64_t> m_resumeAt;  // a moved area's watch resting until then
 };
 
 }  // namespace pm::x11

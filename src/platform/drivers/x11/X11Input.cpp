@@ -217,7 +217,7 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
     if (m_queue.empty()) Drain(reading);
     if (auto e = Take()) return e;
     const std::uint64_t now = NowMs();
-    if (const auto due = m_watch.Throttle().Due(now)) {
+    if (const auto due = m_watch.Due(now)) {
       m_change = FromX(*due, m_x.RootHeight());
       return std::nullopt;
     }
@@ -225,7 +225,7 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
     if (m_keyboardRetryAt && now >= *m_keyboardRetryAt) GrabKeyboard();
 
     std::uint64_t until = m_lastWake + fallbackMs;
-    if (const auto deadline = m_watch.Throttle().Deadline()) until = std::min(until, *deadline);
+    if (const auto deadline = m_watch.Deadline()) until = std::min(until, *deadline);
     if (m_keyboardRetryAt) until = std::min(until, *m_keyboardRetryAt);
     std::uint64_t waitMs = until > now ? until - now : 0;
     if (limited) {
