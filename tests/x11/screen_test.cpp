@@ -25,9 +25,15 @@ TEST_P(X11ScreenRead, ReadsTheRootPictureAndBlackOutsideTheScreen) {
       {-100, 300, -50, 350},    // wholly off the screen
       {500, 700, 540, 900},     // past the top
   };
-  Surface out;
+  // On the heap, and in the display's memory, which a block wholly on the
+  // screen is read into in place.
+  Surface heap;
+  Surface shown(driver->PixelMemory());
   for (const RECTL &r : cases) {
+   for (Surface *into : {&heap, &shown}) {
+    Surface &out = *into;
     driver->ReadScreen(r, out);
+    SCOPED_TRACE(into == &heap ? "on the heap" : "in the display's memory");
     SCOPED_TRACE(std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) + " to " + std::to_string(r.xRight) + "," +
                  std::to_string(r.yTop));
     ASSERT_EQ(out.Width(), r.xRight - r.xLeft);
@@ -45,6 +51,7 @@ TEST_P(X11ScreenRead, ReadsTheRootPictureAndBlackOutsideTheScreen) {
       }
     }
     EXPECT_EQ(wrong, 0);
+   }
   }
 }
 

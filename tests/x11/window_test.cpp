@@ -4,6 +4,10 @@
 
 #include <X11/Xatom.h>
 
+#include <memory_resource>
+#include <string>
+#include <tuple>
+
 namespace pm::x11 {
 namespace {
 
@@ -14,8 +18,9 @@ using x11_test::Probe;
 // Every pixel of a 64 x 48 surface its own colour, counted y-up.
 Pixel Picture(LONG x, LONG y) { return static_cast<Pixel>(0x400000 | x << 10 | y << 2); }
 
-Surface PictureSurface() {
-  Surface s(64, 48);
+Surface PictureSurface(std::pmr::memory_resource *memory) {
+  Surface s(memory);
+  s.Resize(64, 48);
   for (LONG y = 0; y < 48; ++y) {
     for (LONG x = 0; x < 64; ++x) s.Set(x, y, Picture(x, y));
   }
@@ -47,16 +52,27 @@ void Settle(X11Driver &driver) {
   driver.ReadScreen({0, 0, 1, 1}, scratch);
 }
 
-class X11Windows : public ::testing::TestWithParam<bool> {  // the parameter: no MIT-SHM
+// The parameters: no MIT-SHM; the surface in the display's memory (shown
+// in place where the server shares it) rather than on the heap (copied).
+class X11Windows : public ::testing::TestWithParam<std::tuple<bool, bool>> {
  protected:
-  X11Windows() : driver(MakeDriver(GetParam())) { probe.ShowPattern(); }
+  X11Windows() : driver(MakeDriver(std::get<0>(GetParam()))) { probe.ShowPattern(); }
+  std::pmr::memory_resource *Memory() {
+    return std::get<1>(GetParam()) ? driver->PixelMemory() : std::pmr::new_delete_resource();
+  }
+  Surface Filled(LONG width, LONG height, Pixel colour) {
+    Surface s(Memory());
+    s.Resize(width, height);
+    s.Fill(colour);
+    return s;
+  }
   Probe probe;
   std::unique_ptr<X11Driver> driver;
 };
 
 TEST_P(X11Windows, APresentedSurfaceShowsWhereTheRuntimePutItTopRowUp) {
-  EXPECT_EQ(driver->SharedMemory(), !GetParam());
-  const Surface s = PictureSurface();
+  EXPECT_EQ(driver->SharedMemory(), !std::get<0>(GetParam()));
+  const Surface s = PictureSurface(Memory());
   driver->CreateTopLevel(1, {});
   driver->ConfigureTopLevel(1, {100, 200, 164, 248}, true);
   driver->Present(1, s, s.Bounds());
@@ -73,11 +89,13 @@ TEST_P(X11Windows, APresentedSurfaceShowsWhereTheRuntimePutItTopRowUp) {
 }
 
 TEST_P(X11Windows, OnlyTheDamagedPartIsSent) {
-  Surface s(64, 48, 0x111111);
+  Surface s = Filled(64, 48, 0x111111);
   driver->CreateTopLevel(1, {});
   driver->ConfigureTopLevel(1, {0, 0, 64, 48}, true);
   driver->Present(1, s, s.Bounds());
   Surface expected = s;
+  Settle(*driver);
+  driver->WillDraw(1);
   const RECTL damaged{10, 5, 30, 20};
   for (LONG y = 0; y < 48; ++y) {
     for (LONG x = 0; x < 64; ++x) {
@@ -92,7 +110,7 @@ TEST_P(X11Windows, OnlyTheDamagedPartIsSent) {
 }
 
 TEST_P(X11Windows, AHiddenWindowShowsTheScreenBelowAndItsPictureComesBack) {
-  const Surface s = PictureSurface();
+  const Surface s = PictureSurface(Memory());
   driver->CreateTopLevel(1, {});
   driver->ConfigureTopLevel(1, {300, 300, 364, 348}, true);
   driver->Present(1, s, s.Bounds());
@@ -106,7 +124,7 @@ TEST_P(X11Windows, AHiddenWindowShowsTheScreenBelowAndItsPictureComesBack) {
 }
 
 TEST_P(X11Windows, ExposedPartsArePaintedAgainFromTheLastPicture) {
-  const Surface s = PictureSurface();
+  const Surface s = PictureSurface(Memory());
   driver->CreateTopLevel(1, {});
   driver->ConfigureTopLevel(1, {500, 100, 564, 148}, true);
   driver->Present(1, s, s.Bounds());
@@ -119,8 +137,11 @@ TEST_P(X11Windows, ExposedPartsArePaintedAgainFromTheLastPicture) {
   EXPECT_EQ(Mismatch(probe, 500, 768 - 148, s), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedAndPlain, X11Windows, ::testing::Values(false, true),
-                         [](const auto &p) { return p.param ? "Plain" : "Shared"; });
+INSTANTIATE_TEST_SUITE_P(SharedAndPlain, X11Windows, ::testing::Combine(::testing::Values(false, true), ::testing::Values(false, true)),
+                         [](const auto &p) {
+                           return std::string(std::get<0>(p.param) ? "Plain" : "Shared") +
+                                  (std::get<1>(p.param) ? "InPlace" : "Copied");
+                         });
 
 TEST(X11Stacking, WindowsStackAsTheRuntimeSays) {
   Probe probe;

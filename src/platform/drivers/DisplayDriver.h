@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string>
 
@@ -73,6 +74,13 @@ class DisplayDriver {
   // surface stays alive and unchanged in size until the next Configure or
   // Present of this id, so a driver may keep a pointer to it.
   virtual void Present(SurfaceId id, const Surface &surface, const RECTL &damaged) = 0;
+  // Where the pixels of top-level surfaces and of screen reads live: memory
+  // the display can show or fill without a copy, or the heap. It outlives
+  // every surface that uses it.
+  virtual std::pmr::memory_resource *PixelMemory() { return std::pmr::new_delete_resource(); }
+  // The runtime is about to draw into `id`'s surface: a display still
+  // reading its memory for an earlier Present must finish first.
+  virtual void WillDraw(SurfaceId id) { (void)id; }
   // The title or the task-list entry of `id` changed.
   virtual void DescribeTopLevel(SurfaceId id, const TopLevelInfo &info) {
     (void)id;

@@ -5,12 +5,16 @@
 // at the lower-left, y up), while memory holds the top row first with no
 // padding, so a PNG row or an X image line is a straight copy of Data().
 // Resizing keeps the allocation: a scratch surface reused every frame
-// allocates only when it grows beyond anything it held before.
+// allocates only when it grows beyond anything it held before. The pixels
+// come from a memory resource: the heap, or the display's own memory for
+// the surfaces it shows (memory the X server shares), so that showing them
+// needs no copy. A copy of a surface always lives on the heap.
 #pragma once
 
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <memory_resource>
 #include <vector>
 
 #include "os2def.h"
@@ -22,6 +26,8 @@ using Pixel = std::uint32_t;
 class Surface {
  public:
   Surface() = default;
+  // Empty, its pixels to come from `memory` (which must outlive it).
+  explicit Surface(std::pmr::memory_resource *memory) : m_pixels(memory) {}
   // Throws std::invalid_argument for a negative size.
   Surface(LONG width, LONG height, Pixel fill = 0);
 
@@ -59,7 +65,7 @@ class Surface {
 
   LONG m_width = 0;
   LONG m_height = 0;
-  std::vector<Pixel> m_pixels;
+  std::pmr::vector<Pixel> m_pixels;  // a copy's pixels are on the heap, whatever this one's are
 };
 
 }  // namespace pm

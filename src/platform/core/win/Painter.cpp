@@ -19,7 +19,10 @@ bool ClipsChildren(const Window &w) {
 
 }  // namespace
 
-Painter::Painter(WindowTree &tree, DisplayDriver &driver) : m_tree(tree), m_driver(driver) { m_spare.reserve(8); }
+Painter::Painter(WindowTree &tree, DisplayDriver &driver)
+    : m_tree(tree), m_driver(driver), m_screenCopy(driver.PixelMemory()) {
+  m_spare.reserve(8);
+}
 
 void Painter::Invalidate(Window &w, const RECTL *rect, bool includeChildren) {
   if (!m_tree.IsShowing(w)) return;
@@ -106,6 +109,7 @@ void Painter::Recycle(HPS hps) {
 void Painter::AimAt(PsRecord &rec, Window &w) {
   Window *top = m_tree.TopLevelOf(w);
   Surface *target = top && top->Surface() ? &top->Surface()->Pixels() : nullptr;
+  if (target) m_driver.WillDraw(top->Surface()->Id());
   // Setting the same target again would rebuild the clip for nothing.
   if (rec.ps.Target() != target) rec.ps.SetTarget(target);
   rec.ps.SetOrigin(m_tree.SurfaceOrigin(w));

@@ -10,7 +10,11 @@ namespace {
 constexpr Pixel kUnpainted = 0x000000;
 }
 
-TopLevelSurface::TopLevelSurface(SurfaceId id, LONG cx, LONG cy) : m_id(id), m_pixels(cx, cy, kUnpainted) {}
+TopLevelSurface::TopLevelSurface(SurfaceId id, LONG cx, LONG cy, std::pmr::memory_resource *memory)
+    : m_id(id), m_pixels(memory), m_spare(memory) {
+  m_pixels.Resize(cx, cy);
+  m_pixels.Fill(kUnpainted);
+}
 
 void TopLevelSurface::Resize(LONG cx, LONG cy) {
   if (cx == m_pixels.Width() && cy == m_pixels.Height()) return;

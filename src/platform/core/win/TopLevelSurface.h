@@ -11,7 +11,8 @@ namespace pm {
 
 class TopLevelSurface {
  public:
-  TopLevelSurface(SurfaceId id, LONG cx, LONG cy);
+  // The pixels come from `memory` (DisplayDriver::PixelMemory).
+  TopLevelSurface(SurfaceId id, LONG cx, LONG cy, std::pmr::memory_resource *memory);
 
   SurfaceId Id() const { return m_id; }
   Surface &Pixels() { return m_pixels; }

@@ -54,7 +54,7 @@ void WindowTree::SetParent(Window &window, Window &parent) {
 }
 
 void WindowTree::AttachSurface(Window &top) {
-  top.SetSurface(std::make_unique<TopLevelSurface>(top.Handle(), top.Cx(), top.Cy()));
+  top.SetSurface(std::make_unique<TopLevelSurface>(top.Handle(), top.Cx(), top.Cy(), m_driver.PixelMemory()));
   TopLevelInfo info;
   info.kind = top.Class().topLevelKind;
   info.title = top.Text();

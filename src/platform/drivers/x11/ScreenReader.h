@@ -7,13 +7,15 @@
 #include "core/gfx/Surface.h"
 #include "drivers/x11/ImageBuffer.h"
 #include "drivers/x11/PixelFormat.h"
+#include "drivers/x11/SharedView.h"
 #include "drivers/x11/XConnection.h"
 
 namespace pm::x11 {
 
 class ScreenReader {
  public:
-  ScreenReader(XConnection &x, const PixelFormat &format, bool shared);
+  // A surface whose pixels live in `memory` is filled in place.
+  ScreenReader(XConnection &x, const PixelFormat &format, bool shared, SharedPixels &memory);
 
   bool Shared() const { return m_image.Shared(); }
   // `rect` in the platform's screen coordinates; outside the screen is black.
@@ -23,6 +25,7 @@ class ScreenReader {
   XConnection &m_x;
   const PixelFormat &m_format;
   ImageBuffer m_image;
+  SharedView m_direct;
 };
 
 }  // namespace pm::x11

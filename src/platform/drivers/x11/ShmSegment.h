@@ -27,6 +27,7 @@ class ShmSegment {
   std::size_t Size() const { return m_size; }
   char *Data() const { return m_info.shmaddr; }
   XShmSegmentInfo *Info() { return &m_info; }
+  const XShmSegmentInfo *Info() const { return &m_info; }
 
  private:
   XConnection &m_x;

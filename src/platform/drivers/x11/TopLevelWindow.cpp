@@ -35,13 +35,14 @@ void SetAtoms(XConnection &x, Window w, Atom property, const Atom *atoms, int co
 }  // namespace
 
 TopLevelWindow::TopLevelWindow(XConnection &x, const TopLevelInfo &info, Window owner, const PixelFormat &format,
-                               bool shared)
+                               bool shared, SharedPixels &memory)
     : m_x(x),
       m_format(format),
       m_kind(info.kind),
       m_window(MakeWindow(x, info.kind)),
       m_gc(XCreateGC(x.Get(), m_window, 0, nullptr)),
-      m_image(x, x.RootVisual(), x.RootDepth(), shared) {
+      m_image(x, x.RootVisual(), x.RootDepth(), shared),
+      m_direct(x, format, memory) {
   Display *d = x.Get();
   const Atoms &a = x.Atom();
 
@@ -74,6 +75,7 @@ TopLevelWindow::TopLevelWindow(XConnection &x, const TopLevelInfo &info, Window 
 
 TopLevelWindow::~TopLevelWindow() {
   m_image.Settle();
+  Settle();
   XFreeGC(m_x.Get(), m_gc);
   XDestroyWindow(m_x.Get(), m_window);
   m_x.Flush();
@@ -175,6 +177,15 @@ std::optional<POINTL> TopLevelWindow::DesktopMove(const XConfigureEvent &notice)
 }
 
 void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
+  bool moved = false;
+  if (m_direct.Aim(surface, &moved)) {
+    m_image.Resize(0, 0);  // no second copy of the picture
+    const XRect whole{0, 0, surface.Width(), surface.Height()};
+    const XRect part = moved ? whole : Intersect(ToX(damaged, surface.Height()), whole);
+    if (!part.Empty() && m_mapped) Put(m_direct.Current(), part);
+    m_x.Flush();
+    return;
+  }
   const bool resized = m_image.Width() != surface.Width() || m_image.Height() != surface.Height();
   m_image.Resize(surface.Width(), surface.Height());
   if (!m_image.Image()) return;
@@ -187,7 +198,25 @@ void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
   m_x.Flush();
 }
 
+void TopLevelWindow::Put(XImage *image, const XRect &part) {
+  m_lastPut = XNextRequest(m_x.Get());
+  XShmPutImage(m_x.Get(), m_window, m_gc, image, part.x, part.y, part.x, part.y, static_cast<unsigned>(part.width),
+               static_cast<unsigned>(part.height), False);
+}
+
+// As ImageBuffer::Settle: any later answer says the server has read it.
+void TopLevelWindow::Settle() {
+  if (m_lastPut == 0) return;
+  if (XLastKnownRequestProcessed(m_x.Get()) < m_lastPut) XSync(m_x.Get(), False);
+  m_lastPut = 0;
+}
+
 void TopLevelWindow::Repaint(const XRect &area) {
+  if (XImage *image = m_direct.Current()) {
+    const XRect part = Intersect(area, {0, 0, image->width, image->height});
+    if (!part.Empty()) Put(image, part);
+    return;
+  }
   const XRect part = Intersect(area, {0, 0, m_image.Width(), m_image.Height()});
   if (part.Empty()) return;  // an exposure means it is on the screen, whatever we asked last
   m_image.Put(m_window, m_gc, part.x, part.y, part.width, part.height);

@@ -15,6 +15,8 @@
 #include "drivers/x11/Geometry.h"
 #include "drivers/x11/ImageBuffer.h"
 #include "drivers/x11/PixelFormat.h"
+#include "drivers/x11/SharedPixels.h"
+#include "drivers/x11/SharedView.h"
 #include "drivers/x11/XConnection.h"
 
 namespace pm::x11 {
@@ -26,7 +28,10 @@ class TopLevelWindow {
   static constexpr std::size_t kAskedKept = 32;
 
   // `owner`: the X window a message box is transient for (0: none).
-  TopLevelWindow(XConnection &x, const TopLevelInfo &info, Window owner, const PixelFormat &format, bool shared);
+  // `memory`: where the runtime's surfaces live (SharedPixels); a surface
+  // there is put in place, any other is copied into the window's image.
+  TopLevelWindow(XConnection &x, const TopLevelInfo &info, Window owner, const PixelFormat &format, bool shared,
+                 SharedPixels &memory);
   ~TopLevelWindow();
   TopLevelWindow(const TopLevelWindow &) = delete;
   TopLevelWindow &operator=(const TopLevelWindow &) = delete;
@@ -49,18 +54,24 @@ class TopLevelWindow {
   std::optional<POINTL> DesktopMove(const XConfigureEvent &notice);
   void Reparented(bool byManager) { m_reparented = byManager; }
   void Present(const Surface &surface, const RECTL &damaged);
+  // Returns once the server has read every put of the surface in place,
+  // so the runtime may draw into it.
+  void Settle();
   // Repaints `area` (window coordinates) from the last presented picture.
   void Repaint(const XRect &area);
 
  private:
   void SetSkipTaskbar(bool skip);
+  void Put(XImage *image, const XRect &part);
 
   XConnection &m_x;
   const PixelFormat &m_format;
   TopLevelKind m_kind;
   Window m_window = 0;
   GC m_gc = nullptr;
-  ImageBuffer m_image;
+  ImageBuffer m_image;      // a copy of the picture, for surfaces not in shared memory
+  SharedView m_direct;      // the surface itself, for those in shared memory
+  unsigned long m_lastPut = 0;  // the request number of the last put in place, 0: none waiting
   RECTL m_rect{0, 0, 0, 0};
   bool m_visible = false;
   bool m_mapped = false;

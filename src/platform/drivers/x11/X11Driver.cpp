@@ -45,7 +45,8 @@ X11Driver::X11Driver(const X11Config &config)
     : m_config(config),
       m_x(config.display),
       m_format(FormatOf(m_x, config.display)),
-      m_reader(m_x, m_format, WantShm(m_x, config)),
+      m_pixels(m_x, WantShm(m_x, config)),
+      m_reader(m_x, m_format, WantShm(m_x, config), m_pixels),
       m_raw(m_x),
       m_watch(m_x) {
   InstallHandlers();
@@ -93,7 +94,7 @@ void X11Driver::CreateTopLevel(SurfaceId id, const TopLevelInfo &info) {
   if (Find(id)) return;
   const TopLevelWindow *owner = Find(info.owner);
   m_windows[id] = std::make_unique<TopLevelWindow>(m_x, info, owner ? owner->Handle() : 0, m_format,
-                                                   WantShm(m_x, m_config) && m_reader.Shared());
+                                                   WantShm(m_x, m_config) && m_reader.Shared(), m_pixels);
   m_stack.push_back(id);  // a new X window starts above its siblings
 }
 
@@ -189,6 +190,10 @@ void X11Driver::RestackTopLevel(SurfaceId id, SurfaceId below) {
     XReconfigureWMWindow(m_x.Get(), w->Handle(), m_x.Screen(), mask, &changes);
   }
   m_x.Flush();
+}
+
+void X11Driver::WillDraw(SurfaceId id) {
+  if (TopLevelWindow *w = Find(id)) w->Settle();
 }
 
 void X11Driver::Present(SurfaceId id, const Surface &surface, const RECTL &damaged) {

@@ -39,6 +39,7 @@
 #include "drivers/x11/RawMotion.h"
 #include "drivers/x11/ScreenReader.h"
 #include "drivers/x11/ScreenWatch.h"
+#include "drivers/x11/SharedPixels.h"
 #include "drivers/x11/ServerClock.h"
 #include "drivers/x11/TopLevelWindow.h"
 #include "drivers/x11/X11Config.h"
@@ -73,6 +74,8 @@ class X11Driver final : public DisplayDriver {
   void SetTopLevelIcon(SurfaceId id, const Surface &icon) override;
 
   void ReadScreen(const RECTL &rect, Surface &out) override { m_reader.Read(rect, out); }
+  std::pmr::memory_resource *PixelMemory() override { return &m_pixels; }
+  void WillDraw(SurfaceId id) override;
   bool CanWatchScreen() const override { return m_watch.Available(); }
   void WatchScreenArea(const RECTL &area) override;
   std::optional<RECTL> TakeScreenChange() override;
@@ -130,6 +133,7 @@ class X11Driver final : public DisplayDriver {
   X11Config m_config;
   XConnection m_x;
   PixelFormat m_format;
+  SharedPixels m_pixels;  // outlives every surface of the runtime: the runtime goes first
   ServerClock m_clock;
   ScreenReader m_reader;
   RawMotion m_raw;

@@ -1,0 +1,39 @@
+// An X image header over a runtime surface whose pixels already live in a
+// shared segment (SharedPixels): the server puts or gets them in place.
+// Only for the plain layout at depth 24, where the surface's 0x00RRGGBB
+// words are exactly the server's pixels; anything else copies.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include <memory>
+
+#include "core/gfx/Surface.h"
+#include "drivers/x11/ImageBuffer.h"
+#include "drivers/x11/PixelFormat.h"
+#include "drivers/x11/SharedPixels.h"
+#include "drivers/x11/XConnection.h"
+
+namespace pm::x11 {
+
+class SharedView {
+ public:
+  SharedView(XConnection &x, const PixelFormat &format, SharedPixels &memory)
+      : m_x(x), m_format(format), m_memory(memory) {}
+
+  // Aims at `surface`; false when its memory cannot be used in place.
+  // `changed` tells whether it aimed elsewhere before.
+  bool Aim(const Surface &surface, bool *changed = nullptr);
+  // The image last aimed at, while its memory still belongs to it.
+  XImage *Current() const;
+
+ private:
+  XConnection &m_x;
+  const PixelFormat &m_format;
+  SharedPixels &m_memory;
+  std::unique_ptr<XImage, XImageHeaderDeleter> m_image;
+  ShmSeg m_segment = 0;  // the server's name for the segment aimed at
+};
+
+}  // namespace pm::x11
