@@ -43,8 +43,9 @@ for _ in $(seq 100); do xset q >/dev/null 2>&1 && break; sleep 0.1; done
 screen_h=1600
 "$probe" pattern
 
-tck=$(getconf CLK_TCK)
-cpu_ms() { awk -v t="$tck" '{ print ($14 + $15) * 1000 / t }' "/proc/$1/stat"; }
+# CPU time in ms from the scheduler's nanoseconds, all threads: finer than
+# the clock ticks of /proc/PID/stat.
+cpu_ms() { cat /proc/"$1"/task/*/schedstat | awk '{ n += $1 } END { printf "%.3f\n", n / 1e6 }'; }
 wakeups() { cat /proc/"$1"/task/*/status | awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { print n }'; }
 rss_kb() { awk '/^VmRSS/ { print $2 }' "/proc/$1/status"; }
 # "median p95" of the microseconds on standard input, in milliseconds; misses count as 1 s.
