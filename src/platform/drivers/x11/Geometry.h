@@ -16,6 +16,7 @@ struct XRect {
   int height = 0;
 
   bool Empty() const { return width <= 0 || height <= 0; }
+  bool operator==(const XRect &) const = default;
 };
 
 // `r` in an area `height` tall (the screen, or a surface), in X's terms.

@@ -22,9 +22,7 @@ ScreenWatch::ScreenWatch(XConnection &x) : m_x(x) {
   CheckCompositor(0);
 }
 
-ScreenWatch::~ScreenWatch() {
-  if (m_damage) XDamageDestroy(m_x.Get(), m_damage);
-}
+ScreenWatch::~ScreenWatch() { StopDamage(); }
 
 void ScreenWatch::CheckCompositor(std::uint64_t nowMs) {
   m_composited = XGetSelectionOwner(m_x.Get(), m_x.Atom().compositor) != None;
@@ -32,8 +30,7 @@ void ScreenWatch::CheckCompositor(std::uint64_t nowMs) {
 }
 
 void ScreenWatch::Watch(const XRect &area, std::uint64_t nowMs) {
-  const bool moved = !m_area.Empty() && !(area.x == m_area.x && area.y == m_area.y && area.width == m_area.width &&
-                                          area.height == m_area.height);
+  const bool moved = !m_area.Empty() && area != m_area;
   m_area = area;
   m_throttle.SetArea(area);
   if (!m_available) return;
@@ -46,7 +43,7 @@ void ScreenWatch::Watch(const XRect &area, std::uint64_t nowMs) {
   } else if (!m_damage && !m_resumeAt) {
     StartDamage(nowMs);
   }
-  // Sent with the next flush: it moves with the pointer, every update.
+  // Sent with the next flush.
 }
 
 void ScreenWatch::StartDamage(std::uint64_t nowMs) {

@@ -138,8 +138,7 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible) {
   const bool show = visible && !r.Empty();
   // The runtime taking the place the desktop gave is no request: asking
   // for it again could pull the window back from where a drag has taken it since.
-  const bool following = m_followed && m_followed->x == r.x && m_followed->y == r.y &&
-                         m_followed->width == r.width && m_followed->height == r.height;
+  const bool following = m_followed && *m_followed == r;
   m_followed.reset();
   if (!r.Empty() && !following) {
     m_asked.push_back(r);
