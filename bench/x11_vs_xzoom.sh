@@ -8,9 +8,9 @@
 #             against a bare shared-memory get, nearest stretch and put of
 #             the same block and window (x11_peer_probe bare), for 16 x 16
 #             at 7 and 640 x 360 at 3; and against the same bare loop made
-#             to follow the pointer (x11_peer_probe follow), under the same
-#             glide, so that the server's share of the glide itself and of
-#             raw motion counts on both sides
+#             to follow the pointer (x11_peer_probe follow); all under the
+#             same glide, so that the server's share of the glide itself
+#             counts on every side
 #             (each the median of ROUNDS rounds, 3 unless set)
 #   idle      CPU and wake-ups a second over 10 s, pointer and screen still
 #   memory    resident set after start
@@ -124,10 +124,19 @@ for size in "16 16 7" "640 360 3"; do
     stop "$zpid"
     m[zc]+=" $(per "$z0" "$z1" "$count")"; m[zs]+=" $(per "$s0" "$s1" "$count")"; m[zn]+=" $count"
 
+    # The tight loop runs under the same glide too, so that the server's
+    # share of the glide (its moves, the probe's count of updates) is in
+    # every server figure alike.
+    "$probe" bare "$1" "$2" "$3" 4.5 >"$state/bare" &
+    bpid=$!
+    sleep 0.5
     s2=$(cpu_ms "$xvfb")
-    read -r _ bare _ bcpu < <("$probe" bare "$1" "$2" "$3" 3)
+    read -r _ _ _ bglide < <("$probe" glide 3 1000 bare)
     s3=$(cpu_ms "$xvfb")
-    m[bc]+=" $(awk -v c="$bcpu" -v n="$bare" 'BEGIN { printf "%.1f", c / n }')"; m[bs]+=" $(per "$s2" "$s3" "$bare")"; m[bn]+=" $bare"
+    wait "$bpid"
+    read -r _ bare _ bcpu <"$state/bare"
+    m[bc]+=" $(awk -v c="$bcpu" -v n="$bare" 'BEGIN { printf "%.1f", c / n }')"; m[bs]+=" $(per "$s2" "$s3" "$bglide")"
+    m[bn]+=" $(awk -v n="$bare" 'BEGIN { printf "%.0f", n * 3 / 4.5 }')"
 
     # The same, following the pointer under the same glide as Zoomlet.
     "$probe" follow "$1" "$2" "$3" 4.5 >"$state/follow" &
