@@ -111,6 +111,22 @@ row "screen change to pixels, p95 ms" "$zcp" "$xcp"
 per() { awk -v a="$1" -v b="$2" -v n="$3" 'BEGIN { if (n > 0) printf "%.1f", (b - a) * 1000 / n; else print "-" }'; }
 median() { tr ' ' '\n' | grep -v '^$' | sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 rounds=${ROUNDS:-3}
+# bare_under_glide MODE KEY W H M: x11_peer_probe MODE (bare or follow) for
+# the block and factor while the pointer glides; its client and server us
+# per update and its updates go to m[KEYc], m[KEYs], m[KEYn].
+bare_under_glide() {
+  "$probe" "$1" "$3" "$4" "$5" 4.5 >"$state/$1" &
+  local pid=$! before after glided own cpu
+  sleep 0.5
+  before=$(cpu_ms "$xvfb")
+  read -r _ _ _ glided < <("$probe" glide 3 1000 bare)
+  after=$(cpu_ms "$xvfb")
+  wait "$pid"
+  read -r _ own _ cpu <"$state/$1"
+  m[${2}c]+=" $(awk -v c="$cpu" -v n="$own" 'BEGIN { if (n > 0) printf "%.1f", c / n; else print "-" }')"
+  m[${2}s]+=" $(per "$before" "$after" "$glided")"
+  m[${2}n]+=" $glided"
+}
 for size in "16 16 7" "640 360 3"; do
   set -- $size
   # Each figure is the median of its rounds: a shared machine is noisy,
@@ -124,31 +140,11 @@ for size in "16 16 7" "640 360 3"; do
     stop "$zpid"
     m[zc]+=" $(per "$z0" "$z1" "$count")"; m[zs]+=" $(per "$s0" "$s1" "$count")"; m[zn]+=" $count"
 
-    # The tight loop runs under the same glide too, so that the server's
+    # The bare loops run under the same glide too, so that the server's
     # share of the glide (its moves, the probe's count of updates) is in
-    # every server figure alike.
-    "$probe" bare "$1" "$2" "$3" 4.5 >"$state/bare" &
-    bpid=$!
-    sleep 0.5
-    s2=$(cpu_ms "$xvfb")
-    read -r _ _ _ bglide < <("$probe" glide 3 1000 bare)
-    s3=$(cpu_ms "$xvfb")
-    wait "$bpid"
-    read -r _ bare _ bcpu <"$state/bare"
-    m[bc]+=" $(awk -v c="$bcpu" -v n="$bare" 'BEGIN { printf "%.1f", c / n }')"; m[bs]+=" $(per "$s2" "$s3" "$bglide")"
-    m[bn]+=" $(awk -v n="$bare" 'BEGIN { printf "%.0f", n * 3 / 4.5 }')"
-
-    # The same, following the pointer under the same glide as Zoomlet.
-    "$probe" follow "$1" "$2" "$3" 4.5 >"$state/follow" &
-    fpid=$!
-    sleep 0.5
-    s6=$(cpu_ms "$xvfb")
-    read -r _ _ _ fcount < <("$probe" glide 3 1000 bare)
-    s7=$(cpu_ms "$xvfb")
-    wait "$fpid"
-    read -r _ _ _ fcpu <"$state/follow"
-    m[fc]+=" $(awk -v c="$fcpu" -v n="$fcount" 'BEGIN { if (n > 0) printf "%.1f", c / n; else print "-" }')"
-    m[fs]+=" $(per "$s6" "$s7" "$fcount")"; m[fn]+=" $fcount"
+    # every server figure alike: the tight one, and the one that follows.
+    bare_under_glide bare b "$@"
+    bare_under_glide follow f "$@"
 
     start_xzoom 300 100 "$3" "$1" "$2" 400 300
     "$probe" move 310 110
