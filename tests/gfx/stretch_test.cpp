@@ -128,8 +128,8 @@ TEST(Stretch, EmptyOrInvertedRectanglesDrawNothing) {
 }
 
 TEST(Stretch, WideTargetsAreMappedAcrossTheirWholeWidth) {
-  // Rows longer than the short-row copy, and wider than the column map
-  // holds at once; repeated rows included.
+  // Rows longer than the short-row copy, and wider than a stack buffer
+  // would hold; repeated rows included.
   const Surface src = NamedSource(7, 2);
   for (LONG width : {600, 5003}) {
     Surface dst(width, 5, kPaper);
@@ -139,6 +139,42 @@ TEST(Stretch, WideTargetsAreMappedAcrossTheirWholeWidth) {
     for (LONG y = 0; y < 5; ++y)
       for (LONG x = 0; x < width; ++x)
         ASSERT_EQ(dst.At(x, y), Expected(src, {0, 0, 7, 2}, to, x, y)) << width << " wide, at " << x << "," << y;
+  }
+}
+
+TEST(Stretch, AGridIsWhatLinesDrawnOverTheCopyWouldGive) {
+  const struct {
+    const char *name;
+    RECTL from, to;
+    LONG step;
+  } cases[] = {
+      {"enlarged by 7, run by run", {0, 0, 16, 16}, {2, 1, 113, 112}, 7},
+      {"enlarged by 3, through the map", {0, 0, 40, 20}, {0, 0, 119, 59}, 3},
+      {"unscaled", {0, 0, 30, 30}, {0, 0, 30, 30}, 5},
+      {"shrunk", {0, 0, 60, 40}, {0, 0, 30, 20}, 4},
+      {"partly off the source", {-3, -2, 10, 12}, {0, 0, 90, 97}, 7},
+      {"wider than a row of 2048", {0, 0, 700, 3}, {0, 0, 4899, 20}, 7},
+  };
+  const Surface src = NamedSource(40, 30);
+  constexpr Pixel kWhite = 0xFFFFFF, kPaperGrey = 0x808080;
+  for (const auto &c : cases) {
+    for (int pieces = 1; pieces <= 2; ++pieces) {
+      const LONG w = c.to.xRight + 3, h = c.to.yTop + 3;
+      const std::vector<RECTL> clip =
+          pieces == 1 ? std::vector<RECTL>{{0, 0, w, h}} : std::vector<RECTL>{{0, 0, w / 3, h}, {w / 2, 4, w, h / 2}};
+      std::vector<LONG> rows, columns;
+      for (LONG y = c.to.yBottom + c.step - 1; y < c.to.yTop - 1; y += c.step) rows.push_back(y);
+      for (LONG x = c.to.xLeft + c.step - 1; x < c.to.xRight - 1; x += c.step) columns.push_back(x);
+      Surface lines(w, h, kPaperGrey), grid(w, h, kPaperGrey);
+      Stretch(lines, clip, c.to, src, c.from);
+      for (LONG y : rows) DrawLine(lines, clip, {c.to.xLeft, y}, {c.to.xRight - 1, y}, kWhite);
+      for (LONG x : columns) DrawLine(lines, clip, {x, c.to.yBottom}, {x, c.to.yTop - 1}, kWhite);
+      ColumnMap map;
+      Stretch(grid, clip, c.to, src, c.from, {kWhite, rows, columns}, &map);
+      for (LONG y = 0; y < h; ++y)
+        for (LONG x = 0; x < w; ++x)
+          ASSERT_EQ(grid.At(x, y), lines.At(x, y)) << c.name << ", " << pieces << " piece(s), at " << x << "," << y;
+    }
   }
 }
 

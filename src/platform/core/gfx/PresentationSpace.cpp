@@ -56,11 +56,12 @@ bool PresentationSpace::ToSurface(const RECTL &rect, RECTL &out) const {
   return true;
 }
 
-bool PresentationSpace::StretchFrom(const Surface &src, const RECTL &srcRect, const RECTL &dstRect) {
+bool PresentationSpace::StretchFrom(const Surface &src, const RECTL &srcRect, const RECTL &dstRect,
+                                    const raster::Grid &grid) {
   RECTL to;
   if (!m_target || !ToSurface(dstRect, to)) return false;
   if (&src != m_target) {
-    raster::Stretch(*m_target, m_clip.Rects(), to, src, srcRect);
+    raster::Stretch(*m_target, m_clip.Rects(), to, src, srcRect, grid, &m_map);
     return true;
   }
   // Onto itself: copy the part of the source that exists, then stretch from
@@ -79,7 +80,7 @@ bool PresentationSpace::StretchFrom(const Surface &src, const RECTL &srcRect, co
                       static_cast<LONG>(std::int64_t{srcRect.yBottom} - dy),
                       static_cast<LONG>(std::int64_t{srcRect.xRight} - dx),
                       static_cast<LONG>(std::int64_t{srcRect.yTop} - dy)};
-  raster::Stretch(*m_target, m_clip.Rects(), to, m_scratch, shifted);
+  raster::Stretch(*m_target, m_clip.Rects(), to, m_scratch, shifted, grid, &m_map);
   return true;
 }
 

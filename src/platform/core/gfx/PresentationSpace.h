@@ -13,6 +13,7 @@
 #pragma once
 
 #include "core/gfx/Region.h"
+#include "core/gfx/Stretch.h"
 #include "core/gfx/Surface.h"
 #include "os2def.h"
 #include "pmgpi.h"
@@ -45,8 +46,9 @@ class PresentationSpace {
 
   // GpiBitBlt with ROP_SRCCOPY: `srcRect` in the source surface's
   // coordinates onto `dstRect` in window coordinates (see Stretch.h). The
-  // source may be this space's own target.
-  bool StretchFrom(const Surface &src, const RECTL &srcRect, const RECTL &dstRect);
+  // source may be this space's own target. A grid (in the target surface's
+  // coordinates) is drawn with the copy.
+  bool StretchFrom(const Surface &src, const RECTL &srcRect, const RECTL &dstRect, const raster::Grid &grid = {});
 
   // The core's own drawing (frames, borders), in window coordinates.
   bool FillRect(const RECTL &rect, Pixel rgb);
@@ -59,7 +61,8 @@ class PresentationSpace {
   Region m_clip;
   LONG m_color = CLR_DEFAULT;
   POINTL m_position{0, 0};
-  Surface m_scratch;  // the source, when copying a surface onto itself
+  Surface m_scratch;        // the source, when copying a surface onto itself
+  raster::ColumnMap m_map;  // kept, so repeated copies allocate nothing
 };
 
 }  // namespace pm

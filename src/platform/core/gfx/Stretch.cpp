@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <span>
 
 #include "core/gfx/Rect.h"
 
@@ -97,16 +98,9 @@ void CopyRow(Pixel *out, const Pixel *in, std::size_t n) {
   }
 }
 
-constexpr std::size_t kMapChunk = 2048;
-using ColumnMap = std::array<std::int32_t, kMapChunk>;
-
-void FillColumns(Surface &dst, LONG x0, LONG x1, LONG y0, LONG y1) {
-  if (x0 >= x1) return;
-  for (LONG y = y0; y < y1; ++y) std::fill_n(dst.Row(y) + x0, static_cast<std::size_t>(x1 - x0), Pixel{0});
-}
-
-// Source columns of target columns [x, x + n), n <= kMapChunk.
+// Source columns of target columns [x, x + n).
 void MapColumns(ColumnMap &map, const Axis &ax, LONG x, std::size_t n) {
+  map.resize(n);
   Stepper col = ax.At(x);
   for (std::size_t i = 0; i < n; ++i, col.Next()) map[i] = static_cast<std::int32_t>(ax.Source(col));
 }
@@ -117,31 +111,30 @@ void Gather(Pixel *out, const Pixel *in, const ColumnMap &map, std::size_t n) {
 
 // Enlarging, each source column in range owns a run of target columns, and
 // the runs of consecutive source columns are consecutive. `runs` gets the
-// run lengths for target columns [x, x + n), n <= kMapChunk; returns how many.
-std::size_t MapRuns(ColumnMap &runs, const Axis &ax, LONG x, std::size_t n) {
+// run lengths for target columns [x, x + n).
+void MapRuns(ColumnMap &runs, const Axis &ax, LONG x, std::size_t n) {
+  runs.clear();
   Stepper col = ax.At(x);
   u64 current = col.Value();
-  std::size_t count = 0;
   std::int32_t length = 0;
   for (std::size_t i = 0; i < n; ++i, col.Next()) {
     if (col.Value() != current) {
-      runs[count++] = length;
+      runs.push_back(length);
       length = 0;
       current = col.Value();
     }
     ++length;
   }
-  runs[count++] = length;
-  return count;
+  runs.push_back(length);
 }
 
 // Writes runs in blocks of 4 pixels, letting a block spill into the runs
 // after it (they are written later); only a run whose last block would
 // pass the end of the row is written pixel by pixel. `in` is the first
 // run's pixel.
-void FillRuns(Pixel *out, const Pixel *in, const ColumnMap &runs, std::size_t count, std::size_t width) {
+void FillRuns(Pixel *out, const Pixel *in, const ColumnMap &runs, std::size_t width) {
   std::size_t x = 0;
-  for (std::size_t j = 0; j < count; ++j) {
+  for (std::size_t j = 0; j < runs.size(); ++j) {
     const Pixel value = in[j];
     const auto length = static_cast<std::size_t>(runs[j]);
     if (x + length + 3 <= width) {
@@ -154,80 +147,105 @@ void FillRuns(Pixel *out, const Pixel *in, const ColumnMap &runs, std::size_t co
   }
 }
 
-// Columns [x0, x1) of `part`, every one of which reads inside the source.
-// Rows run bottom to top. Each distinct row is built once, straight into
-// the target, through the column map or, enlarging by 4 or more, run by
-// run; a row reading the same source row as the one below it is a copy of
-// that row. Parts wider than the map are mapped a chunk at a time for each
-// distinct row.
-void StretchColumns(Surface &dst, const RECTL &part, LONG x0, LONG x1, const Axis &ax, const Axis &ay,
-                    const Surface &src) {
-  const auto width = static_cast<std::size_t>(x1 - x0);
-  const bool identity = ax.sw == ax.tw;
-  const auto firstSource = static_cast<std::int32_t>(ax.Source(ax.At(x0)));
-  const bool fits = width <= kMapChunk;
-  const bool useRuns = fits && ax.tw >= 4 * ax.sw;
-  ColumnMap map;
-  std::size_t runCount = 0;
-  if (useRuns) {
-    runCount = MapRuns(map, ax, x0, width);
-  } else if (!identity && fits) {
-    MapColumns(map, ax, x0, width);
+// Builds the part of one target row that reads inside the source, target
+// columns [x0, x0 + width): through the column map or, enlarging by 4 or
+// more, run by run. The map is made once, for every row.
+class RowMaker {
+ public:
+  RowMaker(const Axis &ax, LONG x0, std::size_t width, ColumnMap &map)
+      : m_width(width), m_map(map), m_identity(ax.sw == ax.tw), m_runs(ax.tw >= 4 * ax.sw) {
+    if (width == 0) return;
+    m_first = ax.Source(ax.At(x0));
+    if (m_identity) return;
+    if (m_runs) {
+      MapRuns(map, ax, x0, width);
+    } else {
+      MapColumns(map, ax, x0, width);
+    }
   }
 
+  void Make(Pixel *out, const Pixel *sourceRow) const {
+    if (m_width == 0) return;
+    if (m_identity) {
+      CopyRow(out, sourceRow + m_first, m_width);
+    } else if (m_runs) {
+      FillRuns(out, sourceRow + m_first, m_map, m_width);
+    } else {
+      Gather(out, sourceRow, m_map, m_width);
+    }
+  }
+
+ private:
+  std::size_t m_width;
+  const ColumnMap &m_map;
+  bool m_identity, m_runs;
+  i64 m_first = 0;
+};
+
+// Rows run bottom to top. Columns reading left or right of the source are
+// black, as are rows reading below or above it. Each distinct row is built
+// once, straight into the target, the grid's columns written into it while
+// it is fresh; a row reading the same source row as the one below it is a
+// copy of that row, and a grid row is the grid's colour whole.
+void StretchPart(Surface &dst, const RECTL &part, const Axis &ax, const Axis &ay, const Surface &src, const Grid &grid,
+                 ColumnMap &map) {
+  const auto [inLo, inHi] = ax.Inside(src.Width());
+  const LONG a = static_cast<LONG>(std::clamp<i64>(inLo, part.xLeft, part.xRight));
+  const LONG b = static_cast<LONG>(std::clamp<i64>(inHi, a, part.xRight));
+  const auto width = static_cast<std::size_t>(part.xRight - part.xLeft);
+  const auto left = static_cast<std::size_t>(a - part.xLeft);
+  const auto middle = static_cast<std::size_t>(b - a);
+  const std::size_t right = width - left - middle;
+  const RowMaker maker(ax, a, middle, map);
+
+  const auto columns = std::span(std::lower_bound(grid.columns.begin(), grid.columns.end(), part.xLeft),
+                                 std::lower_bound(grid.columns.begin(), grid.columns.end(), part.xRight));
+  auto gridRow = std::lower_bound(grid.rows.begin(), grid.rows.end(), part.yBottom);
+
   Stepper row = ay.At(part.yBottom);
-  i64 previous = std::numeric_limits<i64>::min();
+  constexpr i64 kNone = std::numeric_limits<i64>::min();
+  i64 previous = kNone;
   const Pixel *below = nullptr;
   for (LONG y = part.yBottom; y < part.yTop; ++y, row.Next()) {
-    Pixel *out = dst.Row(y) + x0;
+    Pixel *out = dst.Row(y) + part.xLeft;
+    while (gridRow != grid.rows.end() && *gridRow < y) ++gridRow;
+    if (gridRow != grid.rows.end() && *gridRow == y) {
+      std::fill_n(out, width, grid.color);
+      previous = kNone;
+      continue;
+    }
     const i64 sy = ay.Source(row);
     if (sy == previous) {
       CopyRow(out, below, width);
-    } else if (sy < 0 || sy >= src.Height()) {
-      std::fill_n(out, width, Pixel{0});
     } else {
-      const Pixel *in = src.Row(static_cast<LONG>(sy));
-      if (identity) {
-        CopyRow(out, in + firstSource, width);
-      } else if (useRuns) {
-        FillRuns(out, in + firstSource, map, runCount, width);
-      } else if (fits) {
-        Gather(out, in, map, width);
+      if (sy < 0 || sy >= src.Height()) {
+        std::fill_n(out, width, Pixel{0});
       } else {
-        for (std::size_t done = 0; done < width; done += kMapChunk) {
-          const std::size_t n = std::min(kMapChunk, width - done);
-          MapColumns(map, ax, x0 + static_cast<LONG>(done), n);
-          Gather(out + done, in, map, n);
-        }
+        std::fill_n(out, left, Pixel{0});
+        maker.Make(out + left, src.Row(static_cast<LONG>(sy)));
+        std::fill_n(out + left + middle, right, Pixel{0});
       }
+      for (const LONG x : columns) out[x - part.xLeft] = grid.color;
     }
     previous = sy;
     below = out;
   }
 }
 
-void StretchPart(Surface &dst, const RECTL &part, const Axis &ax, const Axis &ay, const Surface &src) {
-  // Columns reading left or right of the source are black; so are rows
-  // reading below or above it, which StretchColumns handles row by row.
-  const auto [inLo, inHi] = ax.Inside(src.Width());
-  const LONG a = static_cast<LONG>(std::clamp<i64>(inLo, part.xLeft, part.xRight));
-  const LONG b = static_cast<LONG>(std::clamp<i64>(inHi, a, part.xRight));
-  FillColumns(dst, part.xLeft, a, part.yBottom, part.yTop);
-  FillColumns(dst, b, part.xRight, part.yBottom, part.yTop);
-  if (a < b) StretchColumns(dst, part, a, b, ax, ay, src);
-}
-
 }  // namespace
 
-void Stretch(Surface &dst, Clip clip, const RECTL &to, const Surface &src, const RECTL &from) {
+void Stretch(Surface &dst, Clip clip, const RECTL &to, const Surface &src, const RECTL &from, const Grid &grid,
+             ColumnMap *map) {
   if (RectEmpty(to) || RectEmpty(from)) return;
+  ColumnMap own;
+  if (!map) map = &own;
   const Axis ax{to.xLeft, static_cast<u64>(RectWidth(to)), from.xLeft, static_cast<u64>(RectWidth(from))};
   const Axis ay{to.yBottom, static_cast<u64>(RectHeight(to)), from.yBottom, static_cast<u64>(RectHeight(from))};
   const RECTL target = RectIntersection(to, dst.Bounds());
   if (RectEmpty(target)) return;
   for (const RECTL &c : clip) {
     const RECTL part = RectIntersection(target, c);
-    if (!RectEmpty(part)) StretchPart(dst, part, ax, ay, src);
+    if (!RectEmpty(part)) StretchPart(dst, part, ax, ay, src, grid, *map);
   }
 }
 

@@ -8,11 +8,21 @@
 // magnifier's grid depends on it. Source pixels outside the source surface
 // read black; empty or inverted rectangles draw nothing.
 //
-// It allocates nothing: the column map (or, enlarging by 4 or more, the run
-// lengths) lives in a fixed buffer on the stack, built once a call, and
+// The column map (or, enlarging by 4 or more, the run lengths) is built
+// once a call, whatever the width, into a buffer the caller may keep from
+// one call to the next, so a steady stream of copies allocates nothing;
 // each distinct target row is built once, then copied for the rows that
 // repeat it. The two surfaces must be different objects.
+//
+// A grid, given, is written with the copy: whole rows of its colour, and
+// its columns in every other row, inside the target and the clip. That is
+// what one-pixel lines drawn over the copy afterwards would give, without
+// walking the target a second time.
 #pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
 
 #include "core/gfx/Raster.h"
 #include "core/gfx/Surface.h"
@@ -20,7 +30,17 @@
 
 namespace pm::raster {
 
-void Stretch(Surface &dst, Clip clip, const RECTL &to, const Surface &src, const RECTL &from);
+using ColumnMap = std::vector<std::int32_t>;
+
+// Rows and columns in the target surface's coordinates, each ascending.
+struct Grid {
+  Pixel color = 0;
+  std::span<const LONG> rows;
+  std::span<const LONG> columns;
+};
+
+void Stretch(Surface &dst, Clip clip, const RECTL &to, const Surface &src, const RECTL &from, const Grid &grid = {},
+             ColumnMap *map = nullptr);
 
 // `from` unscaled, its lower-left landing on `to`.
 void CopyRect(Surface &dst, Clip clip, POINTL to, const Surface &src, const RECTL &from);
