@@ -1,6 +1,8 @@
 // Update regions and WM_PAINT, presentation spaces and the GPI calls, and
 // what reaches the screen.
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "Runtime.h"
 #include "core/gfx/ColorTable.h"
@@ -219,6 +221,97 @@ TEST_F(PaintTest, PaintSpacesEndOnlyOnce) {
   EXPECT_TRUE(WinEndPaint(hps));
   EXPECT_FALSE(WinEndPaint(hps));
   EXPECT_EQ(GpiSetColor(hps, CLR_WHITE), FALSE) << "a stale space";
+}
+
+// A copy from the screen and lines over it. The runtime may hold the copy
+// back to write a grid with it; a call between the two (any entry point
+// that is not GpiSetColor, GpiMove or GpiLine) draws the copy at once, as
+// the lines alone would find it. Both must leave the same pixels.
+struct Stroke {
+  LONG color;
+  POINTL from, to;
+};
+
+std::vector<Stroke> g_strokes;
+bool g_settleBetween = false;
+
+void CopyAndStroke(HWND hwnd, HPS hps) {
+  const HPS screen = WinGetScreenPS(HWND_DESKTOP);
+  // 13 x 10 screen pixels, one of them off the screen's left edge, at 7.
+  POINTL blt[4] = {{0, 0}, {90, 69}, {-1, 100}, {12, 110}};
+  GpiBitBlt(hps, screen, 4, blt, ROP_SRCCOPY, BBO_IGNORE);
+  for (Stroke s : g_strokes) {
+    if (g_settleBetween) {
+      RECTL r;
+      WinQueryWindowRect(hwnd, &r);
+    }
+    GpiSetColor(hps, s.color);
+    GpiMove(hps, &s.from);
+    GpiLine(hps, &s.to);
+  }
+  WinReleasePS(screen);
+}
+
+// The magnifier's grid for the copy above: rows first, each line one pixel
+// past the copy's far edge.
+std::vector<Stroke> Crosshatch(LONG color) {
+  std::vector<Stroke> lines;
+  for (LONG y = 6; y < 68; y += 7) lines.push_back({color, {0, y}, {90, y}});
+  for (LONG x = 6; x < 89; x += 7) lines.push_back({color, {x, 0}, {x, 69}});
+  return lines;
+}
+
+TEST_F(PaintTest, AGridOverACopyGivesThePixelsOfTheCopyThenTheLines) {
+  std::vector<Stroke> mixed = Crosshatch(CLR_WHITE);
+  mixed.push_back({CLR_WHITE, {20, 3}, {20, 50}});    // down part of the copy
+  mixed.push_back({CLR_WHITE, {91, 0}, {91, 71}});    // beside it
+  mixed.push_back({CLR_WHITE, {-5, 30}, {200, 30}});  // across and far past it
+  std::vector<Stroke> twoColours = Crosshatch(CLR_WHITE);
+  for (std::size_t i = 0; i < twoColours.size(); i += 3) twoColours[i].color = CLR_BLUE;
+  std::vector<Stroke> diagonal = Crosshatch(CLR_WHITE);
+  diagonal.insert(diagonal.begin() + 4, {CLR_WHITE, {0, 0}, {60, 40}});
+  std::vector<Stroke> reversed = Crosshatch(CLR_YELLOW);
+  for (Stroke &s : reversed) std::swap(s.from, s.to);
+  const struct {
+    const char *name;
+    std::vector<Stroke> strokes;
+  } cases[] = {{"the crosshatch", Crosshatch(CLR_WHITE)},
+               {"lines that are no grid among it", mixed},
+               {"two colours", twoColours},
+               {"a diagonal among it", diagonal},
+               {"each line drawn backwards", reversed},
+               {"a copy alone", {}}};
+  // The whole client, then two pieces of it.
+  const std::vector<std::vector<RECTL>> updates = {{}, {{10, 20, 30, 25}, {40, 5, 70, 60}}};
+  for (const auto &c : cases) {
+    for (const auto &update : updates) {
+      std::vector<Pixel> seen[2];
+      for (int settle = 0; settle < 2; ++settle) {
+        g_paint = [](HWND hwnd, HPS hps) { FillWith(hwnd, hps, CLR_RED); };
+        WinInvalidateRect(client, nullptr, FALSE);
+        Drain();
+        g_strokes = c.strokes;
+        g_settleBetween = settle == 1;
+        g_paint = CopyAndStroke;
+        if (update.empty()) WinInvalidateRect(client, nullptr, FALSE);
+        for (RECTL r : update) WinInvalidateRect(client, &r, FALSE);
+        Drain();
+        for (LONG y = 10; y < 90; ++y)
+          for (LONG x = 10; x < 110; ++x) seen[settle].push_back(driver->ScreenAt(x, y));
+      }
+      ASSERT_EQ(seen[0], seen[1]) << c.name << (update.empty() ? ", whole client" : ", two pieces");
+      if (&c != &cases[0] || !update.empty()) continue;
+      const auto at = [&](LONG cx, LONG cy) {
+        return seen[0][static_cast<std::size_t>((14 + cy - 10) * 100 + 14 + cx - 10)];
+      };
+      EXPECT_EQ(at(6, 40), Rgb(CLR_WHITE)) << "a grid column";
+      EXPECT_EQ(at(40, 13), Rgb(CLR_WHITE)) << "a grid row";
+      EXPECT_EQ(at(90, 13), Rgb(CLR_WHITE)) << "a row's end past the copy";
+      EXPECT_EQ(at(3, 40), 0u) << "the column off the screen is black";
+      EXPECT_EQ(at(8, 0), FakeDriver::Wallpaper(0, 100)) << "the lowest row of the first column on the screen";
+      EXPECT_EQ(at(91, 40), Rgb(CLR_RED)) << "beside the copy";
+    }
+  }
 }
 
 // A paint may draw through the window's own presentation space.

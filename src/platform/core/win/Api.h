@@ -18,14 +18,15 @@ inline Window *Real(WindowSystem &ws, HWND hwnd) {
   return w && w->Parent() ? w : nullptr;
 }
 
-template <typename F, typename... Args>
-auto Call(const char *name, F &&body, const Args &...args) {
+template <bool kSettle, typename F, typename... Args>
+auto Run(const char *name, F &&body, const Args &...args) {
   using R = decltype(body(std::declval<WindowSystem &>()));
   WindowSystem *ws = WindowSystem::Current();
   if (!ws) return R{};
   R result{};
   try {
     WindowSystem::CallScope scope(*ws);
+    if constexpr (kSettle) ws->Painting().Settle();
     result = body(*ws);
   } catch (const std::exception &e) {
     // Out of memory, mostly: the call fails and the program goes on.
@@ -34,6 +35,19 @@ auto Call(const char *name, F &&body, const Args &...args) {
   }
   if (ws->Tracer().On()) ws->Tracer().Call(name, result, args...);
   return result;
+}
+
+// Every entry point: a copy held for its grid is drawn first, so the call
+// sees (and changes) the pixels as they would be without the batch.
+template <typename F, typename... Args>
+auto Call(const char *name, F &&body, const Args &...args) {
+  return Run<true>(name, body, args...);
+}
+
+// The calls a grid is drawn with, which leave a held copy waiting.
+template <typename F, typename... Args>
+auto CallDrawing(const char *name, F &&body, const Args &...args) {
+  return Run<false>(name, body, args...);
 }
 
 }  // namespace pm::api

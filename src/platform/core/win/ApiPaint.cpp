@@ -116,7 +116,7 @@ PMAPI LONG GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG cPoints, PPOINTL aptl, L
 }
 
 PMAPI BOOL GpiSetColor(HPS hps, LONG lColor) {
-  return pm::api::Call(
+  return pm::api::CallDrawing(
       "GpiSetColor",
       [&](WindowSystem &ws) -> BOOL {
         PsRecord *rec = ws.Painting().Resolve(hps);
@@ -126,7 +126,7 @@ PMAPI BOOL GpiSetColor(HPS hps, LONG lColor) {
 }
 
 PMAPI BOOL GpiMove(HPS hps, PPOINTL pptl) {
-  return pm::api::Call(
+  return pm::api::CallDrawing(
       "GpiMove",
       [&](WindowSystem &ws) -> BOOL {
         PsRecord *rec = ws.Painting().Resolve(hps);
@@ -136,11 +136,11 @@ PMAPI BOOL GpiMove(HPS hps, PPOINTL pptl) {
 }
 
 PMAPI LONG GpiLine(HPS hps, PPOINTL pptlEndPoint) {
-  return pm::api::Call(
+  return pm::api::CallDrawing(
       "GpiLine",
       [&](WindowSystem &ws) -> LONG {
         PsRecord *rec = Drawable(ws, hps);
-        return rec && pptlEndPoint && rec->ps.Line(*pptlEndPoint) ? GPI_OK : GPI_ERROR;
+        return rec && pptlEndPoint && ws.Painting().Line(*rec, *pptlEndPoint) ? GPI_OK : GPI_ERROR;
       },
       hps, pptlEndPoint);
 }

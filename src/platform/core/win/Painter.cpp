@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/gfx/Raster.h"
 #include "core/gfx/Rect.h"
 #include "pmgpi.h"
 #include "pmwin.h"
@@ -103,6 +104,7 @@ HPS Painter::Allocate(PsRecord::Kind kind, HWND hwnd) {
 }
 
 void Painter::Recycle(HPS hps) {
+  Settle();
   if (auto rec = m_spaces.Remove(hps)) m_spare.push_back(std::move(rec));
 }
 
@@ -203,13 +205,29 @@ PsRecord *Painter::Resolve(HPS hps) {
 }
 
 void Painter::Present(PsRecord &rec) {
+  Settle();
   Window *w = m_tree.Find(rec.hwnd);
   Window *top = w ? m_tree.TopLevelOf(*w) : nullptr;
   if (!top || !top->Surface() || rec.ps.Clip().Empty()) return;
   m_driver.Present(top->Surface()->Id(), top->Surface()->Pixels(), rec.ps.Clip().Bounds());
 }
 
+bool Painter::Line(PsRecord &rec, POINTL to) {
+  if (m_batch.Holds(rec.ps) && m_batch.TakeLine(to)) return true;
+  Settle();
+  return rec.ps.Line(to);
+}
+
+bool Painter::Stretch(PsRecord &target, const Surface &src, const RECTL &srcRect, const RECTL &dstRect) {
+  const bool within = raster::WithinCoordinateLimit({dstRect.xLeft, dstRect.yBottom}) &&
+                      raster::WithinCoordinateLimit({dstRect.xRight, dstRect.yTop});
+  if (&src == target.ps.Target() || RectEmpty(dstRect) || !within) return target.ps.StretchFrom(src, srcRect, dstRect);
+  m_batch.Hold(target.ps, src, srcRect, dstRect);
+  return true;
+}
+
 bool Painter::BitBlt(PsRecord &target, PsRecord &source, LONG count, const POINTL *aptl, LONG rop) {
+  Settle();
   if (rop != ROP_SRCCOPY || (count != 3 && count != 4) || !target.ps.Target()) return false;
   const RECTL dst{aptl[0].x, aptl[0].y, aptl[1].x, aptl[1].y};
   RECTL src = count == 4 ? RECTL{aptl[2].x, aptl[2].y, aptl[3].x, aptl[3].y}
@@ -232,12 +250,12 @@ bool Painter::BitBlt(PsRecord &target, PsRecord &source, LONG count, const POINT
                         static_cast<LONG>(std::int64_t{src.yBottom} - at.y),
                         static_cast<LONG>(std::int64_t{src.xRight} - at.x),
                         static_cast<LONG>(std::int64_t{src.yTop} - at.y)};
-    return target.ps.StretchFrom(m_screenCopy, shifted, dst);
+    return Stretch(target, m_screenCopy, shifted, dst);
   }
   if (!source.ps.Target()) return false;
   const POINTL o = source.ps.Origin();
   src = Offset(src, o);
-  return target.ps.StretchFrom(*source.ps.Target(), src, dst);
+  return Stretch(target, *source.ps.Target(), src, dst);
 }
 
 }  // namespace pm

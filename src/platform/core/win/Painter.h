@@ -9,7 +9,8 @@
 // the driver.
 //
 // Presentation spaces are recycled: the steady paint loop (begin, copy from
-// the screen, lines, end) allocates nothing.
+// the screen, lines, end) allocates nothing. A stretched copy from another
+// surface waits in a CopyBatch for the grid drawn over it; Settle() draws it.
 #pragma once
 
 #include <memory>
@@ -18,6 +19,7 @@
 #include "core/gfx/PresentationSpace.h"
 #include "core/gfx/Region.h"
 #include "core/gfx/Surface.h"
+#include "core/win/CopyBatch.h"
 #include "core/win/HandleTable.h"
 #include "core/win/WindowTree.h"
 #include "drivers/DisplayDriver.h"
@@ -58,6 +60,10 @@ class Painter {
   PsRecord *Resolve(HPS hps);
   // GpiBitBlt: ROP_SRCCOPY, 3 points (unscaled) or 4 (stretched).
   bool BitBlt(PsRecord &target, PsRecord &source, LONG count, const POINTL *aptl, LONG rop);
+  // GpiLine: joins the held copy's grid when it can.
+  bool Line(PsRecord &rec, POINTL to);
+  // Draws the held copy, if any; every entry point but the grid's calls it.
+  bool Settle() { return m_batch.Settle(); }
 
  private:
   HPS Allocate(PsRecord::Kind kind, HWND hwnd);
@@ -68,6 +74,9 @@ class Painter {
   // Takes the update region over as the clip, leaving the window valid.
   void ClipToUpdate(PsRecord &rec, Window &w, RECTL *paintBounds);
   void Present(PsRecord &rec);
+  // A copy from another surface is held for its grid; one onto the space's
+  // own target, or one that would fail, runs at once.
+  bool Stretch(PsRecord &target, const Surface &src, const RECTL &srcRect, const RECTL &dstRect);
   Window *FirstToPaint(Window &parent);
 
   WindowTree &m_tree;
@@ -75,6 +84,7 @@ class Painter {
   HandleTable<PsRecord> m_spaces{HandleKind::PresentationSpace};
   std::vector<std::unique_ptr<PsRecord>> m_spare;
   Surface m_screenCopy;  // the screen pixels a copy reads, reused
+  CopyBatch m_batch;
 };
 
 }  // namespace pm
