@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/gfx/Surface.h"
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
+#include "gfx/Surface.h"
 
 namespace pm::test {
 

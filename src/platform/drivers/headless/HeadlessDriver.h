@@ -16,11 +16,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/gfx/Surface.h"
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "drivers/headless/HeadlessConfig.h"
 #include "drivers/headless/HeadlessScreen.h"
 #include "drivers/headless/ScriptPlayer.h"
+#include "gfx/Surface.h"
 
 namespace pm {
 

@@ -10,14 +10,14 @@
 #include <deque>
 #include <optional>
 
-#include "core/gfx/Surface.h"
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "drivers/x11/Geometry.h"
 #include "drivers/x11/ImageBuffer.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/SharedPixels.h"
 #include "drivers/x11/SharedView.h"
 #include "drivers/x11/XConnection.h"
+#include "gfx/Surface.h"
 
 namespace pm::x11 {
 

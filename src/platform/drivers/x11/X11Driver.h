@@ -33,14 +33,14 @@
 #include <string>
 #include <vector>
 
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "drivers/x11/Geometry.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/RawMotion.h"
 #include "drivers/x11/ScreenReader.h"
 #include "drivers/x11/ScreenWatch.h"
-#include "drivers/x11/SharedPixels.h"
 #include "drivers/x11/ServerClock.h"
+#include "drivers/x11/SharedPixels.h"
 #include "drivers/x11/TopLevelWindow.h"
 #include "drivers/x11/X11Config.h"
 #include "drivers/x11/XConnection.h"
