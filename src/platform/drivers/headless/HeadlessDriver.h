@@ -31,6 +31,8 @@ class HeadlessDriver final : public DisplayDriver {
   // `errors`; without, to standard error.
   explicit HeadlessDriver(const HeadlessConfig &config, ErrorLines errors = {});
 
+  // Every headless desktop shares one name.
+  std::string DisplayName() const override { return "headless"; }
   LONG ScreenWidth() const override { return m_screen.Width(); }
   LONG ScreenHeight() const override { return m_screen.Height(); }
 

@@ -41,7 +41,6 @@ class TopLevelWindow {
   // Where the runtime put it, in the platform's screen coordinates.
   const RECTL &Rect() const { return m_rect; }
   bool Visible() const { return m_visible; }
-  bool SharedImage() const { return m_image.Shared(); }
 
   void Describe(const TopLevelInfo &info, Window owner);
   void SetIcon(const Surface &icon);
