@@ -1,4 +1,4 @@
-#include "core/text/display_text.h"
+#include "core/text/DisplayText.h"
 
 namespace pm::text {
 

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/text/font.h"
+#include "core/text/Font.h"
 
 namespace pm::text {
 

@@ -2,7 +2,7 @@
 // capitals), three rows of descent, one blank row on top for leading.
 // Capitals are 8 rows tall, small letters 6. Each glyph's advance is its art
 // width plus one blank column.
-#include "core/text/glyph_set.h"
+#include "core/text/GlyphSet.h"
 
 namespace pm::text {
 namespace {

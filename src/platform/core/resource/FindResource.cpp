@@ -1,4 +1,4 @@
-#include "core/resource/find_resource.h"
+#include "core/resource/FindResource.h"
 
 #include <dlfcn.h>
 

@@ -9,8 +9,8 @@
 
 #include <string_view>
 
-#include "core/text/display_text.h"
-#include "core/text/glyph_set.h"
+#include "core/text/DisplayText.h"
+#include "core/text/GlyphSet.h"
 #include "gfx/Surface.h"
 #include "os2def.h"
 

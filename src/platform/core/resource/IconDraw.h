@@ -1,7 +1,7 @@
 // Putting an icon onto a surface.
 #pragma once
 
-#include "core/resource/icon.h"
+#include "core/resource/Icon.h"
 #include "gfx/Surface.h"
 
 namespace pm::resource {

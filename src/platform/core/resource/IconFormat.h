@@ -22,7 +22,7 @@
 #include <span>
 #include <variant>
 
-#include "core/resource/icon.h"
+#include "core/resource/Icon.h"
 
 namespace pm::resource {
 

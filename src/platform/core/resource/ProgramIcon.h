@@ -1,7 +1,7 @@
 // The icon a frame shows for its program.
 #pragma once
 
-#include "core/resource/icon.h"
+#include "core/resource/Icon.h"
 #include "os2def.h"
 
 namespace pm::resource {

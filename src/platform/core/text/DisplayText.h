@@ -8,7 +8,7 @@
 
 #include <string_view>
 
-#include "core/text/utf8.h"
+#include "core/text/Utf8.h"
 
 namespace pm::text {
 

@@ -1,4 +1,4 @@
-#include "core/resource/icon_draw.h"
+#include "core/resource/IconDraw.h"
 
 #include <algorithm>
 #include <cstdint>

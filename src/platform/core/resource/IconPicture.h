@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "core/resource/icon.h"
+#include "core/resource/Icon.h"
 
 namespace pm::resource {
 

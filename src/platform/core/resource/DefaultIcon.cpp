@@ -1,6 +1,6 @@
-#include "core/resource/default_icon.h"
+#include "core/resource/DefaultIcon.h"
 
-#include "core/resource/icon_picture.h"
+#include "core/resource/IconPicture.h"
 
 namespace pm::resource {
 namespace {

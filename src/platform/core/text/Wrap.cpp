@@ -1,8 +1,8 @@
-#include "core/text/wrap.h"
+#include "core/text/Wrap.h"
 
 #include <cstdint>
 
-#include "core/text/utf8.h"
+#include "core/text/Utf8.h"
 
 namespace pm::text {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "core/resource/resource_table.h"
+#include "core/resource/ResourceTable.h"
 #include "os2def.h"
 
 namespace pm::resource {

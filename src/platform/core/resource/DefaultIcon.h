@@ -2,7 +2,7 @@
 // rejected: a plain window.
 #pragma once
 
-#include "core/resource/icon.h"
+#include "core/resource/Icon.h"
 
 namespace pm::resource {
 
