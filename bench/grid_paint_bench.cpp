@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "core/gfx/PresentationSpace.h"
-#include "core/gfx/Surface.h"
-#include "core/gfx/Wallpaper.h"
+#include "core/gpi/PresentationSpace.h"
+#include "gfx/Surface.h"
+#include "gfx/Wallpaper.h"
 #include "core/win/CopyBatch.h"
 #include "pmgpi.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Runtime.h"
-#include "core/gfx/ColorTable.h"
+#include "core/gpi/ColorTable.h"
 
 namespace pm::test {
 namespace {

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/gfx/ColorTable.h"
-#include "core/gfx/PresentationSpace.h"
-#include "core/gfx/Raster.h"
-#include "core/gfx/Stretch.h"
+#include "core/gpi/ColorTable.h"
+#include "core/gpi/PresentationSpace.h"
+#include "gfx/Raster.h"
+#include "gfx/Stretch.h"
 
 namespace pm {
 

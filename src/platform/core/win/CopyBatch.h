@@ -14,7 +14,7 @@
 
 #include <vector>
 
-#include "core/gfx/Surface.h"
+#include "gfx/Surface.h"
 #include "os2def.h"
 
 namespace pm {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/gfx/Raster.h"
-#include "core/gfx/Rect.h"
+#include "gfx/Raster.h"
+#include "gfx/Rect.h"
 #include "pmgpi.h"
 #include "pmwin.h"
 
