@@ -97,6 +97,24 @@ TEST(X11Input, ABurstOfRawMotionIsOneQueryAndOneMove) {
   EXPECT_EQ(f.driver->PointerQueries() - before, 1u);
 }
 
+TEST(X11Input, AGlideIsAskedAboutOnceADisplayRefreshAndEndsWhereItStops) {
+  WithFrame f;
+  const std::uint64_t before = f.driver->PointerQueries();
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<InputEvent> moves;
+  for (int i = 0; i < 300; ++i) {  // a move a millisecond, off our window
+    f.probe.MoveTo(500 + i % 200, 300 + i / 200);
+    while (auto e = f.driver->PollEvent()) moves.push_back(*e);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  for (const auto &e : Collect(*f.driver)) moves.push_back(e);
+  const std::uint64_t queries = f.driver->PointerQueries() - before;
+  ASSERT_FALSE(moves.empty());
+  EXPECT_EQ(Describe(moves.back()), "move at 599,466") << "the last move is not lost";
+  EXPECT_GE(queries, 2u);
+  EXPECT_LE(queries, Elapsed(start) * 63 / 1000 + 2) << "a display refresh of 16 ms, over " << Elapsed(start) << " ms";
+}
+
 TEST(X11Input, AWarpIsFoundByTheSlowFallbackQuery) {
   WithFrame f(250);
   Collect(*f.driver);

@@ -11,7 +11,8 @@
 // WaitEvent, which blocks in poll() on the connection's socket: X events go
 // through a table indexed by event type, the handlers turn them into
 // InputEvents on a queue. Pointer motion anywhere on the screen arrives as
-// XInput2 raw events (RawMotion), each burst answered by one pointer query;
+// XInput2 raw events (RawMotion), answered by one pointer query a display
+// refresh at most, the first move after a rest at once (MotionPace);
 // a warped pointer makes no raw event, so when nothing at all has woken the
 // driver for a while (X11Config) it asks once where the pointer is. The
 // screen-change notice for a live view is ScreenWatch, on DAMAGE. X errors
@@ -35,6 +36,7 @@
 
 #include "display/DisplayDriver.h"
 #include "drivers/x11/Geometry.h"
+#include "drivers/x11/MotionPace.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/RawMotion.h"
 #include "drivers/x11/ScreenReader.h"
@@ -151,7 +153,7 @@ class X11Driver final : public DisplayDriver {
   std::deque<InputEvent> m_queue;
   POINTL m_pointer{0, 0};        // as last read from the server
   POINTL m_handedPointer{0, 0};  // as of the last event handed out
-  bool m_queryPending = false;
+  MotionPace m_pace;  // raw motion's queries, one a display refresh
   bool m_grabbed = false;
   std::uint64_t m_lastWake = 0;
   std::uint64_t m_lastTime = 0;  // of the last event handed out

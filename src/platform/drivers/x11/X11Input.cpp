@@ -1,6 +1,6 @@
 // The x11 driver's input: X events through the table of handlers into the
 // runtime's InputEvents, the wait on the connection's socket, and the
-// pointer: raw-motion wake-ups, one query a burst, the slow fallback.
+// pointer: raw-motion wake-ups, one query a refresh, the slow fallback.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -156,7 +156,7 @@ void X11Driver::OnMapping(XEvent &e) { XRefreshKeyboardMapping(&e.xmapping); }
 
 void X11Driver::Dispatch(XEvent &e) {
   if (m_raw.Is(e)) {
-    m_queryPending = true;  // one query answers the whole burst
+    m_pace.Moved();
     return;
   }
   if (m_watch.Wants(e)) {
@@ -186,10 +186,7 @@ void X11Driver::Drain(Reading reading) {
     XNextEvent(d, &e);
     Dispatch(e);
   }
-  if (m_queryPending) {
-    m_queryPending = false;
-    QueryPointer();
-  }
+  if (m_pace.Due(NowMs())) QueryPointer();
 }
 
 std::optional<InputEvent> X11Driver::Take() {
@@ -226,6 +223,7 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
 
     std::uint64_t until = m_lastWake + fallbackMs;
     if (const auto deadline = m_watch.Deadline()) until = std::min(until, *deadline);
+    if (const auto deadline = m_pace.Deadline()) until = std::min(until, *deadline);
     if (m_keyboardRetryAt) until = std::min(until, *m_keyboardRetryAt);
     std::uint64_t waitMs = until > now ? until - now : 0;
     if (limited) {

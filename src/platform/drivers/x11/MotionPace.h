@@ -1,0 +1,41 @@
+// When the driver asks where a moving pointer is: raw motion wakes it on
+// every move the server makes (a fast mouse makes a thousand a second),
+// while a display shows sixty pictures. The first move after a rest is
+// asked for at once, so it shows at once; the moves after it share one
+// query a display refresh, which reads the latest place, so the last move
+// of a burst is never lost, only late by less than a refresh.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "drivers/x11/ChangeNotice.h"
+
+namespace pm::x11 {
+
+class MotionPace {
+ public:
+  static constexpr std::uint64_t kRefreshMs = ChangeThrottle::kRefreshMs;
+
+  void Moved() { m_pending = true; }
+  // Whether to ask now; asking is then taken as done.
+  bool Due(std::uint64_t nowMs) {
+    if (!m_pending || (m_asked && nowMs < m_lastMs + kRefreshMs)) return false;
+    m_pending = false;
+    m_asked = true;
+    m_lastMs = nowMs;
+    return true;
+  }
+  // When Due will next say yes, if ever.
+  std::optional<std::uint64_t> Deadline() const {
+    if (!m_pending) return std::nullopt;
+    return m_asked ? m_lastMs + kRefreshMs : 0;
+  }
+
+ private:
+  bool m_pending = false;
+  bool m_asked = false;  // m_lastMs means something
+  std::uint64_t m_lastMs = 0;
+};
+
+}  // namespace pm::x11
