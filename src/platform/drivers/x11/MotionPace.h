@@ -3,7 +3,10 @@
 // while a display shows sixty pictures. The first move after a rest is
 // asked for at once, so it shows at once; the moves after it share one
 // query a display refresh, which reads the latest place, so the last move
-// of a burst is never lost, only late by less than a refresh.
+// of a burst is never lost, only late by less than a refresh. Until the
+// refresh after a query ends the driver reads nothing (Quiet): the moves
+// meanwhile wait in the socket and are read together, so a fast mouse
+// wakes it once a refresh, not once a move.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +29,10 @@ class MotionPace {
     m_lastMs = nowMs;
     return true;
   }
+  // Within a refresh of the last query: reading would find only moves
+  // that must wait anyway.
+  bool Quiet(std::uint64_t nowMs) const { return m_asked && nowMs < m_lastMs + kRefreshMs; }
+  std::uint64_t QuietUntil() const { return m_lastMs + kRefreshMs; }
   // When Due will next say yes, if ever.
   std::optional<std::uint64_t> Deadline() const {
     if (!m_pending) return std::nullopt;

@@ -48,6 +48,12 @@ void X11Driver::PushPointer(InputKind kind, int rootX, int rootY, int button, st
   const POINTL pt = PointFromX(rootX, rootY, m_x.RootHeight());
   if (kind == InputKind::PointerMove && pt.x == m_pointer.x && pt.y == m_pointer.y) return;
   m_pointer = pt;
+  // Moves read together (a refresh's worth) make one: only the latest place matters.
+  if (kind == InputKind::PointerMove && !m_queue.empty() && m_queue.back().kind == InputKind::PointerMove) {
+    m_queue.back().pt = pt;
+    m_queue.back().timeMs = Monotonic(timeMs);
+    return;
+  }
   InputEvent e;
   e.kind = kind;
   e.pt = pt;
@@ -198,7 +204,7 @@ std::optional<InputEvent> X11Driver::Take() {
 }
 
 std::optional<InputEvent> X11Driver::PollEvent() {
-  if (m_queue.empty()) Drain(Reading::IfReady);
+  if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(Reading::IfReady);
   return Take();
 }
 
@@ -211,7 +217,7 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       m_raw.Available() ? m_config.pointerFallbackMs : std::min(m_config.pointerFallbackMs, kPollingMs);
   Reading reading = Reading::IfReady;
   for (;;) {
-    if (m_queue.empty()) Drain(reading);
+    if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(reading);
     if (auto e = Take()) return e;
     const std::uint64_t now = NowMs();
     if (const auto due = m_watch.Due(now)) {
@@ -233,6 +239,13 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       waitMs = std::min(waitMs, static_cast<std::uint64_t>(leftMs));
     }
 
+    if (m_pace.Quiet(now)) {
+      // A moving pointer's refresh: sleep through it, reading nothing.
+      m_x.Flush();
+      poll(nullptr, 0, static_cast<int>(std::min(waitMs, m_pace.QuietUntil() - now)));
+      reading = Reading::IfReady;
+      continue;
+    }
     if (m_x.Unsent() || m_x.MayHoldEvents()) {
       m_x.Flush();
       if (XEventsQueued(m_x.Get(), QueuedAlready) > 0) {
