@@ -1,20 +1,29 @@
 // The measuring hand of bench/x11_vs_xzoom.sh, on the X server in DISPLAY:
 //
 //   pattern                       the root shows the tests' picture (no two neighbours alike)
-//   move-latency N X Y            pointer moves, alternating between two places; the time until
-//                                 the pixel at X's (X, Y) shows the pixel under the pointer
-//   change-latency N SX SY X Y    another client's 4 x 4 window at (SX, SY) changes colour; the
-//                                 time until the pixel at (X, Y) shows it
-//   glide SECONDS HZ CLASS        the pointer moves a pixel at a time, HZ times a second (a fast
-//                                 mouse reports 1000); counts the updates of the window of WM_CLASS
-//                                 (or first word of WM_NAME) CLASS meanwhile, one for each
-//                                 drawing request the server reports
-//   bare W H M SECONDS            the practical limit: shared-memory get of a W x H block of the
-//                                 root, nearest stretch by M, shared-memory put into a window
-//   follow W H M SECONDS          the same for a magnifier that follows the pointer: each burst of
+//   move-latency N X Y            pointer moves, alternating between two places, each at a random
+//                                 time (0 to 100 ms) after the last one showed, so no trial is
+//                                 tied to the view's last frame; the time until the pixel at
+//                                 X's (X, Y) shows the pixel under the pointer
+//   change-latency N SX SY X Y    another client's 4 x 4 window at (SX, SY) changes colour, at a
+//                                 random time as the moves do; the time until the pixel at (X, Y)
+//                                 shows it
+//   find CLASS SECONDS            waits for a shown window whose WM_CLASS name (or the first word
+//                                 of its WM_NAME) is CLASS and prints its id
+//   glide SECONDS HZ WINDOW       the pointer moves a pixel at a time, HZ times a second (a fast
+//                                 mouse reports 1000); counts the updates of WINDOW (an id from
+//                                 find, or none) meanwhile, one for each drawing request the
+//                                 server reports
+//   bare W H M GRID SECONDS       the practical limit: shared-memory get of a W x H block of the
+//                                 root, nearest stretch by M (with the white grid when GRID is 1,
+//                                 written with the stretch, the view then M * W - 1 wide), shared-
+//                                 memory put into a window; one round trip an update, the get
+//   follow W H M GRID SECONDS     the same for a magnifier that follows the pointer: each burst of
 //                                 XInput2 raw motion wakes it, one query finds the pointer, and the
-//                                 block there is got, stretched and put (WM_CLASS "bare", so glide
-//                                 can count its updates)
+//                                 block there is got, stretched and put (WM_CLASS "bare", so find
+//                                 and glide can count its updates)
+//   paced W H M GRID SECONDS      follow at the display's pace: after each update the socket rests
+//                                 unread for a refresh (16 ms), as Zoomlet's does
 //   key SYM COUNT                 presses a key COUNT times (to set a peer's options)
 //   move X Y                      the pointer to (X, Y)
 // Times are printed in microseconds, one line each; counts as "count N".
@@ -35,6 +44,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -90,7 +100,10 @@ void ShowPattern(Display *d) {
 }
 
 void MoveLatency(Display *d, int n, int x, int y) {
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> phaseUs(0, 99'999);
   for (int i = 0; i < n; ++i) {
+    std::this_thread::sleep_for(std::chrono::microseconds(phaseUs(random)));
     const int px = 400 + (i % 2) * 37;
     const int py = 300 + (i % 2) * 23;
     const auto from = Clock::now();
@@ -107,7 +120,10 @@ void ChangeLatency(Display *d, int n, int sx, int sy, int x, int y) {
                                  CWOverrideRedirect, &attrs);
   XMapRaised(d, w);
   XSync(d, False);
+  std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<int> phaseUs(0, 99'999);
   for (int i = 0; i < n; ++i) {
+    std::this_thread::sleep_for(std::chrono::microseconds(phaseUs(random)));
     const std::uint32_t colour = i % 2 ? 0xFF0000 : 0x0000FF;
     const auto from = Clock::now();
     XSetWindowBackground(d, w, colour);
@@ -145,15 +161,33 @@ Window FindClass(Display *d, Window w, const std::string &name) {
   return found;
 }
 
-void Glide(Display *d, double seconds, int hz, const std::string &name) {
+// Windows come and go while the tree is walked: an error about one that
+// went is no failure.
+int IgnoreErrors(Display *, XErrorEvent *) { return 0; }
+
+void Find(Display *d, const std::string &name, double seconds) {
+  XSetErrorHandler(IgnoreErrors);
+  const auto end = Clock::now() + std::chrono::duration<double>(seconds);
+  while (Clock::now() < end) {
+    if (const Window w = FindClass(d, XDefaultRootWindow(d), name)) {
+      std::printf("%lu\n", static_cast<unsigned long>(w));
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  std::fprintf(stderr, "x11_peer_probe: no window of class %s after %.0f s\n", name.c_str(), seconds);
+  std::exit(1);
+}
+
+// `target` 0: the glide alone, for what it costs the server itself.
+void Glide(Display *d, double seconds, int hz, Window target) {
   int damageEvent = 0;
   int damageError = 0;
-  const Window target = FindClass(d, XDefaultRootWindow(d), name);
-  if (!target || !XDamageQueryExtension(d, &damageEvent, &damageError)) {
-    std::fprintf(stderr, "x11_peer_probe: no window of class %s, or no DAMAGE\n", name.c_str());
+  if (!XDamageQueryExtension(d, &damageEvent, &damageError)) {
+    std::fprintf(stderr, "x11_peer_probe: no DAMAGE\n");
     std::exit(1);
   }
-  const Damage damage = XDamageCreate(d, target, XDamageReportRawRectangles);
+  const Damage damage = target ? XDamageCreate(d, target, XDamageReportRawRectangles) : 0;
   XSync(d, False);
   const auto step = std::chrono::microseconds(hz > 0 ? 1000000 / hz : 0);
   const auto start = Clock::now();
@@ -176,21 +210,25 @@ void Glide(Display *d, double seconds, int hz, const std::string &name) {
       if (Clock::now() < next) std::this_thread::sleep_for(std::chrono::microseconds(100));
     } while (Clock::now() < next);
   }
-  XDamageDestroy(d, damage);
+  if (damage) XDamageDestroy(d, damage);
   std::printf("moves %ld updates %ld\n", moves, updates);
 }
 
-// A W x H block of the root and a window M times its size, both shared
-// memory, and the nearest stretch from one to the other.
+// A W x H block of the root and a window M times its size (less one pixel
+// each way with the grid), both shared memory, and the nearest stretch from
+// one to the other: each source pixel a run of M, each distinct row made
+// once and copied for the rows that repeat it, the grid's column the last
+// pixel of each run and its rows white whole.
 class BareView {
  public:
-  BareView(Display *d, int w, int h, int m) : m_d(d), m_w(w), m_h(h), m_m(m) {
+  BareView(Display *d, int w, int h, int m, bool grid)
+      : m_d(d), m_w(w), m_h(h), m_m(m), m_grid(grid), m_tw(w * m - (grid ? 1 : 0)), m_th(h * m - (grid ? 1 : 0)) {
     Visual *visual = XDefaultVisual(d, 0);
     const auto depth = static_cast<unsigned>(XDefaultDepth(d, 0));
     m_src = XShmCreateImage(d, visual, depth, ZPixmap, nullptr, &m_in, static_cast<unsigned>(w),
                             static_cast<unsigned>(h));
-    m_dst = XShmCreateImage(d, visual, depth, ZPixmap, nullptr, &m_out, static_cast<unsigned>(w * m),
-                            static_cast<unsigned>(h * m));
+    m_dst = XShmCreateImage(d, visual, depth, ZPixmap, nullptr, &m_out, static_cast<unsigned>(m_tw),
+                            static_cast<unsigned>(m_th));
     for (auto [info, image] : {std::pair{&m_in, m_src}, std::pair{&m_out, m_dst}}) {
       info->shmid =
           shmget(IPC_PRIVATE, static_cast<std::size_t>(image->bytes_per_line * image->height), IPC_CREAT | 0600);
@@ -203,8 +241,8 @@ class BareView {
     shmctl(m_out.shmid, IPC_RMID, nullptr);
     XSetWindowAttributes attrs{};
     attrs.override_redirect = True;
-    m_win = XCreateWindow(d, XDefaultRootWindow(d), 0, XDisplayHeight(d, 0) - h * m, static_cast<unsigned>(w * m),
-                          static_cast<unsigned>(h * m), 0, CopyFromParent, InputOutput, nullptr, CWOverrideRedirect,
+    m_win = XCreateWindow(d, XDefaultRootWindow(d), 0, XDisplayHeight(d, 0) - m_th, static_cast<unsigned>(m_tw),
+                          static_cast<unsigned>(m_th), 0, CopyFromParent, InputOutput, nullptr, CWOverrideRedirect,
                           &attrs);
     std::string name = "bare";
     XClassHint hint{name.data(), name.data()};
@@ -223,21 +261,45 @@ class BareView {
   BareView(const BareView &) = delete;
   BareView &operator=(const BareView &) = delete;
 
-  // Gets the block at (x, y), stretches it and puts it; the caller settles.
+  // Gets the block at (x, y), stretches it and puts it; the next request
+  // with an answer settles the put.
   void Update(int x, int y) {
     XShmGetImage(m_d, XDefaultRootWindow(m_d), m_src, x, y, AllPlanes);
-    for (int row = 0; row < m_h * m_m; ++row) {
-      const auto *from = reinterpret_cast<const std::uint32_t *>(m_src->data + (row / m_m) * m_src->bytes_per_line);
+    constexpr std::uint32_t kWhite = 0xFFFFFF;
+    const std::uint32_t line = m_grid ? kWhite : 0;
+    const int cell = m_grid ? m_m - 1 : m_m;
+    const std::uint32_t *made = nullptr;
+    for (int row = 0; row < m_th; ++row) {
       auto *to = reinterpret_cast<std::uint32_t *>(m_dst->data + row * m_dst->bytes_per_line);
-      for (int col = 0; col < m_w * m_m; ++col) to[col] = from[col / m_m];
+      const int within = row % m_m;
+      if (m_grid && within == m_m - 1) {
+        std::fill_n(to, m_tw, kWhite);
+        made = nullptr;
+        continue;
+      }
+      if (within != 0 && made) {
+        std::memcpy(to, made, static_cast<std::size_t>(m_tw) * 4);
+        continue;
+      }
+      const auto *from = reinterpret_cast<const std::uint32_t *>(m_src->data + (row / m_m) * m_src->bytes_per_line);
+      std::uint32_t *out = to;
+      for (int col = 0; col < m_w - 1; ++col) {
+        std::fill_n(out, cell, from[col]);
+        out += cell;
+        if (m_grid) *out++ = line;
+      }
+      std::fill_n(out, cell, from[m_w - 1]);
+      made = to;
     }
-    XShmPutImage(m_d, m_win, m_gc, m_dst, 0, 0, 0, 0, static_cast<unsigned>(m_w * m_m),
-                 static_cast<unsigned>(m_h * m_m), False);
+    XShmPutImage(m_d, m_win, m_gc, m_dst, 0, 0, 0, 0, static_cast<unsigned>(m_tw), static_cast<unsigned>(m_th),
+                 False);
   }
 
  private:
   Display *m_d;
   int m_w, m_h, m_m;
+  bool m_grid;
+  int m_tw, m_th;
   XShmSegmentInfo m_in{};
   XShmSegmentInfo m_out{};
   XImage *m_src = nullptr;
@@ -252,21 +314,24 @@ long CpuUs() {
   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000L + usage.ru_utime.tv_usec + usage.ru_stime.tv_usec;
 }
 
-void Bare(Display *d, int w, int h, int m, double seconds) {
-  BareView view(d, w, h, m);
+void Bare(Display *d, int w, int h, int m, bool grid, double seconds) {
+  BareView view(d, w, h, m, grid);
   const long cpu0 = CpuUs();
   const auto end = Clock::now() + std::chrono::duration<double>(seconds);
   long count = 0;
   while (Clock::now() < end) {
     view.Update(400 + static_cast<int>(count % 50), 100);
-    XSync(d, False);
     ++count;
   }
+  XSync(d, False);
   std::printf("count %ld cpu_us %ld\n", count, CpuUs() - cpu0);
 }
 
-void Follow(Display *d, int w, int h, int m, double seconds) {
-  BareView view(d, w, h, m);
+// `paced`: at most one update a display refresh (16 ms), the first after a
+// rest at once, the socket unread until the refresh ends: the rule Zoomlet
+// keeps, so the two compare update for update.
+void Follow(Display *d, int w, int h, int m, bool grid, double seconds, bool paced) {
+  BareView view(d, w, h, m, grid);
   int opcode = 0;
   int event = 0;
   int error = 0;
@@ -302,6 +367,7 @@ void Follow(Display *d, int w, int h, int m, double seconds) {
     view.Update(x, y);  // the next query settles it
     XFlush(d);
     ++count;
+    if (paced) std::this_thread::sleep_for(std::chrono::milliseconds(16));
   }
   std::printf("count %ld cpu_us %ld\n", count, CpuUs() - cpu0);
 }
@@ -328,9 +394,11 @@ int main(int argc, char **argv) {
   if (what == "pattern") ShowPattern(d);
   else if (what == "move-latency") MoveLatency(d, arg(2), arg(3), arg(4));
   else if (what == "change-latency") ChangeLatency(d, arg(2), arg(3), arg(4), arg(5), arg(6));
-  else if (what == "glide" && argc == 5) Glide(d, std::atof(argv[2]), arg(3), argv[4]);
-  else if (what == "bare") Bare(d, arg(2), arg(3), arg(4), std::atof(argv[5]));
-  else if (what == "follow") Follow(d, arg(2), arg(3), arg(4), std::atof(argv[5]));
+  else if (what == "find" && argc == 4) Find(d, argv[2], std::atof(argv[3]));
+  else if (what == "glide" && argc == 5) Glide(d, std::atof(argv[2]), arg(3), std::strtoul(argv[4], nullptr, 0));
+  else if (what == "bare" && argc == 7) Bare(d, arg(2), arg(3), arg(4), arg(5) != 0, std::atof(argv[6]));
+  else if (what == "follow" && argc == 7) Follow(d, arg(2), arg(3), arg(4), arg(5) != 0, std::atof(argv[6]), false);
+  else if (what == "paced" && argc == 7) Follow(d, arg(2), arg(3), arg(4), arg(5) != 0, std::atof(argv[6]), true);
   else if (what == "key") Key(d, argv[2], arg(3));
   else if (what == "move") XTestFakeMotionEvent(d, -1, arg(2), arg(3), CurrentTime), XSync(d, False);
   else return 2;

@@ -206,11 +206,17 @@ void StretchPart(Surface &dst, const RECTL &part, const Axis &ax, const Axis &ay
   constexpr i64 kNone = std::numeric_limits<i64>::min();
   i64 previous = kNone;
   const Pixel *below = nullptr;
+  const Pixel *lastGridRow = nullptr;  // copying it beats filling anew
   for (LONG y = part.yBottom; y < part.yTop; ++y, row.Next()) {
     Pixel *out = dst.Row(y) + part.xLeft;
     while (gridRow != grid.rows.end() && *gridRow < y) ++gridRow;
     if (gridRow != grid.rows.end() && *gridRow == y) {
-      std::fill_n(out, width, grid.color);
+      if (lastGridRow) {
+        CopyRow(out, lastGridRow, width);
+      } else {
+        std::fill_n(out, width, grid.color);
+      }
+      lastGridRow = out;
       previous = kNone;
       continue;
     }

@@ -240,9 +240,17 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
     }
 
     if (m_pace.Quiet(now)) {
-      // A moving pointer's refresh: sleep through it, reading nothing.
+      // A moving pointer's refresh: sleep through it, reading nothing. The
+      // pointer is known to move, so no fallback query is due; a watch or
+      // a keyboard retry may wait out the refresh.
+      std::uint64_t sleepMs = m_pace.QuietUntil() - now;
+      if (limited) {
+        const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
+        sleepMs = std::min(sleepMs, static_cast<std::uint64_t>(std::max<std::int64_t>(leftMs, 1)));
+      }
       m_x.Flush();
-      poll(nullptr, 0, static_cast<int>(std::min(waitMs, m_pace.QuietUntil() - now)));
+      poll(nullptr, 0, static_cast<int>(sleepMs));
+      m_lastWake = NowMs();
       reading = Reading::IfReady;
       continue;
     }
