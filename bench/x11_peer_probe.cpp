@@ -222,7 +222,7 @@ void Glide(Display *d, double seconds, int hz, Window target) {
 class BareView {
  public:
   BareView(Display *d, int w, int h, int m, bool grid)
-      : m_d(d), m_w(w), m_h(h), m_m(m), m_grid(grid), m_tw(w * m - (grid ? 1 : 0)), m_th(h * m - (grid ? 1 : 0)) {
+      : m_d(d), m_w(w), m_m(m), m_grid(grid), m_tw(w * m - (grid ? 1 : 0)), m_th(h * m - (grid ? 1 : 0)) {
     Visual *visual = XDefaultVisual(d, 0);
     const auto depth = static_cast<unsigned>(XDefaultDepth(d, 0));
     m_src = XShmCreateImage(d, visual, depth, ZPixmap, nullptr, &m_in, static_cast<unsigned>(w),
@@ -297,7 +297,7 @@ class BareView {
 
  private:
   Display *m_d;
-  int m_w, m_h, m_m;
+  int m_w, m_m;
   bool m_grid;
   int m_tw, m_th;
   XShmSegmentInfo m_in{};
