@@ -7,14 +7,17 @@
 // Cases: the default record (16 x 16 at 7 with the grid, a 111 x 111
 // client) and the largest view the screen holds at factor 3. Counters:
 //   update_us               time per update (steady clock around the loop)
-//   bitblt_us               time inside GpiBitBlt per update, same run
-//   outside_bitblt          share of the update spent outside GpiBitBlt
+//   bitblt_us               time inside GpiBitBlt and the screen space's
+//                           WinReleasePS per update, same run: the runtime
+//                           holds the copy for the grid drawn after it and
+//                           draws both, at the latest, when the space goes
+//   outside_bitblt          share of the update spent outside those two
 //   allocations_per_update  operator new calls once warmed up; should be 0
 //
-// GpiBitBlt is timed where the program calls it: the link wraps the
-// symbol (--wrap=GpiBitBlt), so PaintView's call goes through a timer and
-// on to the runtime's own GpiBitBlt. The timer's two clock reads are in
-// bitblt_us, which makes outside_bitblt a slight underestimate.
+// GpiBitBlt and WinReleasePS are timed where the program calls them: the
+// link wraps the symbols (--wrap), so PaintView's calls go through a timer
+// and on to the runtime's own. The timer's clock reads are in bitblt_us,
+// which makes outside_bitblt a slight underestimate.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -50,6 +53,14 @@ extern "C" LONG __wrap_GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG cPoints, PPO
   const LONG result = __real_GpiBitBlt(hpsTarget, hpsSource, cPoints, aptl, lRop, flOptions);
   g_bitbltNs += Ns(Clock::now() - start);
   ++g_bitbltCalls;
+  return result;
+}
+
+extern "C" BOOL __real_WinReleasePS(HPS hps);
+extern "C" BOOL __wrap_WinReleasePS(HPS hps) {
+  const Clock::time_point start = Clock::now();
+  const BOOL result = __real_WinReleasePS(hps);
+  g_bitbltNs += Ns(Clock::now() - start);
   return result;
 }
 
