@@ -149,7 +149,8 @@ TEST(Stretch, AGridIsWhatLinesDrawnOverTheCopyWouldGive) {
     LONG step;
   } cases[] = {
       {"enlarged by 7, run by run", {0, 0, 16, 16}, {2, 1, 113, 112}, 7},
-      {"enlarged by 3, through the map", {0, 0, 40, 20}, {0, 0, 119, 59}, 3},
+      {"enlarged by 3, run by run", {0, 0, 40, 20}, {0, 0, 119, 59}, 3},
+      {"enlarged by 1.5, through the map", {0, 0, 40, 20}, {0, 0, 60, 30}, 3},
       {"unscaled", {0, 0, 30, 30}, {0, 0, 30, 30}, 5},
       {"shrunk", {0, 0, 60, 40}, {0, 0, 30, 20}, 4},
       {"partly off the source", {-3, -2, 10, 12}, {0, 0, 90, 97}, 7},

@@ -148,12 +148,13 @@ void FillRuns(Pixel *out, const Pixel *in, const ColumnMap &runs, std::size_t wi
 }
 
 // Builds the part of one target row that reads inside the source, target
-// columns [x0, x0 + width): through the column map or, enlarging by 4 or
-// more, run by run. The map is made once, for every row.
+// columns [x0, x0 + width): through the column map or, enlarging by 2 or
+// more, run by run (a block of four pixels a run costs less than a read of
+// the map a pixel, even for runs of two). The map is made once, for every row.
 class RowMaker {
  public:
   RowMaker(const Axis &ax, LONG x0, std::size_t width, ColumnMap &map)
-      : m_width(width), m_map(map), m_identity(ax.sw == ax.tw), m_runs(ax.tw >= 4 * ax.sw) {
+      : m_width(width), m_map(map), m_identity(ax.sw == ax.tw), m_runs(ax.tw >= 2 * ax.sw) {
     if (width == 0) return;
     m_first = ax.Source(ax.At(x0));
     if (m_identity) return;

@@ -8,7 +8,7 @@
 // magnifier's grid depends on it. Source pixels outside the source surface
 // read black; empty or inverted rectangles draw nothing.
 //
-// The column map (or, enlarging by 4 or more, the run lengths) is built
+// The column map (or, enlarging by 2 or more, the run lengths) is built
 // once a call, whatever the width, into a buffer the caller may keep from
 // one call to the next, so a steady stream of copies allocates nothing;
 // each distinct target row is built once, then copied for the rows that
