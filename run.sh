@@ -12,7 +12,7 @@ if [ -f "$bin/build.ninja" ]; then
   # Whatever it was configured with: ./test.sh's options serve as well.
   cmake --build "$bin" -j "${ZOOMLET_JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/null
 else
-  echo "Building Zoomlet in build/release (the first time only; about 40 s with 4 cores)..." >&2
+  echo "Building Zoomlet in build/release, the first time only: about 20 s on 4 cores..." >&2
   "$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF --target "${targets[@]}" >&2
 fi
 
