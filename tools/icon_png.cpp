@@ -16,7 +16,7 @@
 #include <variant>
 #include <vector>
 
-#include "core/resource/icon_format.h"
+#include "core/resource/IconFormat.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // default system commands, and what it draws.
 #include "Runtime.h"
 #include "core/gpi/ColorTable.h"
-#include "core/resource/default_icon.h"
-#include "core/resource/icon_draw.h"
+#include "core/resource/DefaultIcon.h"
+#include "core/resource/IconDraw.h"
 #include "core/win/IconTitle.h"
 
 namespace pm::test {
