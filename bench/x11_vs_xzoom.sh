@@ -27,6 +27,7 @@
 # programs interleaved within a round so that a busy machine's drift hits
 # all alike. MOVES latency trials (300 unless set). Installs nothing.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: x11_vs_xzoom.sh BUILD}" && pwd)
 command -v xzoom >/dev/null || { echo "xzoom is not installed: apt-get install xzoom" >&2; exit 1; }
 probe="$build/bench/x11_peer_probe"
@@ -43,19 +44,17 @@ pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  "$root/tests/x11/xvfb.sh" stop "$state/xvfb"
   rm -rf "$state"
 }
 trap cleanup EXIT
 fail() { echo "x11_vs_xzoom: $*" >&2; exit 1; }
 
-# The server picks a free display and writes its number once it listens.
-Xvfb -displayfd 3 -screen 0 "${screen_w}x${screen_h}x24" -nolisten tcp -noreset 3>"$state/display" \
-  >"$state/xvfb.log" 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
-for _ in $(seq 200); do [ -s "$state/display" ] && break; sleep 0.05; done
-[ -s "$state/display" ] || fail "Xvfb did not start: $(cat "$state/xvfb.log")"
-export DISPLAY=":$(head -n1 "$state/display")"
+# The server picks a free display itself (-displayfd).
+"$root/tests/x11/xvfb.sh" start "$state/xvfb" "${screen_w}x${screen_h}" || fail "Xvfb did not start"
+xvfb=$(cat "$state/xvfb/xvfb.pid")
+DISPLAY=$(cat "$state/xvfb/display")
+export DISPLAY
 "$probe" pattern
 
 # CPU time in ms from the scheduler's nanoseconds, all threads: finer than
