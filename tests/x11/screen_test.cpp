@@ -58,6 +58,64 @@ TEST_P(X11ScreenRead, ReadsTheRootPictureAndBlackOutsideTheScreen) {
 INSTANTIATE_TEST_SUITE_P(SharedAndPlain, X11ScreenRead, ::testing::Values(false, true),
                          [](const auto &p) { return p.param ? "Plain" : "Shared"; });
 
+// The block at the pointer, as a magnifier reads it after a move.
+Surface ReadAtPointer(X11Driver &driver) {
+  const POINTL p = driver.PointerPos();
+  Surface out;
+  driver.ReadScreen({p.x, p.y - 15, p.x + 16, p.y + 1}, out);
+  return out;
+}
+
+void ExpectPattern(const Surface &out, POINTL pointer, const char *what) {
+  int wrong = 0;
+  for (LONG y = 0; y < out.Height(); ++y)
+    for (LONG x = 0; x < out.Width(); ++x) {
+      const LONG sx = pointer.x + x;
+      const LONG sy = pointer.y - 15 + y;
+      if (out.At(x, y) != Pattern(sx, 767 - sy) && wrong++ == 0) ADD_FAILURE() << what << " at " << sx << "," << sy;
+    }
+  EXPECT_EQ(wrong, 0) << what;
+}
+
+// Moves the pointer and takes the move as the runtime would, the paint's
+// read following at once.
+void MoveAndTake(Probe &probe, X11Driver &driver, int x, int y) {
+  probe.MoveTo(x, y);
+  const POINTL want = PointFromX(x, y, 768);
+  for (int i = 0; i < 50; ++i) {
+    const auto e = driver.WaitEvent(100);
+    if (e && e->kind == InputKind::PointerMove && e->pt.x == want.x && e->pt.y == want.y) return;
+  }
+  ADD_FAILURE() << "no move to " << x << "," << y;
+}
+
+TEST(X11Screen, AReadAfterAPointerQueryCameWithItUnlessThePointerJumped) {
+  Probe probe;
+  probe.ShowPattern();
+  auto driver = MakeDriver(false, 600'000);
+  MoveAndTake(probe, *driver, 300, 300);
+  ExpectPattern(ReadAtPointer(*driver), driver->PointerPos(), "the first read, alone");
+  const unsigned long before = driver->ScreenReadsAhead();
+
+  x11_test::Collect(*driver);  // a refresh later: the next move is asked for at once
+  MoveAndTake(probe, *driver, 320, 290);  // within the margin
+  ExpectPattern(ReadAtPointer(*driver), driver->PointerPos(), "a read after a short move");
+  EXPECT_EQ(driver->ScreenReadsAhead(), before + 1) << "it came with the query";
+  ExpectPattern(ReadAtPointer(*driver), driver->PointerPos(), "the same read again, alone");
+  EXPECT_EQ(driver->ScreenReadsAhead(), before + 1) << "one read a flight";
+
+  x11_test::Collect(*driver);
+  MoveAndTake(probe, *driver, 900, 600);  // far past it
+  ExpectPattern(ReadAtPointer(*driver), driver->PointerPos(), "a read after a jump");
+  EXPECT_EQ(driver->ScreenReadsAhead(), before + 1);
+
+  x11_test::Collect(*driver);
+  MoveAndTake(probe, *driver, 1015, 760);  // its block past the screen's corner
+  const Surface corner = ReadAtPointer(*driver);
+  EXPECT_EQ(corner.At(15, 15), 0u) << "off the screen is black";
+  EXPECT_EQ(corner.At(0, 15), Pattern(1015, 760));
+}
+
 TEST(X11Screen, SizeIsTheRoots) {
   auto driver = MakeDriver();
   EXPECT_EQ(driver->ScreenWidth(), 1024);

@@ -2,10 +2,24 @@
 // on it, across all monitors. The magnifier reads the same block on every
 // paint, so the image (a shared segment where the server has MIT-SHM) is
 // kept from one read to the next and only a new size costs anything.
+//
+// A read that follows the pointer is one flight with the pointer query
+// (PointerFlight.h): the query carries a read of the screen around the
+// block the last read took, placed as it was against the pointer then, with
+// kMarginPx on every side. The read that comes next, if its block falls
+// inside and it comes within kFreshMs, is copied from there and asks the
+// server nothing; a pointer that jumped past the margin is read as always.
+// Only small blocks are read ahead: for a large one the copy costs more
+// than the wait it saves.
 #pragma once
 
+#include <chrono>
+#include <optional>
+
+#include "drivers/x11/Geometry.h"
 #include "drivers/x11/ImageBuffer.h"
 #include "drivers/x11/PixelFormat.h"
+#include "drivers/x11/PointerFlight.h"
 #include "drivers/x11/SharedView.h"
 #include "drivers/x11/XConnection.h"
 #include "gfx/Surface.h"
@@ -17,15 +31,34 @@ class ScreenReader {
   // A surface whose pixels live in `memory` is filled in place.
   ScreenReader(XConnection &x, const PixelFormat &format, bool shared, SharedPixels &memory);
 
+  static constexpr int kMarginPx = 32;
+  static constexpr int kLargestAhead = 128;  // a side of the block, in pixels
+  static constexpr auto kFresh = std::chrono::milliseconds(4);
+
   bool Shared() const { return m_image.Shared(); }
-  // `rect` in the platform's screen coordinates; outside the screen is black.
-  void Read(const RECTL &rect, Surface &out);
+  // `rect` in the platform's screen coordinates; outside the screen is
+  // black. `pointer` (X's terms) is where the pointer was last found.
+  void Read(const RECTL &rect, Surface &out, XPoint pointer);
+  // The pointer query, with the read ahead when there is one to make;
+  // nullopt when the query failed.
+  std::optional<PointerAnswer> QueryPointer(XPoint last);
+  // Reads served from a read ahead, for tests and diagnostics.
+  unsigned long ReadsAhead() const { return m_readsAhead; }
 
  private:
+  bool FromAhead(const XRect &wanted, Surface &out);
+
   XConnection &m_x;
   const PixelFormat &m_format;
   ImageBuffer m_image;
   SharedView m_direct;
+  int m_shmMajor = 0;  // 0: no MIT-SHM, no reads ahead
+  ImageBuffer m_ahead;
+  // The last read's block against the pointer then, if small.
+  std::optional<XRect> m_plan;
+  XRect m_aheadArea;
+  std::optional<std::chrono::steady_clock::time_point> m_aheadAt;  // when read ahead, until used
+  unsigned long m_readsAhead = 0;
 };
 
 }  // namespace pm::x11

@@ -75,7 +75,7 @@ class X11Driver final : public DisplayDriver {
   void DescribeTopLevel(SurfaceId id, const TopLevelInfo &info) override;
   void SetTopLevelIcon(SurfaceId id, const Surface &icon) override;
 
-  void ReadScreen(const RECTL &rect, Surface &out) override { m_reader.Read(rect, out); }
+  void ReadScreen(const RECTL &rect, Surface &out) override { m_reader.Read(rect, out, PointerInX()); }
   std::pmr::memory_resource *PixelMemory() override { return &m_pixels; }
   void WillDraw(SurfaceId id) override;
   bool CanWatchScreen() const override { return m_watch.Available(); }
@@ -101,6 +101,8 @@ class X11Driver final : public DisplayDriver {
   bool KeyboardGrabbed() const { return m_keyboardGrabbed; }
   // Round trips made to ask where the pointer is.
   std::uint64_t PointerQueries() const { return m_pointerQueries; }
+  // Screen reads that came with a pointer query, asking nothing more.
+  unsigned long ScreenReadsAhead() const { return m_reader.ReadsAhead(); }
 
  private:
   using Handler = void (X11Driver::*)(XEvent &);
@@ -115,6 +117,9 @@ class X11Driver final : public DisplayDriver {
   std::optional<InputEvent> Take();
   void Dispatch(XEvent &e);
   void QueryPointer();
+  XPoint PointerInX() const {
+    return {static_cast<short>(m_pointer.x), static_cast<short>(m_x.RootHeight() - 1 - m_pointer.y)};
+  }
   void PushPointer(InputKind kind, int rootX, int rootY, int button, std::uint64_t timeMs);
   std::uint64_t Monotonic(std::uint64_t timeMs);
   void UpdateKeyboardGrab(SurfaceId id, const TopLevelWindow &w);

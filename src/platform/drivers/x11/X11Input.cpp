@@ -69,18 +69,13 @@ std::uint64_t X11Driver::Monotonic(std::uint64_t timeMs) {
   return m_lastTime;
 }
 
+// With the screen read that is likely to follow, in one flight (ScreenReader).
 void X11Driver::QueryPointer() {
-  Window root = 0;
-  Window child = 0;
-  int rx = 0;
-  int ry = 0;
-  int wx = 0;
-  int wy = 0;
-  unsigned int mask = 0;
   ++m_pointerQueries;
-  // False: the pointer is on another screen of this display.
-  if (!XQueryPointer(m_x.Get(), m_x.Root(), &root, &child, &rx, &ry, &wx, &wy, &mask)) return;
-  PushPointer(InputKind::PointerMove, rx, ry, 0, NowMs());
+  const auto answer = m_reader.QueryPointer(PointerInX());
+  // Not the same screen: the pointer is on another screen of this display.
+  if (!answer || !answer->sameScreen) return;
+  PushPointer(InputKind::PointerMove, answer->rootX, answer->rootY, 0, NowMs());
 }
 
 void X11Driver::OnButton(XEvent &e) {
