@@ -159,7 +159,7 @@ TEST(ZoomletMenu, StartUpExtendsTheSystemMenu) {
     if (c.stored) session.Store(scenario::Bytes(*c.stored));
     const bool fMinimized = c.stored && (*c.stored)[0] == 1;
     const auto done = session.Run(std::string(fMinimized ? "" : "move 50 50\ndblclick 1\n") + LookAtTheMenu());
-    EXPECT_EQ(done.status, 1) << done.errors;
+    EXPECT_EQ(done.status, 0) << done.errors;
     const Handles h = HandlesOf(session);
     ASSERT_FALSE(h.pullDown.empty());
 
@@ -242,7 +242,7 @@ TEST(ZoomletMenu, IconMenuCommands) {
     Session session;
     const auto done =
         session.Run("move 50 50\ndblclick 1\n" + c.keys + kRestore + "move 500 500\nshot view.png\n");
-    EXPECT_EQ(done.status, 1) << done.errors;
+    EXPECT_EQ(done.status, 0) << done.errors;
     const Handles h = HandlesOf(session);
     EXPECT_EQ(session.Stored(), c.restored);
 
@@ -313,7 +313,7 @@ TEST(ZoomletMenu, StartsAsTheIconAndRestoresToTheStoredPlace) {
   Session session;
   session.Store(scenario::Bytes({1, 1, 40, 50, 7, 16, 16}));
   const auto done = session.Run("shot icon.png\n" + LookAtTheMenu() + kRestore + "move 500 500\nshot view.png\n");
-  EXPECT_EQ(done.status, 1) << done.errors;
+  EXPECT_EQ(done.status, 0) << done.errors;
   EXPECT_EQ(session.Stored(), (Record{0, 1, 40, 50, 7, 16, 16}));
   EXPECT_EQ(session.Calls("WinWriteProfileData").size(), 1u) << "only the restore writes";
 

@@ -136,6 +136,7 @@ pid_t Session::Spawn(const std::string &name, const fs::path &script) {
   setenv("PM_HEADLESS_SHOTS", m_folder.c_str(), 1);
   setenv("PM_TRACE", (m_folder / (name + ".trace")).c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (m_folder / "run").c_str(), 1);
+  for (const auto &[variable, value] : m_env) setenv(variable.c_str(), value.c_str(), 1);
   execl(ZOOMLET_PATH, "zoomlet", static_cast<char *>(nullptr));
   _exit(127);
 }

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/gfx/Surface.h"
@@ -34,6 +35,8 @@ class Session {
   Session &operator=(const Session &) = delete;
 
   const fs::path &Folder() const { return m_folder; }
+  // A variable the next runs get on top of the session's own.
+  void SetEnv(const std::string &name, const std::string &value) { m_env.emplace_back(name, value); }
 
   // Runs zoomlet on `script` to its end.
   Finished Run(const std::string &script, const std::string &name = "zoomlet");
@@ -63,6 +66,7 @@ class Session {
   pid_t m_running = -1;
   int m_pipe = -1;
   std::string m_runningName;
+  std::vector<std::pair<std::string, std::string>> m_env;
 };
 
 // Where the view lies on the screen and how it is enlarged; the defaults

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ std::size_t IndexOf(const std::vector<std::string> &lines, const std::string &pr
 TEST(Zoomlet, FirstStartWithoutAProfile) {
   Session session;
   const auto done = session.Run("shot start.png\n");
-  EXPECT_EQ(done.status, 1) << done.errors;  // WinTerminate's TRUE
+  EXPECT_EQ(done.status, 0) << done.errors;  // a normal end
   const auto positions = session.Calls("WinSetWindowPos");
   ASSERT_FALSE(positions.empty());
   EXPECT_NE(positions[0].find(", 0x0, 7, 7, 119, 119, 0x3)"), std::string::npos) << positions[0];
@@ -63,7 +64,7 @@ TEST(Zoomlet, ViewShowsTheBlockAtThePointer) {
     Session session;
     if (!fGrid) session.Store(scenario::Bytes({0, 0, 7, 7, 7, 16, 16}));
     const auto done = session.Run("move 100 200\nshot view.png\nmove 300 500\nshot moved.png\n");
-    EXPECT_EQ(done.status, 1) << done.errors;
+    EXPECT_EQ(done.status, 0) << done.errors;
     SCOPED_TRACE(fGrid ? "grid on" : "grid off");
     ExpectView(session.Shot("view.png"), {100, 200}, {.fGrid = fGrid});
     ExpectView(session.Shot("moved.png"), {300, 500}, {.fGrid = fGrid});
@@ -74,7 +75,7 @@ TEST(Zoomlet, DragMovesTheWindowAndSavesWhereItEnded) {
   Session session;
   // The first paint after the drag records it: the next pointer move causes one.
   const auto done = session.Run("move 50 50\ndrag 243 193\nmove 300 300\nshot moved.png\n");
-  EXPECT_EQ(done.status, 1) << done.errors;
+  EXPECT_EQ(done.status, 0) << done.errors;
   const auto stored = session.Stored();
   ASSERT_TRUE(stored);
   EXPECT_EQ(*stored, (Record{0, 1, 200, 150, 7, 16, 16}));
@@ -93,7 +94,7 @@ TEST(Zoomlet, DragMovesTheWindowAndSavesWhereItEnded) {
 TEST(Zoomlet, DragThatEndsWhereItBeganWritesNothing) {
   Session session;
   const auto done = session.Run("move 50 50\npress 1\nmove 90 80\nmove 120 40\nmove 50 50\nrelease 1\nmove 60 60\n");
-  EXPECT_EQ(done.status, 1) << done.errors;
+  EXPECT_EQ(done.status, 0) << done.errors;
   EXPECT_FALSE(session.StoredBytes());
   EXPECT_EQ(session.Calls("WinQueryWindowPos").size(), 1u) << "the move was still recorded";
 }
@@ -113,7 +114,7 @@ TEST(Zoomlet, ResizeSnapsToWholeEnlargedPixels) {
   for (const Case &c : cases) {
     Session session;
     const auto done = session.Run(c.script + "shot resized.png\n");
-    EXPECT_EQ(done.status, 1) << done.errors;
+    EXPECT_EQ(done.status, 0) << done.errors;
     EXPECT_EQ(session.Stored(), c.expected) << c.what;
   }
 }
@@ -121,7 +122,7 @@ TEST(Zoomlet, ResizeSnapsToWholeEnlargedPixels) {
 TEST(Zoomlet, DoubleClickMinimizesAndSaves) {
   Session session;
   const auto done = session.Run("move 50 50\ndblclick 1\nshot icon.png\n");
-  EXPECT_EQ(done.status, 1) << done.errors;
+  EXPECT_EQ(done.status, 0) << done.errors;
   EXPECT_EQ(session.Stored(), (Record{1, 1, 7, 7, 7, 16, 16}));
   const pm::Surface shot = session.Shot("icon.png");
   EXPECT_EQ(shot.At(50, 50), pm::WallpaperPixel(50, 50)) << "the restored window is gone";
@@ -144,7 +145,7 @@ TEST(Zoomlet, DamagedProfileEntriesStartAUsableWindow) {
     Session session;
     session.Store(c.bytes);
     const auto done = session.Run("move 100 200\nshot view.png\n");
-    EXPECT_EQ(done.status, 1) << c.what << ": " << done.errors;
+    EXPECT_EQ(done.status, 0) << c.what << ": " << done.errors;
     const auto positions = session.Calls("WinSetWindowPos");
     ASSERT_FALSE(positions.empty()) << c.what;
     EXPECT_NE(positions[0].find(c.placed), std::string::npos) << c.what << ": " << positions[0];
@@ -172,7 +173,7 @@ TEST(Zoomlet, ShutdownOrder) {
     Session session;
     if (c.stored) session.Store(scenario::Bytes(*c.stored));
     const auto done = session.Run(c.script);
-    EXPECT_EQ(done.status, 1) << done.errors;
+    EXPECT_EQ(done.status, 0) << done.errors;
     const auto trace = session.TraceLines();
     // The last top-level calls, after the message loop ended.
     std::size_t i = trace.size();
@@ -220,8 +221,27 @@ TEST(Zoomlet, SecondInstanceIsRefused) {
 
   session.Send("shot first.png\n");
   const auto first = session.Finish();
-  EXPECT_EQ(first.status, 1) << first.errors;
+  EXPECT_EQ(first.status, 0) << first.errors;
   ExpectView(session.Shot("first.png"), {100, 200}, {});
+}
+
+TEST(Zoomlet, ADisplayThatCannotBeOpenedSaysSoAndFails) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string message;
+  } cases[] = {
+      {{{"PM_DISPLAY", "x11"}, {"DISPLAY", ":65000"}}, "DISPLAY: cannot open display \":65000\"\n"},
+      {{{"PM_HEADLESS_SCREEN", "0x0"}}, "PM_HEADLESS_SCREEN"},
+  };
+  for (const auto &c : cases) {
+    Session session;
+    for (const auto &[name, value] : c.env) session.SetEnv(name, value);
+    const auto done = session.Run("move 60 60\n");
+    EXPECT_EQ(done.status, 2) << done.errors;
+    EXPECT_EQ(done.errors.find(c.message), 0u) << done.errors;
+    EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), 1) << done.errors;
+    EXPECT_FALSE(session.StoredBytes());
+  }
 }
 
 TEST(Zoomlet, AKilledInstanceDoesNotBlockTheNext) {
@@ -230,7 +250,7 @@ TEST(Zoomlet, AKilledInstanceDoesNotBlockTheNext) {
   session.Send("move 100 200\n");
   session.Kill();
   const auto next = session.Run("move 60 60\n", "next");
-  EXPECT_EQ(next.status, 1) << next.errors;
+  EXPECT_EQ(next.status, 0) << next.errors;
   EXPECT_TRUE(session.Calls("WinMessageBox", "next").empty());
   EXPECT_EQ(session.Calls("WinAddSwitchEntry", "next").size(), 1u);
 }
