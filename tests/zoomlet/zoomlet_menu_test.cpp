@@ -293,14 +293,12 @@ TEST(ZoomletMenu, IconMenuCommands) {
         "WinSendMsg(" + h.frame + ", 0x42, 0x3, 0) = 0x1", "WinWriteProfileData, 0xE) = 0x1"};
     EXPECT_EQ(nested, detach);
 
-    // The first paint after the restore finds the latch of the double
-    // click's press and takes the frame's place: where it was, the new size.
+    // The release of the double click's first press ends its tracking, and
+    // the paint it causes records the frame where it was, before the minimize.
     const LONG cxFrame = c.view.m * c.view.cSource - (c.view.fGrid ? 1 : 0) + 8;
     const auto positions = session.Calls("WinQueryWindowPos");
     ASSERT_EQ(positions.size(), 1u);
-    EXPECT_NE(positions[0].find("cy=" + std::to_string(cxFrame) + " cx=" + std::to_string(cxFrame) + " y=7 x=7 "),
-              std::string::npos)
-        << positions[0];
+    EXPECT_NE(positions[0].find("cy=119 cx=119 y=7 x=7 "), std::string::npos) << positions[0];
     const pm::Surface view = session.Shot("view.png");
     scenario::ExpectView(view, {500, 500}, c.view);
     const LONG xLast = 7 + cxFrame - 1;

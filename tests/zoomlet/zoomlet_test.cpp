@@ -91,6 +91,23 @@ TEST(Zoomlet, DragMovesTheWindowAndSavesWhereItEnded) {
   EXPECT_NE(shot.At(201, 151), pm::WallpaperPixel(201, 151));
 }
 
+TEST(Zoomlet, AFinishedDragIsKeptWithoutAnotherPointerMove) {
+  const struct {
+    const char *what;
+    std::string after;  // what follows the drag, the pointer left where the drag ended
+    Record expected;
+  } cases[] = {
+      {"the session ends", "", {0, 1, 200, 150, 7, 16, 16}},
+      {"a double click in place minimizes", "dblclick 1\n", {1, 1, 200, 150, 7, 16, 16}},
+  };
+  for (const auto &c : cases) {
+    Session session;
+    const auto done = session.Run("move 50 50\ndrag 243 193\n" + c.after);
+    EXPECT_EQ(done.status, 0) << done.errors;
+    EXPECT_EQ(session.Stored(), c.expected) << c.what;
+  }
+}
+
 TEST(Zoomlet, DragThatEndsWhereItBeganWritesNothing) {
   Session session;
   const auto done = session.Run("move 50 50\npress 1\nmove 90 80\nmove 120 40\nmove 50 50\nrelease 1\nmove 60 60\n");
