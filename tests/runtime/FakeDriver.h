@@ -51,12 +51,16 @@ class FakeDriver : public DisplayDriver {
   bool Grabbed() const { return m_grabbed; }
   std::vector<RECTL> presented;  // every damaged rectangle, in order
   std::map<SurfaceId, Surface> icons;
+  std::vector<RECTL> monitors;  // primary first; none: the screen is one
 
   // The screen as the user would see it.
   Pixel ScreenAt(LONG x, LONG y) const;
 
   LONG ScreenWidth() const override { return m_width; }
   LONG ScreenHeight() const override { return m_height; }
+  std::vector<RECTL> Monitors() const override {
+    return monitors.empty() ? DisplayDriver::Monitors() : monitors;
+  }
   void CreateTopLevel(SurfaceId id, const TopLevelInfo &) override;
   void DestroyTopLevel(SurfaceId id) override;
   void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) override;

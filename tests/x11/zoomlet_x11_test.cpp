@@ -202,6 +202,54 @@ TEST_F(ZoomletX11, DoubleClickGivesTheIconWhoseMenuSetsAFactorAndRestores) {
       [&] { return ViewMismatches(probe, ClientOf(*frame), 600, 300, true, 5, (*stored)[5], (*stored)[6]) == 0; }));
 }
 
+// Two RandR monitors side by side (as `xrandr --right-of` lays them out):
+// a short primary one on the left, a full-height one on its right, so no
+// monitor shows the root's lower-left corner. Gone again at the end.
+class SplitMonitors {
+ public:
+  SplitMonitors() {
+    Run("xrandr --setmonitor '*left' 400/100x300/75+0+0 screen && xrandr --setmonitor right 624/150x768/200+400+0 none");
+  }
+  ~SplitMonitors() { Run("xrandr --delmonitor left; xrandr --delmonitor right"); }
+  SplitMonitors(const SplitMonitors &) = delete;
+  SplitMonitors &operator=(const SplitMonitors &) = delete;
+  bool Ok() const { return m_ok; }
+
+ private:
+  void Run(const std::string &command) { m_ok = std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+  bool m_ok = false;
+};
+
+TEST_F(ZoomletX11, WithTheScreensCornerOnNoMonitorTheWindowAndIconAreOnThePrimary) {
+  const SplitMonitors monitors;
+  ASSERT_TRUE(monitors.Ok()) << "xrandr --setmonitor";
+  const Place frame = StartShown();
+  EXPECT_EQ(frame.x, 7);
+  EXPECT_EQ(frame.y, 300 - 7 - 119) << "7 pixels from the primary monitor's lower-left corner";
+  EXPECT_FALSE(session.Stored()) << "the record is the user's to change";
+
+  const std::size_t before = SettledPaints(session, "zoomlet", 100);
+  probe.MoveTo(frame.x + 60, frame.y + 60);
+  ASSERT_TRUE(PollUntil([&] { return session.Calls("WinBeginPaint", "zoomlet").size() > before; }));
+  for (int i = 0; i < 2; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    probe.Button(1, true);
+    probe.Button(1, false);
+  }
+  // The press tracked the frame where it stands, and that is recorded.
+  const Record minimized = {1, 1, 7, 768 - 300 + 7, 7, 16, 16};
+  EXPECT_EQ(session.StoredWithin(minimized), minimized);
+  std::optional<Place> icon;
+  ASSERT_TRUE(PollUntil([&] {
+    icon = FindWindow(probe, "Zoomlet");
+    return icon && icon->width < 119;
+  })) << "an icon";
+  EXPECT_GE(icon->x, 0);
+  EXPECT_LE(icon->x + icon->width, 400);
+  EXPECT_LE(icon->y + icon->height, 300) << "along the bottom of the primary monitor";
+  EXPECT_GT(icon->y + icon->height, 300 - 2 * icon->height);
+}
+
 // The second names the same server another way: its screen, and the local socket.
 TEST_F(ZoomletX11, ASecondInstanceOnTheSameDisplayIsRefused) {
   StartShown("first");

@@ -108,6 +108,17 @@ TEST(Zoomlet, AFinishedDragIsKeptWithoutAnotherPointerMove) {
   }
 }
 
+TEST(Zoomlet, AStoredPlaceOffTheScreenOpensOnIt) {
+  Session session;
+  session.Store(scenario::Bytes({0, 1, 3000, 2000, 7, 16, 16}));
+  // The 119-pixel frame goes into the screen's upper-right corner, its client 4 pixels in.
+  const auto done = session.Run("move 300 300\nshot start.png\n");
+  EXPECT_EQ(done.status, 0) << done.errors;
+  ExpectView(session.Shot("start.png"), {300, 300}, {.x0 = 1024 - 119 + 4, .y0 = 768 - 119 + 4});
+  EXPECT_EQ(session.Stored(), (Record{0, 1, 3000, 2000, 7, 16, 16})) << "the record is the user's to change";
+  EXPECT_TRUE(session.Calls("WinWriteProfileData").empty());
+}
+
 TEST(Zoomlet, DragThatEndsWhereItBeganWritesNothing) {
   Session session;
   const auto done = session.Run("move 50 50\npress 1\nmove 90 80\nmove 120 40\nmove 50 50\nrelease 1\nmove 60 60\n");

@@ -12,6 +12,7 @@
 #include <memory_resource>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "os2def.h"
 
@@ -62,6 +63,9 @@ class DisplayDriver {
 
   virtual LONG ScreenWidth() const = 0;
   virtual LONG ScreenHeight() const = 0;
+  // The monitors that show the screen, the primary first (rectangles with
+  // an exclusive upper-right); where the display tells of none, the screen.
+  virtual std::vector<RECTL> Monitors() const { return {{0, 0, ScreenWidth(), ScreenHeight()}}; }
 
   // Top-level surfaces. `rect` is the window's place on the screen
   // (exclusive upper-right); a hidden surface is not shown but keeps its pixels.

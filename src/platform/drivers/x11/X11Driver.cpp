@@ -48,7 +48,8 @@ X11Driver::X11Driver(const X11Config &config)
       m_pixels(m_x, WantShm(m_x, config)),
       m_reader(m_x, m_format, WantShm(m_x, config), m_pixels),
       m_raw(m_x),
-      m_watch(m_x) {
+      m_watch(m_x),
+      m_monitors(m_x.Get()) {
   InstallHandlers();
   XSelectInput(m_x.Get(), m_x.Root(), StructureNotifyMask);  // the screen's size
   m_clock.Tie(ServerTimeNow(m_x));
@@ -69,6 +70,13 @@ X11Driver::~X11Driver() {
   if (m_grabbed) XUngrabPointer(m_x.Get(), CurrentTime);
   m_windows.clear();
   XSync(m_x.Get(), False);
+}
+
+std::vector<RECTL> X11Driver::Monitors() const {
+  std::vector<RECTL> out;
+  for (const XRect &r : m_monitors.Read()) out.push_back(FromX(r, m_x.RootHeight()));
+  if (out.empty()) out.push_back({0, 0, ScreenWidth(), ScreenHeight()});
+  return out;
 }
 
 // --- Top-level windows ---

@@ -35,6 +35,7 @@
 
 #include "drivers/DisplayDriver.h"
 #include "drivers/x11/Geometry.h"
+#include "drivers/x11/Monitors.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/RawMotion.h"
 #include "drivers/x11/ScreenReader.h"
@@ -64,6 +65,7 @@ class X11Driver final : public DisplayDriver {
   std::string DisplayName() const override { return ServerName(DisplayString(m_x.Get())); }
   LONG ScreenWidth() const override { return m_x.RootWidth(); }
   LONG ScreenHeight() const override { return m_x.RootHeight(); }
+  std::vector<RECTL> Monitors() const override;
 
   void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) override;
   void DestroyTopLevel(SurfaceId id) override;
@@ -139,6 +141,7 @@ class X11Driver final : public DisplayDriver {
   RawMotion m_raw;
   ScreenWatch m_watch;
   std::array<Handler, LASTEvent> m_handlers{};
+  mutable MonitorList m_monitors;
 
   std::map<SurfaceId, std::unique_ptr<TopLevelWindow>> m_windows;
   std::vector<SurfaceId> m_stack;  // bottom to top
