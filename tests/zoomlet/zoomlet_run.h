@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/gfx/Surface.h"
+#include "gfx/Surface.h"
 
 namespace scenario {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gfx/Wallpaper.h"
+#include "gfx/Wallpaper.h"
 #include "zoomlet_run.h"
 
 namespace {
