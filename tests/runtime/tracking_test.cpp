@@ -252,7 +252,11 @@ TEST(TrackerFollowTest, EdgesGridLimitsAndBoundary) {
       {"minimum without grid", TF_LEFT, 90, 0, {160, 100, 200, 180}},
       {"minimum on the grid", TF_LEFT | TF_GRID, 90, 0, {156, 100, 200, 180}},
       {"maximum", TF_RIGHT, 500, 0, {100, 100, 320, 180}},
-      {"maximum on the grid", TF_TOP | TF_GRID, 0, 500, {100, 100, 200, 240}},
+      // The boundary (240) comes before the maximum (250): the largest size on the grid within it.
+      {"maximum on the grid", TF_TOP | TF_GRID, 0, 500, {100, 100, 200, 236}},
+      {"boundary on the grid, right", TF_RIGHT | TF_GRID, 150, 0, {100, 100, 319, 180}},
+      {"boundary on the grid, bottom", TF_BOTTOM | TF_GRID, 0, -150, {100, 2, 200, 180}},
+      {"boundary on the grid, left", TF_LEFT | TF_GRID, -150, 0, {2, 100, 200, 180}},
       {"boundary holds a moving edge", TF_BOTTOM, 0, -150, {100, 0, 200, 180}},
       {"all in the boundary", TF_MOVE | TF_ALLINBOUNDARY, 300, -300, {220, 0, 320, 80}},
       {"partly out is allowed", TF_MOVE, 300, -300, {400, -200, 500, -120}},

@@ -147,6 +147,19 @@ TEST(Zoomlet, ResizeSnapsToWholeEnlargedPixels) {
   }
 }
 
+TEST(Zoomlet, ResizeAgainstTheScreensEdgeKeepsToTheGrid) {
+  Session session;
+  // The right border runs from x 1010 to 1013; two enlarged pixels more would pass the edge.
+  session.Store(scenario::Bytes({0, 1, 895, 7, 7, 16, 16}));
+  const auto done = session.Run("move 1011 60\ndrag 1023 60\nshot resized.png\n");
+  EXPECT_EQ(done.status, 0) << done.errors;
+  EXPECT_EQ(session.Stored(), (Record{0, 1, 895, 7, 7, 17, 16}));
+  const pm::Surface shot = session.Shot("resized.png");
+  const LONG xRight = 895 + 17 * 7 - 1 + 8;  // one enlarged pixel more, the grid's own width
+  EXPECT_NE(shot.At(xRight - 1, 60), pm::WallpaperPixel(xRight - 1, 60)) << "the border's right column";
+  EXPECT_EQ(shot.At(xRight, 60), pm::WallpaperPixel(xRight, 60)) << "and nothing beyond it";
+}
+
 TEST(Zoomlet, DoubleClickMinimizesAndSaves) {
   Session session;
   const auto done = session.Run("move 50 50\ndblclick 1\nshot icon.png\n");
