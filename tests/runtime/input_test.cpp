@@ -203,5 +203,87 @@ TEST_F(InputTest, KeysGoToTheTopFramesClient) {
   OK_SEQUENCE(*log, expected, "keys, passed up to the owner");
 }
 
+
+// Keys follow the focus: the frame shown last, or clicked last (an icon
+// too), not merely the topmost one.
+TEST_F(InputTest, KeysGoToTheFrameWithTheFocus) {
+  HWND otherClient = NULLHANDLE;
+  const HWND other = MakeFrame(FCF_SIZEBORDER | FCF_SYSMENU, {150, 10, 250, 110}, &otherClient);
+  WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+  Drain();
+  log->Watch(other, "other");
+  log->Watch(otherClient, "other client");
+  const auto keyTo = [&](const char *key, const char *context, const MessageRow *expected) {
+    log->Clear();
+    driver->Key(key);
+    Drain();
+    OK_SEQUENCE(*log, expected, context);
+  };
+  static const MessageRow toOther[] = {{WM_CHAR, kPosted | kMp2, 0, 'x', "other client"},
+                                       {WM_CHAR, kDefProc, 0, 0, "other client"},
+                                       {WM_CHAR, kSent, 0, 0, "other"},
+                                       {0, 0}};
+  keyTo("x", "the frame shown last, though it is beneath", toOther);
+
+  driver->Move(50, 50);
+  driver->Click();
+  Drain();
+  static const MessageRow toFirst[] = {{WM_CHAR, kPosted | kMp2, 0, 'y', "client"},
+                                       {WM_CHAR, kDefProc, 0, 0, "client"},
+                                       {WM_CHAR, kSent, 0, 0, "frame"},
+                                       {0, 0}};
+  keyTo("y", "the frame clicked last", toFirst);
+
+  // Minimized, the other frame is an icon above the first, and a click on
+  // it opens its menu; once that is closed, the icon's frame has the keys.
+  WinSetWindowPos(other, HWND_TOP, 0, 0, 0, 0, SWP_MINIMIZE | SWP_ZORDER);
+  SWP icon{};
+  WinQueryWindowPos(other, &icon);
+  driver->Move(icon.x + 4, icon.y + 4);
+  driver->Click();
+  driver->Key("Escape");
+  Drain();
+  static const MessageRow toIcon[] = {
+      {WM_CHAR, kPosted | kMp2, 0, 'z', "other"}, {WM_CHAR, kSent | kOptional, 0, 0, "other"}, {0, 0}};
+  keyTo("z", "the icon clicked last", toIcon);
+}
+
+TEST_F(InputTest, ChordsAndFunctionKeys) {
+  driver->Key("F5");
+  driver->Key("Alt+x");
+  driver->Key("Ctrl+Shift+F12");
+  Drain();
+  static const MessageRow expected[] = {
+      {WM_CHAR, kPosted | kMp1 | kMp2, KC_VIRTUALKEY | (1u << 16), (VK_F1 + 4u) << 16, "client"},
+      {WM_CHAR, kDefProc, 0, 0, "client"},
+      {WM_CHAR, kSent, 0, 0, "frame"},
+      {WM_CHAR, kPosted | kMp1 | kMp2, KC_CHAR | KC_ALT | (1u << 16), 'x', "client"},
+      {WM_CHAR, kDefProc, 0, 0, "client"},
+      {WM_CHAR, kSent, 0, 0, "frame"},
+      {WM_CHAR, kPosted | kMp1 | kMp2, KC_VIRTUALKEY | KC_CTRL | KC_SHIFT | (1u << 16), unsigned{VK_F12} << 16,
+       "client"},
+      {WM_CHAR, kDefProc, 0, 0, "client"},
+      {WM_CHAR, kSent, 0, 0, "frame"},
+      {0, 0}};
+  OK_SEQUENCE(*log, expected, "chords and function keys");
+}
+
+TEST_F(InputTest, TheSystemKeysAreCommandsToTheFrameWithTheFocus) {
+  driver->Key("Alt+Space");
+  driver->Key("Shift+Escape");
+  driver->Key("Alt+F4");
+  Drain();
+  constexpr ULONG kFromKeys = CMDSRC_ACCELERATOR;
+  static const MessageRow expected[] = {
+      {WM_SYSCOMMAND, kPosted | kMp1 | kMp2, SC_SYSMENU, kFromKeys, "frame"},
+      {WM_SYSCOMMAND, kPosted | kMp1 | kMp2, SC_SYSMENU, kFromKeys, "frame"},
+      {WM_SYSCOMMAND, kPosted | kMp1 | kMp2, SC_CLOSE, kFromKeys, "frame"},
+      {WM_CLOSE, kPosted, 0, 0, "frame"},
+      {WM_CLOSE, kSent, 0, 0, "client"},
+      {WM_CLOSE, kDefProc, 0, 0, "client"},
+      {0, 0}};
+  OK_SEQUENCE(*log, expected, "system keys");
+}
+
 }  // namespace
 }  // namespace pm::test

@@ -202,6 +202,29 @@ TEST_F(ZoomletX11, DoubleClickGivesTheIconWhoseMenuSetsAFactorAndRestores) {
       [&] { return ViewMismatches(probe, ClientOf(*frame), 600, 300, true, 5, (*stored)[5], (*stored)[6]) == 0; }));
 }
 
+// Started as an icon, zoomlet has the keyboard at once: Shift+Escape opens
+// the icon's menu (openbox keeps Alt+Space for its own), arrows choose 5x,
+// Alt+F4 ends it, with a normal end's status.
+TEST_F(ZoomletX11, AnIconStartedMinimizedIsReachedByTheKeyboardAlone) {
+  session.Store({1, 1, 40, 50, 7, 16, 16});
+  session.Start("zoomlet");
+  ASSERT_TRUE(WaitForWindow(probe, "Zoomlet")) << session.Errors("zoomlet");
+  probe.MoveTo(900, 100);  // not over it: the keys go where the focus is
+  bool menu = false;
+  for (int i = 0; i < 5 && !menu; ++i) {
+    probe.Chord(XK_Shift_L, XK_Escape);
+    menu = PollUntil([&] { return KeyboardHeld(probe); }, 1000);
+  }
+  ASSERT_TRUE(menu) << "Shift+Escape opened the menu";
+  const KeySym keys[] = {XK_Down, XK_Down, XK_Down, XK_Right, XK_Down, XK_Down, XK_Return};
+  for (const KeySym key : keys) probe.Key(key);
+  const Record at5 = {1, 1, 40, 50, 5, 23, 23};
+  EXPECT_EQ(session.StoredWithin(at5), at5);
+  ASSERT_TRUE(PollUntil([&] { return !KeyboardHeld(probe); })) << "the menu closed";
+  probe.Chord(XK_Alt_L, XK_F4);
+  EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+}
+
 // Two RandR monitors side by side (as `xrandr --right-of` lays them out):
 // a short primary one on the left, a full-height one on its right, so no
 // monitor shows the root's lower-left corner. Gone again at the end.

@@ -349,3 +349,38 @@ TEST(ZoomletMenu, StartsAsTheIconAndRestoresToTheStoredPlace) {
 }
 
 }  // namespace
+
+// A keyboard user, from an icon started minimized: the system menu opens
+// with Alt+Space or Shift+Escape, its items are reached by arrows and
+// mnemonics, and Alt+F4 ends the program.
+TEST(ZoomletMenu, TheKeyboardAloneSetsTheFactorAndTheGridAndCloses) {
+  struct Case {
+    const char *what;
+    std::string keys;
+    Record stored;
+    bool fEnded;  // by the keys, before the script's end
+  };
+  const std::string kOpen = "key Alt+Space\n";
+  const std::string kTo5 = "key Down\nkey Down\nkey Down\nkey Right\nkey Down\nkey Down\nkey Enter\n";
+  const std::string kToGrid = "key Down\nkey Down\nkey Down\nkey Down\nkey Enter\n";
+  const Case cases[] = {
+      {"5x", kOpen + kTo5, {1, 1, 40, 50, 5, 23, 23}, false},
+      {"the grid, by Shift+Escape", "key Shift+Escape\n" + kToGrid, {1, 0, 40, 50, 7, 16, 16}, false},
+      {"5x, the grid off and restored", kOpen + kTo5 + kOpen + kToGrid + kOpen + "key Enter\n",
+       {0, 0, 40, 50, 5, 23, 23}, false},
+      {"Close by its mnemonic", kOpen + "key c\n", {1, 1, 40, 50, 7, 16, 16}, true},
+      {"Alt+F4", "key Alt+F4\n", {1, 1, 40, 50, 7, 16, 16}, true},
+      {"F1 to F12 are plain keys", "key F1\nkey F10\nkey F12\n", {1, 1, 40, 50, 7, 16, 16}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    session.Store(scenario::Bytes({1, 1, 40, 50, 7, 16, 16}));
+    // What comes after the keys runs only while the program does.
+    const auto done = session.Run(c.keys + "move 300 300\nshot after.png\n");
+    EXPECT_EQ(done.status, 0) << done.errors;
+    EXPECT_EQ(session.Stored(), c.stored);
+    const bool fShot = std::filesystem::exists(session.Folder() / "after.png");
+    EXPECT_EQ(fShot, !c.fEnded);
+  }
+}

@@ -36,9 +36,10 @@ enum class InputKind {
   PointerMove,   // pointer moved to `pt`
   ButtonDown,    // `button` (1, 2, 3) pressed at `pt`
   ButtonUp,
-  Key,           // `key` pressed: "Enter", "Escape", "Tab", "Space", "Up", ..., or one character
+  Key,           // `key` pressed, named as KeyChord.h spells it: "Enter", "Alt+F4", "a"
   CloseRequest,  // the desktop asks every frame to close
   Moved,         // the desktop (a window manager) put top-level `surface` with its lower-left at `at`
+  Focused,       // the desktop (a window manager) gave the keyboard to top-level `surface`
   EndOfInput,    // nothing more will ever come (headless script finished and closed)
 };
 
@@ -48,7 +49,7 @@ struct InputEvent {
   int button = 0;
   std::string key;
   std::uint64_t timeMs = 0;  // driver clock, for double-click timing
-  std::uint32_t surface = 0;  // Moved
+  std::uint32_t surface = 0;  // Moved, Focused
   POINTL at{0, 0};            // Moved
 };
 

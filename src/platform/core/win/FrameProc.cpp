@@ -203,6 +203,10 @@ MRESULT SysCommand(WindowSystem &ws, HWND hwnd, USHORT command) {
     case SC_RESTORE:
       ws.Placer().SetPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
       return 0;
+    case SC_SYSMENU:
+      // A frame without its system menu (a bare border) has none to open.
+      if (Window *frame = ws.Tree().Find(hwnd); frame && ws.SystemMenu().open) ws.SystemMenu().open(ws, *frame);
+      return 0;
     case SC_CLOSE:
       // Posted: the command may come from inside a menu that is still open.
       ws.Post(hwnd, WM_CLOSE, 0, 0);

@@ -124,6 +124,10 @@ WindowSystem::InputStep WindowSystem::NextInput(QMSG &out, const MessageFilter &
       FollowDesktopMove(*event);
       return InputStep::Retry;
     }
+    if (event->kind == InputKind::Focused) {
+      m_input.SetFocus(static_cast<HWND>(event->surface));
+      return InputStep::Retry;
+    }
     if (event->kind == InputKind::EndOfInput) {
       m_inputEnded = true;
       PostQuitOnce();

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <vector>
 
+#include "display/KeyChord.h"
+
 namespace pm {
 
 namespace {
@@ -45,13 +47,12 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
+// A chord of the keys a driver names; as single characters, letters and digits.
 std::optional<std::string> KeyName(std::string_view word) {
-  static constexpr std::array<std::string_view, 8> kNames = {"Enter", "Escape", "Tab",  "Space",
-                                                             "Up",    "Down",   "Left", "Right"};
-  for (std::string_view name : kNames)
-    if (EqualsIgnoringCase(word, name)) return std::string(name);
-  if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0]))) return std::string(word);
-  return std::nullopt;
+  const auto chord = ParseKeyChord(word);
+  if (!chord || (chord->key.size() == 1 && !std::isalnum(static_cast<unsigned char>(chord->key[0]))))
+    return std::nullopt;
+  return KeyChordName(*chord);
 }
 
 ScriptLine Error(std::string message) { return {std::nullopt, std::move(message)}; }
@@ -83,7 +84,9 @@ ScriptLine Key(const std::vector<std::string_view> &w) {
   if (w.size() != 2) return Error("key takes one key name");
   auto name = KeyName(w[1]);
   if (!name) {
-    return Error(Quote(w[1]) + " is not a key (Enter, Escape, Tab, Space, Up, Down, Left, Right, a letter or a digit)");
+    return Error(Quote(w[1]) +
+                 " is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or"
+                 " a digit, after any of Alt+, Ctrl+, Shift+)");
   }
   ScriptCommand c;
   c.verb = ScriptVerb::Key;

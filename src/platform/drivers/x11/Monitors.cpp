@@ -43,7 +43,9 @@ std::vector<XRect> MonitorList::Read() {
   if (!m_tried) {
     m_tried = true;
     auto lib = std::make_unique<Library>();
-    lib->handle.reset(dlopen("libXrandr.so.2", RTLD_NOW | RTLD_LOCAL));
+    // Kept loaded once loaded: the library hooks the closing of every
+    // display it has seen, which comes after this object is gone.
+    lib->handle.reset(dlopen("libXrandr.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
     if (lib->handle) {
       // dlsym's void * becomes each function's own type.
       lib->get = reinterpret_cast<GetMonitors>(dlsym(lib->handle.get(), "XRRGetMonitors"));

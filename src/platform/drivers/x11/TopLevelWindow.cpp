@@ -13,7 +13,7 @@ namespace pm::x11 {
 namespace {
 
 constexpr long kEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                         StructureNotifyMask;
+                         StructureNotifyMask | FocusChangeMask;
 
 Window MakeWindow(XConnection &x, TopLevelKind kind) {
   XSetWindowAttributes attrs{};

@@ -52,7 +52,8 @@ X11Driver::X11Driver(const X11Config &config)
       m_monitors(m_x.Get()) {
   InstallHandlers();
   XSelectInput(m_x.Get(), m_x.Root(), StructureNotifyMask);  // the screen's size
-  m_clock.Tie(ServerTimeNow(m_x));
+  m_userTime = ServerTimeNow(m_x);
+  m_clock.Tie(m_userTime);
   Window root = 0;
   Window child = 0;
   int rx = 0;
@@ -108,6 +109,7 @@ void X11Driver::CreateTopLevel(SurfaceId id, const TopLevelInfo &info) {
 
 void X11Driver::DestroyTopLevel(SurfaceId id) {
   if (id == m_keyboardHolder) ReleaseKeyboard();
+  if (const TopLevelWindow *w = Find(id); w && w->Handle() == m_focusOnMap) m_focusOnMap = 0;
   m_windows.erase(id);
   std::erase(m_stack, id);
 }
@@ -127,8 +129,33 @@ void X11Driver::SetTopLevelIcon(SurfaceId id, const Surface &icon) {
 void X11Driver::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) {
   TopLevelWindow *w = Find(id);
   if (!w) return;
+  const bool appears = w->Kind() == TopLevelKind::Frame && !(w->Visible() && !RectEmpty(w->Rect())) && visible &&
+                       !RectEmpty(rect);
+  if (appears) {
+    // The time of the user's last act (or of the start), read as the map
+    // is: a window manager that guards against focus stealing then sees
+    // the user asked for the window.
+    const long userTime = static_cast<long>(m_userTime);
+    XChangeProperty(m_x.Get(), w->Handle(), m_x.Atom().netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&userTime), 1);
+  }
   w->Configure(rect, visible);
+  // A frame that shows takes the keyboard, as a newly started program's
+  // window does, once it is mapped: at once on a bare server, when the
+  // window manager has mapped it under one (which may not give the focus
+  // itself to a window that is not yet in the taskbar).
+  if (appears) m_focusOnMap = w->Handle();
+  if (appears) TakeFocusIfMapped();
   UpdateKeyboardGrab(id, *w);
+}
+
+void X11Driver::TakeFocusIfMapped() {
+  XWindowAttributes attrs{};
+  if (m_focusOnMap == 0 || !XGetWindowAttributes(m_x.Get(), m_focusOnMap, &attrs) || attrs.map_state != IsViewable)
+    return;
+  XSetInputFocus(m_x.Get(), m_focusOnMap, RevertToPointerRoot, CurrentTime);
+  m_focusOnMap = 0;
+  m_x.Flush();
 }
 
 // Menus are override-redirect, so no window manager gives them the

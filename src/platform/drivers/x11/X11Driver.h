@@ -129,6 +129,9 @@ class X11Driver final : public DisplayDriver {
   void OnClientMessage(XEvent &e);
   void OnConfigure(XEvent &e);
   void OnMapping(XEvent &e);
+  void OnFocus(XEvent &e);
+  void OnMap(XEvent &e);
+  void TakeFocusIfMapped();
   void OnReparent(XEvent &e);
   void PushMove(SurfaceId id, POINTL at);
 
@@ -158,6 +161,8 @@ class X11Driver final : public DisplayDriver {
   bool m_grabbed = false;
   std::uint64_t m_lastWake = 0;
   std::uint64_t m_lastTime = 0;  // of the last event handed out
+  Window m_focusOnMap = 0;        // a frame that takes the keyboard once it is mapped
+  std::uint32_t m_userTime = 0;  // the server's time of the last press of a key or button
   std::uint64_t m_pointerQueries = 0;
   std::optional<RECTL> m_change;
 };

@@ -26,6 +26,8 @@ void X11Driver::InstallHandlers() {
   m_handlers[ConfigureNotify] = &X11Driver::OnConfigure;
   m_handlers[ReparentNotify] = &X11Driver::OnReparent;
   m_handlers[MappingNotify] = &X11Driver::OnMapping;
+  m_handlers[FocusIn] = &X11Driver::OnFocus;
+  m_handlers[MapNotify] = &X11Driver::OnMap;
 }
 
 void X11Driver::GrabPointer(bool grab) {
@@ -80,6 +82,7 @@ void X11Driver::QueryPointer() {
 void X11Driver::OnButton(XEvent &e) {
   const XButtonEvent &b = e.xbutton;
   if (b.button < Button1 || b.button > Button3) return;  // the wheel and beyond
+  if (e.type == ButtonPress) m_userTime = static_cast<std::uint32_t>(b.time);
   // X numbers the middle button 2 and the right one 3, as the platform does.
   PushPointer(e.type == ButtonPress ? InputKind::ButtonDown : InputKind::ButtonUp, b.x_root, b.y_root,
               static_cast<int>(b.button), m_clock.FromServer(static_cast<std::uint32_t>(b.time)));
@@ -94,8 +97,10 @@ void X11Driver::OnKey(XEvent &e) {
   std::array<char, 16> text{};
   KeySym sym = NoSymbol;
   const int length = XLookupString(&e.xkey, text.data(), static_cast<int>(text.size()), &sym, nullptr);
-  std::string name = KeyName(sym, std::string_view(text.data(), static_cast<std::size_t>(length > 0 ? length : 0)));
+  std::string name =
+      KeyName(sym, std::string_view(text.data(), static_cast<std::size_t>(length > 0 ? length : 0)), e.xkey.state);
   if (name.empty()) return;
+  m_userTime = static_cast<std::uint32_t>(e.xkey.time);
   InputEvent k;
   k.kind = InputKind::Key;
   k.key = std::move(name);
@@ -150,6 +155,27 @@ void X11Driver::PushMove(SurfaceId id, POINTL at) {
   moved.pt = m_pointer;
   moved.timeMs = Monotonic(NowMs());
   m_queue.push_back(std::move(moved));
+}
+
+// The window manager (or our own request, on a bare server) gave one of
+// our windows the keyboard; a grab's comings and goings are no change.
+void X11Driver::OnFocus(XEvent &e) {
+  const XFocusChangeEvent &f = e.xfocus;
+  if (f.mode != NotifyNormal && f.mode != NotifyWhileGrabbed) return;
+  if (f.detail == NotifyPointer || f.detail == NotifyInferior) return;
+  for (const auto &[id, w] : m_windows) {
+    if (w->Handle() != f.window || w->Kind() == TopLevelKind::Menu) continue;
+    InputEvent focused;
+    focused.kind = InputKind::Focused;
+    focused.surface = id;
+    focused.pt = m_pointer;
+    focused.timeMs = Monotonic(NowMs());
+    m_queue.push_back(std::move(focused));
+  }
+}
+
+void X11Driver::OnMap(XEvent &e) {
+  if (e.xmap.window == m_focusOnMap) TakeFocusIfMapped();
 }
 
 void X11Driver::OnMapping(XEvent &e) { XRefreshKeyboardMapping(&e.xmapping); }
