@@ -6,14 +6,16 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/profile/profile_store.h"
+#include "core/profile/ProfileStore.h"
 #include "pmshl.h"
 #include "pmwin.h"
 #include "test_files.h"
@@ -81,10 +83,10 @@ TEST_F(ProfileConcurrency, TwoWritersLoseNoEntry) {
   EXPECT_EQ(exitStatusOf(first), 0);
   EXPECT_EQ(exitStatusOf(second), 0);
 
-  const ParsedProfile parsed = parseProfile(readFile(file));
+  const ParsedProfile parsed = ParseProfile(readFile(file));
   EXPECT_EQ(parsed.skippedLines, 0U);
   for (int id = 1; id <= 2; ++id) {
-    const Keys *keys = parsed.profile.keys("Writer" + std::to_string(id));
+    const Keys *keys = parsed.profile.KeysOf("Writer" + std::to_string(id));
     ASSERT_NE(keys, nullptr);
     EXPECT_EQ(keys->size(), std::size_t{kWrites});
     for (int n = 0; n < kWrites; ++n) {
@@ -100,8 +102,10 @@ constexpr int kCrashKeys = 4;
 // The n-th value written to key i. Its length varies with n, so that a file
 // holding part of an old write and part of a new one cannot pass.
 Bytes crashValue(int key, std::uint32_t n) {
-  Bytes value = {std::uint8_t(key), std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), std::uint8_t(n >> 24)};
-  value.resize(5 + n % 61, std::uint8_t(0xA5 ^ key));
+  Bytes value(5 + n % 61, std::uint8_t(0xA5 ^ key));
+  const std::uint8_t head[] = {std::uint8_t(key), std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16),
+                               std::uint8_t(n >> 24)};
+  std::copy(std::begin(head), std::end(head), value.begin());
   return value;
 }
 
@@ -142,9 +146,9 @@ TEST_F(ProfileConcurrency, WriterKilledAtAnyMomentLeavesAWholeFile) {
     ::kill(child, SIGKILL);
     ASSERT_EQ(exitStatusOf(child), 128 + SIGKILL) << "the writer stopped by itself in round " << round;
 
-    const ParsedProfile parsed = parseProfile(readFile(file));
+    const ParsedProfile parsed = ParseProfile(readFile(file));
     ASSERT_EQ(parsed.skippedLines, 0U) << "round " << round;
-    const Keys *keys = parsed.profile.keys("Crash");
+    const Keys *keys = parsed.profile.KeysOf("Crash");
     ASSERT_NE(keys, nullptr) << "round " << round;
     ASSERT_EQ(keys->size(), std::size_t{kCrashKeys}) << "round " << round;
     bool fromThisRound = false;
