@@ -31,6 +31,7 @@ struct Place {
   int width = 0;
   int height = 0;
   Window window = 0;  // the X window itself
+  bool overrideRedirect = false;
 };
 
 class ZoomletSession {
@@ -67,6 +68,11 @@ class ZoomletSession {
 // screen, found by walking the whole tree, so a window manager's frames do
 // not hide it.
 std::optional<Place> FindWindow(const Probe &probe, const std::string &title, int width = 0);
+// Every viewable window titled `title`.
+std::vector<Place> FindWindows(const Probe &probe, const std::string &title);
+// The windows a window manager manages (_NET_CLIENT_LIST) titled `title`;
+// nullopt without a window manager.
+std::optional<std::size_t> ManagedWindows(const Probe &probe, const std::string &title);
 // Waits up to `ms` for it; the window manager and zoomlet answer in their own time.
 std::optional<Place> WaitForWindow(const Probe &probe, const std::string &title, int ms = 5000, int width = 0);
 

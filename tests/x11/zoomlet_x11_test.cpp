@@ -202,13 +202,22 @@ TEST_F(ZoomletX11, DoubleClickGivesTheIconWhoseMenuSetsAFactorAndRestores) {
       [&] { return ViewMismatches(probe, ClientOf(*frame), 600, 300, true, 5, (*stored)[5], (*stored)[6]) == 0; }));
 }
 
-// Started as an icon, zoomlet has the keyboard at once: Shift+Escape opens
+// Started as an icon, zoomlet has the keyboard at once (not the icon's
+// title, which is no window of its own to a window manager): Shift+Escape opens
 // the icon's menu (openbox keeps Alt+Space for its own), arrows choose 5x,
 // Alt+F4 ends it, with a normal end's status.
 TEST_F(ZoomletX11, AnIconStartedMinimizedIsReachedByTheKeyboardAlone) {
   session.Store({1, 1, 40, 50, 7, 16, 16});
   session.Start("zoomlet");
   ASSERT_TRUE(WaitForWindow(probe, "Zoomlet")) << session.Errors("zoomlet");
+  // The icon and its title beneath it; the title is part of the icon, no
+  // window of its own to a window manager.
+  std::vector<Place> shown;
+  ASSERT_TRUE(PollUntil([&] { return (shown = FindWindows(probe, "Zoomlet")).size() == 2; }));
+  EXPECT_NE(shown[0].overrideRedirect, shown[1].overrideRedirect) << "one of the two is the title";
+  if (const auto managed = ManagedWindows(probe, "Zoomlet")) {
+    EXPECT_EQ(*managed, 1u);
+  }
   probe.MoveTo(900, 100);  // not over it: the keys go where the focus is
   bool menu = false;
   for (int i = 0; i < 5 && !menu; ++i) {

@@ -117,6 +117,13 @@ void X11Driver::OnExpose(XEvent &e) {
 void X11Driver::OnClientMessage(XEvent &e) {
   const XClientMessageEvent &c = e.xclient;
   if (c.message_type != m_x.Atom().wmProtocols || c.format != 32) return;
+  if (static_cast<Atom>(c.data.l[0]) == m_x.Atom().netWmPing && FindNative(c.window)) {
+    XEvent pong = e;
+    pong.xclient.window = m_x.Root();
+    XSendEvent(m_x.Get(), m_x.Root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &pong);
+    m_x.Flush();
+    return;
+  }
   if (static_cast<Atom>(c.data.l[0]) != m_x.Atom().wmDeleteWindow || !FindNative(c.window)) return;
   InputEvent close;
   close.kind = InputKind::CloseRequest;
