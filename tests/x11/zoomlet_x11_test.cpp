@@ -200,6 +200,25 @@ TEST_F(ZoomletX11, DoubleClickGivesTheIconWhoseMenuSetsAFactorAndRestores) {
   probe.MoveTo(600, 300);
   EXPECT_TRUE(PollUntil(
       [&] { return ViewMismatches(probe, ClientOf(*frame), 600, 300, true, 5, (*stored)[5], (*stored)[6]) == 0; }));
+
+  // Every pixel of the frame is right without an exposure to mend it: a
+  // window over the whole screen, gone again, makes the frame repaint from
+  // its picture, which the screen showed already.
+  SettledPaints(session, "zoomlet", 200);
+  const auto shownFirst = probe.Read(frame->x, frame->y, frame->width, frame->height);
+  XDestroyWindow(probe.Get(), probe.MakeWindow(0, 0, kScreenW, kScreenH, 0));
+  XSync(probe.Get(), False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto after = probe.Read(frame->x, frame->y, frame->width, frame->height);
+  int cBorder = 0;
+  for (int y = 0; y < frame->height; ++y)
+    for (int x = 0; x < frame->width; ++x) {
+      const bool border = x < 4 || y < 4 || x >= frame->width - 4 || y >= frame->height - 4;
+      const std::size_t i = static_cast<std::size_t>(y * frame->width + x);
+      if (border && shownFirst[i] != after[i] && cBorder++ < 3)
+        ADD_FAILURE() << "at " << x << "," << y << " of the frame";
+    }
+  EXPECT_EQ(cBorder, 0) << "border pixels the exposure changed";
 }
 
 // Started as an icon, zoomlet has the keyboard at once (not the icon's
@@ -232,6 +251,41 @@ TEST_F(ZoomletX11, AnIconStartedMinimizedIsReachedByTheKeyboardAlone) {
   ASSERT_TRUE(PollUntil([&] { return !KeyboardHeld(probe); })) << "the menu closed";
   probe.Chord(XK_Alt_L, XK_F4);
   EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+}
+
+// The window manager's iconify (what `xdotool windowminimize` asks for)
+// hides the view on the desktop's side only: the window is still restored
+// to Zoomlet and its record, and the manager's activation (a taskbar's
+// click) brings the view back, live.
+TEST_F(ZoomletX11, TheWindowManagersIconifyIsUndoneByItsActivation) {
+  const Place frame = StartShown();
+  ASSERT_TRUE(ManagedWindows(probe, "Zoomlet")) << "runs under a window manager";
+  Display *d = probe.Get();
+  const auto send = [&](const char *type, long l0, long l1) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = frame.window;
+    e.xclient.message_type = XInternAtom(d, type, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = l0;
+    e.xclient.data.l[1] = l1;
+    XSendEvent(d, probe.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(d, False);
+  };
+  send("WM_CHANGE_STATE", IconicState, 0);
+  ASSERT_TRUE(PollUntil([&] { return !FindWindow(probe, "Zoomlet"); })) << "the view is iconified";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(session.Stored()) << "still restored: nothing to record";
+
+  send("_NET_ACTIVE_WINDOW", 2, CurrentTime);  // 2: from a pager or taskbar
+  std::optional<Place> back;
+  ASSERT_TRUE(PollUntil([&] { return (back = FindWindow(probe, "Zoomlet")).has_value(); })) << "the view is back";
+  EXPECT_EQ(back->x, frame.x);
+  EXPECT_EQ(back->y, frame.y);
+  EXPECT_EQ(back->width, 119);
+  probe.MoveTo(600, 300);
+  EXPECT_TRUE(PollUntil([&] { return ViewMismatches(probe, ClientOf(*back), 600, 300, true) == 0; }));
+  EXPECT_FALSE(session.Stored());
 }
 
 // Two RandR monitors side by side (as `xrandr --right-of` lays them out):

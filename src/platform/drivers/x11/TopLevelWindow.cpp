@@ -196,6 +196,14 @@ std::optional<POINTL> TopLevelWindow::DesktopMove(const XConfigureEvent &notice)
   return POINTL{placed.x, m_x.RootHeight() - placed.y - ours.height};
 }
 
+void TopLevelWindow::SizedByServer(int width, int height) {
+  if (width == m_serverWidth && height == m_serverHeight) return;
+  m_serverWidth = width;
+  m_serverHeight = height;
+  if (m_mapped) Repaint({0, 0, width, height});
+  m_x.Flush();
+}
+
 void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
   bool moved = false;
   if (m_direct.Aim(surface, &moved)) {

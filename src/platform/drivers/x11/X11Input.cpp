@@ -137,6 +137,7 @@ void X11Driver::OnConfigure(XEvent &e) {
   if (c.window != m_x.Root()) {
     for (const auto &[id, w] : m_windows) {
       if (w->Handle() != c.window) continue;
+      if (!c.send_event) w->SizedByServer(c.width, c.height);
       if (const auto at = w->DesktopMove(c)) PushMove(id, *at);
       return;
     }
