@@ -288,6 +288,27 @@ TEST_F(ZoomletX11, TheWindowManagersIconifyIsUndoneByItsActivation) {
   EXPECT_FALSE(session.Stored());
 }
 
+// On a 30-bit screen each channel has ten bits, two more than the
+// runtime's own; the view shows the screen's pixels as they are, to the last bit.
+TEST_F(ZoomletX11, OnADeepScreenTheViewShowsTheScreensOwnPixels) {
+  ASSERT_EQ(XDefaultDepth(probe.Get(), 0), 30) << "this test wants the 30-bit server";
+  // Ten bits a channel, the low two of them unlike anything eight bits widen to.
+  const auto deep = [](pm::Pixel c) -> unsigned long {
+    auto ten = [](unsigned long v) { return v << 2 | (((v >> 3) ^ v) & 3); };
+    return ten(c >> 16 & 0xFF) << 20 | ten(c >> 8 & 0xFF) << 10 | ten(c & 0xFF);
+  };
+  probe.ShowPattern(deep);
+  session.Store({0, 0, 7, 7, 7, 16, 16});  // no grid: its white is the runtime's own
+  const Place frame = StartShown();
+  ASSERT_EQ(frame.width, 120);
+  probe.MoveTo(300, 200);
+  int bad = -1;
+  EXPECT_TRUE(PollUntil([&] {
+    return (bad = ViewMismatches(probe, ClientOf(frame), 300, 200, false, 7, 16, 16,
+                                 [&](int x, int y) { return static_cast<pm::Pixel>(deep(Pattern(x, y))); })) == 0;
+  })) << bad << " of " << 112 * 112 << " pixels differ";
+}
+
 // Two RandR monitors side by side (as `xrandr --right-of` lays them out):
 // a short primary one on the left, a full-height one on its right, so no
 // monitor shows the root's lower-left corner. Gone again at the end.
