@@ -29,7 +29,7 @@ using FreeMonitors = void (*)(MonitorInfo *);
 
 struct MonitorList::Library {
   struct Closer {
-    void operator()(void *handle) const { dlclose(handle); }
+    void operator()(void *library) const { dlclose(library); }
   };
   std::unique_ptr<void, Closer> handle;
   GetMonitors get = nullptr;
