@@ -291,6 +291,26 @@ TEST(X11Windows, TheIconIsOfferedToTheDesktopTopRowFirst) {
   EXPECT_EQ(p.Get("_NET_WM_ICON"), std::vector<unsigned long>{});
 }
 
+// Xft.dpi in the server's resource database, as a desktop sets it for a
+// HiDPI screen, makes the shell's own windows twice the size.
+TEST(X11Windows, TheScaleFollowsXftDpi) {
+  Probe probe;
+  Display *d = probe.Get();
+  const auto setResources = [&](const std::string &text) {
+    XChangeProperty(d, probe.Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(text.data()), static_cast<int>(text.size()));
+    XSync(d, False);
+  };
+  const std::pair<std::string, int> cases[] = {{"Xft.dpi:\t96\n", 1}, {"Xft.dpi:\t192\n", 2}};
+  for (const auto &[text, scale] : cases) {
+    setResources(text);
+    EXPECT_EQ(MakeDriver()->UiScale(), scale) << text;
+  }
+  XDeleteProperty(d, probe.Root(), XA_RESOURCE_MANAGER);
+  XSync(d, False);
+  EXPECT_EQ(MakeDriver()->UiScale(), 1) << "no resources";
+}
+
 // A window manager's ping comes back to the root from the event loop, as
 // the protocol asks, so the manager never takes Zoomlet for hung.
 TEST(X11Windows, APingIsAnswered) {

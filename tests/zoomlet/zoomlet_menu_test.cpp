@@ -384,3 +384,71 @@ TEST(ZoomletMenu, TheKeyboardAloneSetsTheFactorAndTheGridAndCloses) {
     EXPECT_EQ(fShot, !c.fEnded);
   }
 }
+
+// The bounding box of the pixels that differ between two screenshots, or
+// (with `wallpaper`) from the wallpaper, in rows below `yLimit`.
+RECTL Changed(const pm::Surface &before, const pm::Surface *after, LONG yLimit) {
+  RECTL box{before.Width(), before.Height(), 0, 0};
+  for (LONG y = 0; y < std::min(yLimit, before.Height()); ++y)
+    for (LONG x = 0; x < before.Width(); ++x)
+      if (after ? before.At(x, y) != after->At(x, y) : before.At(x, y) != pm::WallpaperPixel(x, y)) {
+        box.xLeft = std::min(box.xLeft, x);
+        box.yBottom = std::min(box.yBottom, y);
+        box.xRight = std::max(box.xRight, x + 1);
+        box.yTop = std::max(box.yTop, y + 1);
+      }
+  return box;
+}
+
+// Every pixel of `big` in `bigBox` is the pixel of `small` in `smallBox` it
+// doubles.
+void ExpectDoubled(const pm::Surface &small, RECTL smallBox, const pm::Surface &big, RECTL bigBox, const char *what) {
+  SCOPED_TRACE(what);
+  ASSERT_GT(smallBox.xRight, smallBox.xLeft) << "nothing there at scale 1";
+  ASSERT_EQ(bigBox.xRight - bigBox.xLeft, 2 * (smallBox.xRight - smallBox.xLeft));
+  ASSERT_EQ(bigBox.yTop - bigBox.yBottom, 2 * (smallBox.yTop - smallBox.yBottom));
+  int cBad = 0;
+  for (LONG y = 0; y < bigBox.yTop - bigBox.yBottom; ++y)
+    for (LONG x = 0; x < bigBox.xRight - bigBox.xLeft; ++x)
+      if (big.At(bigBox.xLeft + x, bigBox.yBottom + y) != small.At(smallBox.xLeft + x / 2, smallBox.yBottom + y / 2))
+        ++cBad;
+  EXPECT_EQ(cBad, 0);
+}
+
+// With GDK_SCALE=2 the icon's menu, the About box and the icon's title are
+// twice the size, each pixel of theirs a 2 x 2 block of the colour it has
+// at scale 1, and every one of their keys and clicks works the same; the
+// view stays in screen pixels.
+TEST(ZoomletMenu, AtTwiceTheScaleTheShellsWindowsAreDoubledExactly) {
+  struct Shots {
+    pm::Surface icon, menu, about, view;
+    LONG yIcon = 0;
+  };
+  const auto run = [](LONG scale) {
+    Session session;
+    if (scale == 2) session.SetEnv("GDK_SCALE", "2");
+    session.Store(scenario::Bytes({1, 1, 40, 50, 7, 16, 16}));
+    Shots shots;
+    shots.yIcon = 16 * scale;  // the first icon, its title beneath it
+    const std::string atIcon =
+        "move " + std::to_string((72 * scale - 32) / 2 + 8) + " " + std::to_string(shots.yIcon + 8) + "\n";
+    const auto done = session.Run("shot icon.png\n" + atIcon + "click 1\nshot menu.png\nkey a\nshot about.png\n" +
+                                  "key Enter\n" + atIcon + "click 1\nkey Enter\nmove 500 500\nshot view.png\n");
+    EXPECT_EQ(done.status, 0) << done.errors;
+    EXPECT_EQ(session.Calls("WinMessageBox").size(), 1u) << "About, chosen by its mnemonic";
+    EXPECT_EQ(session.Stored(), (Record{0, 1, 40, 50, 7, 16, 16})) << "Restore, chosen by the keyboard";
+    shots.icon = session.Shot("icon.png");
+    shots.menu = session.Shot("menu.png");
+    shots.about = session.Shot("about.png");
+    shots.view = session.Shot("view.png");
+    return shots;
+  };
+  const Shots one = run(1);
+  const Shots two = run(2);
+  ExpectDoubled(one.menu, Changed(one.icon, &one.menu, 768), two.menu, Changed(two.icon, &two.menu, 768), "menu");
+  ExpectDoubled(one.about, Changed(one.icon, &one.about, 768), two.about, Changed(two.icon, &two.about, 768),
+                "About box");
+  ExpectDoubled(one.icon, Changed(one.icon, nullptr, one.yIcon), two.icon, Changed(two.icon, nullptr, two.yIcon),
+                "icon title");
+  scenario::ExpectView(two.view, {500, 500}, {.x0 = 44, .y0 = 54});
+}

@@ -63,6 +63,8 @@ class DisplayDriver {
 
   virtual LONG ScreenWidth() const = 0;
   virtual LONG ScreenHeight() const = 0;
+  // How much larger the shell's own windows are drawn (UiScale.h): 1 or 2.
+  virtual int UiScale() const { return 1; }
   // The monitors that show the screen, the primary first (rectangles with
   // an exclusive upper-right); where the display tells of none, the screen.
   virtual std::vector<RECTL> Monitors() const { return {{0, 0, ScreenWidth(), ScreenHeight()}}; }

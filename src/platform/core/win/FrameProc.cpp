@@ -46,12 +46,14 @@ Window *ClientOf(const Window &frame) {
 // other minimized frame holds.
 POINTL IconSlot(WindowSystem &ws, const Window &frame) {
   const LONG icon = ws.SysValues().IconSize();
-  const LONG pitch = icon + 40;
+  // Room beside and beneath for its title, which grows with the scale.
+  const LONG scale = ws.Driver().UiScale();
+  const LONG pitch = (icon + 40) * scale;
   const std::vector<RECTL> monitors = ws.Driver().Monitors();
   const RECTL primary = monitors.empty() ? RECTL{0, 0, ws.Driver().ScreenWidth(), ws.Driver().ScreenHeight()}
                                          : monitors.front();
   for (LONG slot = 0;; ++slot) {
-    const POINTL at{primary.xLeft + slot * pitch + (pitch - icon) / 2, primary.yBottom + icon / 2};
+    const POINTL at{primary.xLeft + slot * pitch + (pitch - icon) / 2, primary.yBottom + icon / 2 * scale};
     bool taken = false;
     for (const Window *other : ws.Tree().Desktop().Children()) {
       if (other != &frame && other->HasStyle(WS_MINIMIZED) && other->X() == at.x && other->Y() == at.y) taken = true;

@@ -52,6 +52,7 @@ std::optional<LineReader> OpenScript(const std::string &path) {
 HeadlessDriver::HeadlessDriver(const HeadlessConfig &config, ErrorLines errors)
     : m_screen(LoadWallpaper(config)),
       m_shots(config.shots),
+      m_uiScale(config.uiScale),
       m_pointer{config.width / 2, config.height / 2},
       m_player(OpenScript(config.input), config.input, {0, 0, config.width, config.height}, m_pointer,
                errors ? std::move(errors) : ToStandardError) {}

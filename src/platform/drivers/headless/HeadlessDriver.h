@@ -35,6 +35,7 @@ class HeadlessDriver final : public DisplayDriver {
   std::string DisplayName() const override { return "headless"; }
   LONG ScreenWidth() const override { return m_screen.Width(); }
   LONG ScreenHeight() const override { return m_screen.Height(); }
+  int UiScale() const override { return m_uiScale; }
 
   void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) override;
   void DestroyTopLevel(SurfaceId id) override;
@@ -61,6 +62,7 @@ class HeadlessDriver final : public DisplayDriver {
 
   HeadlessScreen m_screen;
   std::string m_shots;  // the folder of shots named without one
+  int m_uiScale;
   POINTL m_pointer;
   ScriptPlayer m_player;
   std::optional<ScriptAction> m_pending;

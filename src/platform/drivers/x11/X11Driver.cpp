@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "display/DisplayError.h"
+#include "display/UiScale.h"
 
 namespace pm::x11 {
 
@@ -51,6 +52,8 @@ X11Driver::X11Driver(const X11Config &config)
       m_watch(m_x),
       m_monitors(m_x.Get()) {
   InstallHandlers();
+  const char *resources = XResourceManagerString(m_x.Get());
+  m_uiScale = UiScaleFor(config.gdkScale, resources ? XftDpi(resources) : std::nullopt);
   XSelectInput(m_x.Get(), m_x.Root(), StructureNotifyMask);  // the screen's size
   m_userTime = ServerTimeNow(m_x);
   m_clock.Tie(m_userTime);

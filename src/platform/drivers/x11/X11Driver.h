@@ -66,6 +66,7 @@ class X11Driver final : public DisplayDriver {
   LONG ScreenWidth() const override { return m_x.RootWidth(); }
   LONG ScreenHeight() const override { return m_x.RootHeight(); }
   std::vector<RECTL> Monitors() const override;
+  int UiScale() const override { return m_uiScale; }
 
   void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) override;
   void DestroyTopLevel(SurfaceId id) override;
@@ -145,6 +146,7 @@ class X11Driver final : public DisplayDriver {
   ScreenWatch m_watch;
   std::array<Handler, LASTEvent> m_handlers{};
   mutable MonitorList m_monitors;
+  int m_uiScale = 1;
 
   std::map<SurfaceId, std::unique_ptr<TopLevelWindow>> m_windows;
   std::vector<SurfaceId> m_stack;  // bottom to top
