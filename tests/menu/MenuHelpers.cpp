@@ -60,9 +60,11 @@ HWND ExtendSystemMenu(HWND hwndSysMenu, bool fCrosshatch, SHORT sMagnification) 
 }
 
 void MenuDesktopTest::SetUp() {
-  auto fake = std::make_unique<RecordingDriver>(640, 480);
-  driver = fake.get();
-  hab = WindowSystem::Start(std::move(fake));
+  TestDesktop desktop = MakeTestDesktop(640, 480);
+  driver = desktop.driver;
+  headless = desktop.headless;
+  input = desktop.input;
+  hab = WindowSystem::Start(std::move(desktop.spy));
   ASSERT_NE(hab, NULLHANDLE);
   hmq = WinCreateMsgQueue(hab, 0);
   ASSERT_TRUE(WinRegisterClass(hab, "MenuTestClient", WinDefWindowProc, CS_SIZEREDRAW, 0));
@@ -86,7 +88,7 @@ void MenuDesktopTest::Drain() {
   QMSG qmsg;
   for (;;) {
     if (!WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {
-      if (driver->Advance()) continue;
+      if (headless->Advance()) continue;
       return;
     }
     if (qmsg.msg == WM_QUIT) return;

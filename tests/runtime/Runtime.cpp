@@ -1,5 +1,10 @@
 #include "Runtime.h"
 
+#include <cstdlib>
+#include <string_view>
+
+#include "drivers/DriverFactory.h"
+
 namespace pm::test {
 
 PFNWP g_clientOverride = nullptr;
@@ -15,9 +20,18 @@ MRESULT LoggingProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void RuntimeTest::SetUp() {
-  auto fake = std::make_unique<FakeDriver>();
-  driver = fake.get();
-  hab = WindowSystem::Start(std::move(fake));
+  std::unique_ptr<DriverSpy> spy;
+  const char *display = std::getenv("PM_DISPLAY");
+  if (display && std::string_view(display) == "x11") {
+    spy = std::make_unique<DriverSpy>(MakeDisplayDriver());
+  } else {
+    TestDesktop desktop = MakeTestDesktop();
+    headless = desktop.headless;
+    input = desktop.input;
+    spy = std::move(desktop.spy);
+  }
+  driver = spy.get();
+  hab = WindowSystem::Start(std::move(spy));
   ASSERT_NE(hab, NULLHANDLE);
   hmq = WinCreateMsgQueue(hab, 0);
   ASSERT_NE(hmq, NULLHANDLE);
@@ -51,7 +65,7 @@ void RuntimeTest::Drain() {
   QMSG qmsg;
   for (;;) {
     if (!WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {
-      if (driver->Advance()) continue;
+      if (headless && headless->Advance()) continue;
       return;
     }
     if (qmsg.msg == WM_QUIT) return;

@@ -1,12 +1,17 @@
-// The fixture of the runtime's tests: a window system on a fake driver,
+// The fixture of the runtime's tests: a window system on a real driver,
 // its queue, and a few window procedures that log what they receive.
+//
+// The driver is the headless desktop, 320 x 240, its input queued by the
+// test in memory and delivered as a real display delivers it, through
+// PollEvent; with PM_DISPLAY=x11, the X11 driver on the server DISPLAY
+// names (no input from the test, no virtual time).
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "FakeDriver.h"
+#include "DriverSpy.h"
 #include "MessageLog.h"
 #include "core/win/WindowSystem.h"
 #include "os2.h"
@@ -22,12 +27,14 @@ class RuntimeTest : public ::testing::Test {
   // class, placed and shown.
   HWND MakeFrame(ULONG fcf, RECTL rect, HWND *client = nullptr);
   // Dispatches until nothing is waiting (input, posted, paint), letting
-  // the fake clock run to each queued event.
+  // the virtual clock run to each queued event.
   void Drain();
   // Dispatches until the loop would end; the number of messages seen.
   int RunUntilQuit();
 
-  FakeDriver *driver = nullptr;
+  DriverSpy *driver = nullptr;
+  HeadlessDriver *headless = nullptr;  // null on X11
+  MemoryInput *input = nullptr;        // null on X11
   HAB hab = NULLHANDLE;
   HMQ hmq = NULLHANDLE;
   std::unique_ptr<MessageLog> log;

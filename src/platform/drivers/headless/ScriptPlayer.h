@@ -23,6 +23,7 @@
 #include <string>
 
 #include "drivers/DisplayDriver.h"
+#include "drivers/headless/InputSource.h"
 #include "drivers/headless/LineReader.h"
 #include "drivers/headless/ScriptParser.h"
 
@@ -32,28 +33,19 @@ inline constexpr std::uint64_t kScriptStepMs = 10;
 inline constexpr std::uint64_t kClickRestMs = 1000;
 inline constexpr int kDragSteps = 8;
 
-struct ScriptAction {
-  enum class Kind { Event, Pause, Shot, End };
-  Kind kind = Kind::End;
-  std::uint64_t delayMs = 0;  // virtual time that passes before it
-  InputEvent event;           // Event; its time is stamped on delivery
-  std::string file;           // Shot, as the script names it
-  int line = 0;               // the script line it came from
-};
-
 // Where script errors go, one line each (without its newline).
 using ErrorLines = std::function<void(const std::string &line)>;
 
-class ScriptPlayer {
+class ScriptPlayer final : public InputSource {
  public:
   // Without a reader the session only closes. `name` labels error messages.
   ScriptPlayer(std::optional<LineReader> reader, std::string name, const RECTL &screen, POINTL pointer,
                ErrorLines errors);
 
   // Reads the script only when nothing is queued.
-  ScriptAction Next();
+  ScriptAction Next() override;
   // Reports a failure at `line` and ends the session.
-  void Fail(int line, const std::string &message);
+  void Fail(int line, const std::string &message) override;
 
  private:
   void ReadLine();
