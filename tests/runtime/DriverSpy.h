@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/gfx/Surface.h"
-#include "drivers/DisplayDriver.h"
+#include "gfx/Surface.h"
+#include "display/DisplayDriver.h"
 #include "drivers/headless/HeadlessDriver.h"
 #include "drivers/headless/MemoryInput.h"
 

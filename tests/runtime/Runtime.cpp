@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "drivers/DriverFactory.h"
+#include "display/DriverFactory.h"
 
 namespace pm::test {
 

@@ -1,11 +1,11 @@
 // The frame: where its controls go, WM_UPDATEFRAME after they leave, its
 // default system commands, and what it draws.
 #include "Runtime.h"
-#include "core/gfx/Wallpaper.h"
-#include "core/gfx/ColorTable.h"
-#include "core/look/IconTitle.h"
+#include "core/gpi/ColorTable.h"
+#include "gfx/Wallpaper.h"
 #include "core/resource/default_icon.h"
 #include "core/resource/icon_draw.h"
+#include "core/win/IconTitle.h"
 
 namespace pm::test {
 namespace {

@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "Runtime.h"
-#include "core/gfx/Wallpaper.h"
-#include "core/gfx/ColorTable.h"
+#include "core/gpi/ColorTable.h"
+#include "gfx/Wallpaper.h"
 
 namespace pm::test {
 namespace {

@@ -1,6 +1,6 @@
 #include "core/msgbox/MessageIcon.h"
 
-#include "core/look/PsText.h"
+#include "core/gpi/PsText.h"
 #include "core/text/font.h"
 #include "pmgpi.h"
 

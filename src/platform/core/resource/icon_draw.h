@@ -1,8 +1,8 @@
 // Putting an icon onto a surface.
 #pragma once
 
-#include "core/gfx/Surface.h"
 #include "core/resource/icon.h"
+#include "gfx/Surface.h"
 
 namespace pm::resource {
 

@@ -9,9 +9,9 @@
 
 #include <string_view>
 
-#include "core/gfx/Surface.h"
 #include "core/text/display_text.h"
 #include "core/text/glyph_set.h"
+#include "gfx/Surface.h"
 #include "os2def.h"
 
 namespace pm::text {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/gfx/ColorTable.h"
-#include "core/look/PsText.h"
+#include "core/gpi/ColorTable.h"
+#include "core/gpi/PsText.h"
 #include "core/resource/icon_draw.h"
 #include "core/text/font.h"
 #include "pmgpi.h"

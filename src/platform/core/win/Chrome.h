@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "core/gfx/PresentationSpace.h"
+#include "core/gpi/PresentationSpace.h"
 #include "core/resource/icon.h"
 #include "os2def.h"
 

@@ -22,12 +22,12 @@
 #include <memory>
 #include <optional>
 
-#include "core/gfx/Surface.h"
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "drivers/headless/HeadlessConfig.h"
 #include "drivers/headless/HeadlessScreen.h"
 #include "drivers/headless/InputSource.h"
 #include "drivers/headless/ScriptPlayer.h"
+#include "gfx/Surface.h"
 
 namespace pm {
 
@@ -41,6 +41,8 @@ class HeadlessDriver final : public DisplayDriver {
   // Input from `input` instead of the configured script.
   HeadlessDriver(const HeadlessConfig &config, std::unique_ptr<InputSource> input, Delivery delivery);
 
+  // Every headless desktop shares one name.
+  std::string DisplayName() const override { return "headless"; }
   LONG ScreenWidth() const override { return m_screen.Width(); }
   LONG ScreenHeight() const override { return m_screen.Height(); }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 
 namespace pm {
 

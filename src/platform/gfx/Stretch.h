@@ -14,8 +14,8 @@
 // repeat it. The two surfaces must be different objects.
 #pragma once
 
-#include "core/gfx/Raster.h"
-#include "core/gfx/Surface.h"
+#include "gfx/Raster.h"
+#include "gfx/Surface.h"
 #include "os2def.h"
 
 namespace pm::raster {

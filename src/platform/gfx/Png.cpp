@@ -2,9 +2,9 @@
 // function holding only trivially destructible locals, so a jump skips no
 // destructor; the RAII owners of the png structs and the FILE live in the
 // callers, and the callers turn a failed step into a PngError.
-#include "core/gfx/Png.h"
+#include "gfx/Png.h"
 
-#include "core/gfx/PngLibrary.h"
+#include "gfx/PngLibrary.h"
 
 #include <csetjmp>
 #include <sys/stat.h>

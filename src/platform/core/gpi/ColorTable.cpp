@@ -1,4 +1,4 @@
-#include "core/gfx/ColorTable.h"
+#include "core/gpi/ColorTable.h"
 
 #include <array>
 

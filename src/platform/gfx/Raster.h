@@ -8,7 +8,7 @@
 
 #include <span>
 
-#include "core/gfx/Surface.h"
+#include "gfx/Surface.h"
 #include "os2def.h"
 
 namespace pm::raster {

@@ -1,11 +1,11 @@
-#include "core/gfx/PngLibrary.h"
+#include "gfx/PngLibrary.h"
 
 #include <dlfcn.h>
 
 #include <memory>
 #include <string>
 
-#include "core/gfx/Png.h"
+#include "gfx/Png.h"
 
 namespace pm {
 

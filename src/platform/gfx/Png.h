@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "core/gfx/Surface.h"
+#include "gfx/Surface.h"
 
 namespace pm {
 

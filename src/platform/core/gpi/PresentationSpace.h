@@ -12,8 +12,8 @@
 // an operation given one beyond it does nothing and reports failure.
 #pragma once
 
-#include "core/gfx/Region.h"
-#include "core/gfx/Surface.h"
+#include "gfx/Region.h"
+#include "gfx/Surface.h"
 #include "os2def.h"
 #include "pmgpi.h"
 

@@ -56,9 +56,8 @@ class DisplayDriver {
   virtual ~DisplayDriver() = default;
 
   // Names the display, so that per-display state (one instance of a
-  // program a display) can tell displays apart; every headless desktop
-  // shares one name.
-  virtual std::string DisplayName() const { return "headless"; }
+  // program a display) can tell displays apart.
+  virtual std::string DisplayName() const = 0;
 
   virtual LONG ScreenWidth() const = 0;
   virtual LONG ScreenHeight() const = 0;

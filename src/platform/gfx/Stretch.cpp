@@ -1,4 +1,4 @@
-#include "core/gfx/Stretch.h"
+#include "gfx/Stretch.h"
 
 #include <algorithm>
 #include <array>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/gfx/Rect.h"
+#include "gfx/Rect.h"
 
 namespace pm::raster {
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "core/gfx/Surface.h"
+#include "gfx/Surface.h"
 #include "os2def.h"
 
 namespace pm {

@@ -1,9 +1,9 @@
-#include "core/gfx/Region.h"
+#include "gfx/Region.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "core/gfx/Rect.h"
+#include "gfx/Rect.h"
 
 namespace pm {
 

@@ -1,4 +1,4 @@
-#include "drivers/Environment.h"
+#include "display/Environment.h"
 
 #include <cstdlib>
 

@@ -1,12 +1,12 @@
-#include "core/gfx/PresentationSpace.h"
+#include "core/gpi/PresentationSpace.h"
 
 #include <cstdint>
 #include <stdexcept>
 
-#include "core/gfx/ColorTable.h"
-#include "core/gfx/Raster.h"
-#include "core/gfx/Rect.h"
-#include "core/gfx/Stretch.h"
+#include "core/gpi/ColorTable.h"
+#include "gfx/Raster.h"
+#include "gfx/Rect.h"
+#include "gfx/Stretch.h"
 
 namespace pm {
 

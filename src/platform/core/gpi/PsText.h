@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "core/gfx/PresentationSpace.h"
+#include "core/gpi/PresentationSpace.h"
 #include "core/text/font.h"
 #include "os2def.h"
 

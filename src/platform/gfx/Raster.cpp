@@ -1,11 +1,11 @@
-#include "core/gfx/Raster.h"
+#include "gfx/Raster.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
 
-#include "core/gfx/Rect.h"
+#include "gfx/Rect.h"
 
 namespace pm::raster {
 

@@ -1,7 +1,7 @@
-#include "core/look/PsText.h"
+#include "core/gpi/PsText.h"
 
-#include "core/gfx/ColorTable.h"
-#include "core/gfx/Rect.h"
+#include "core/gpi/ColorTable.h"
+#include "gfx/Rect.h"
 
 namespace pm::look {
 

@@ -1,8 +1,8 @@
-#include "core/look/IconTitle.h"
+#include "core/win/IconTitle.h"
 
 #include <algorithm>
 
-#include "core/look/PsText.h"
+#include "core/gpi/PsText.h"
 #include "core/win/DefaultWindowProc.h"
 #include "core/win/WindowSystem.h"
 #include "pmgpi.h"

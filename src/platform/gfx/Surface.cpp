@@ -1,10 +1,10 @@
-#include "core/gfx/Surface.h"
+#include "gfx/Surface.h"
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
 
-#include "core/gfx/Rect.h"
+#include "gfx/Rect.h"
 
 namespace pm {
 
