@@ -91,7 +91,7 @@ TEST_F(MessageBoxTest, APressThatSlidesOffItsButtonChoosesNothing) {
 // The other window asks for the key that ends the box only once it has
 // painted, so the box can answer only if painting went on under it.
 MRESULT PaintThenEnter(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
-MemoryInput *g_input = nullptr;
+TestInput *g_input = nullptr;
 int g_paints = 0;
 MRESULT PaintThenEnter(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_PAINT) {

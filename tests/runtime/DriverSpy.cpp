@@ -7,6 +7,25 @@ Pixel DriverSpy::ScreenAt(LONG x, LONG y) {
   return m_pixel.At(0, 0);
 }
 
+bool DriverSpy::Settle(std::uint64_t ms) {
+  auto e = m_real->WaitEvent(ms);
+  if (!e) return false;
+  m_settled.push_back(std::move(*e));
+  return true;
+}
+
+std::optional<InputEvent> DriverSpy::PollEvent() {
+  if (m_settled.empty()) return m_real->PollEvent();
+  InputEvent e = std::move(m_settled.front());
+  m_settled.pop_front();
+  return e;
+}
+
+std::optional<InputEvent> DriverSpy::WaitEvent(std::optional<std::uint64_t> timeoutMs) {
+  if (m_settled.empty()) return m_real->WaitEvent(timeoutMs);
+  return PollEvent();
+}
+
 void DriverSpy::CreateTopLevel(SurfaceId id, const TopLevelInfo &info) {
   created.push_back(info.kind);
   m_tops[id] = {};

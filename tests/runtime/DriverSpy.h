@@ -3,6 +3,7 @@
 // keeps only notes; the screen, the input and the clock are the driver's.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <vector>
@@ -35,6 +36,9 @@ class DriverSpy final : public DisplayDriver {
 
   // One pixel of the screen, as the driver reads it.
   Pixel ScreenAt(LONG x, LONG y);
+  // Waits up to `ms` for input the display has yet to deliver, keeping
+  // what comes for the next poll; false when nothing came.
+  bool Settle(std::uint64_t ms);
 
   std::string DisplayName() const override { return m_real->DisplayName(); }
   LONG ScreenWidth() const override { return m_real->ScreenWidth(); }
@@ -54,10 +58,8 @@ class DriverSpy final : public DisplayDriver {
   std::optional<RECTL> TakeScreenChange() override { return m_real->TakeScreenChange(); }
   POINTL PointerPos() const override { return m_real->PointerPos(); }
   void GrabPointer(bool grab) override;
-  std::optional<InputEvent> PollEvent() override { return m_real->PollEvent(); }
-  std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> timeoutMs) override {
-    return m_real->WaitEvent(timeoutMs);
-  }
+  std::optional<InputEvent> PollEvent() override;
+  std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> timeoutMs) override;
   std::uint64_t NowMs() const override { return m_real->NowMs(); }
 
  private:
@@ -65,6 +67,7 @@ class DriverSpy final : public DisplayDriver {
   std::map<SurfaceId, TopLevel> m_tops;
   bool m_grabbed = false;
   Surface m_pixel;
+  std::deque<InputEvent> m_settled;
 };
 
 // A headless desktop whose input a test queues in memory, delivered by

@@ -24,13 +24,15 @@ void RuntimeTest::SetUp() {
   const char *display = std::getenv("PM_DISPLAY");
   if (display && std::string_view(display) == "x11") {
     spy = std::make_unique<DriverSpy>(MakeDisplayDriver());
+    m_input = MakeXTestInput(spy->ScreenHeight());
   } else {
     TestDesktop desktop = MakeTestDesktop();
     headless = desktop.headless;
-    input = desktop.input;
+    m_input = std::make_unique<QueuedInput>(*desktop.input);
     spy = std::move(desktop.spy);
   }
   driver = spy.get();
+  input = m_input.get();
   hab = WindowSystem::Start(std::move(spy));
   ASSERT_NE(hab, NULLHANDLE);
   hmq = WinCreateMsgQueue(hab, 0);
@@ -65,7 +67,7 @@ void RuntimeTest::Drain() {
   QMSG qmsg;
   for (;;) {
     if (!WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {
-      if (headless && headless->Advance()) continue;
+      if (headless ? headless->Advance() : driver->Settle(kSettleMs)) continue;
       return;
     }
     if (qmsg.msg == WM_QUIT) return;

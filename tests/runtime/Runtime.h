@@ -4,7 +4,7 @@
 // The driver is the headless desktop, 320 x 240, its input queued by the
 // test in memory and delivered as a real display delivers it, through
 // PollEvent; with PM_DISPLAY=x11, the X11 driver on the server DISPLAY
-// names (no input from the test, no virtual time).
+// names, input made through XTest and no virtual time.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "DriverSpy.h"
+#include "TestInput.h"
 #include "MessageLog.h"
 #include "core/win/WindowSystem.h"
 #include "os2.h"
@@ -21,11 +22,16 @@ namespace pm::test {
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override;
+  // The time a display may take to deliver what a test's input made.
+  static constexpr std::uint64_t kSettleMs = 50;
   void TearDown() override;
 
   // A top-level frame with the given controls and a client of the logging
   // class, placed and shown.
   HWND MakeFrame(ULONG fcf, RECTL rect, HWND *client = nullptr);
+  // The screen's size: 320 x 240 on the headless desktop.
+  LONG ScreenWidth() const { return driver->ScreenWidth(); }
+  LONG ScreenHeight() const { return driver->ScreenHeight(); }
   // Dispatches until nothing is waiting (input, posted, paint), letting
   // the virtual clock run to each queued event.
   void Drain();
@@ -34,10 +40,13 @@ class RuntimeTest : public ::testing::Test {
 
   DriverSpy *driver = nullptr;
   HeadlessDriver *headless = nullptr;  // null on X11
-  MemoryInput *input = nullptr;        // null on X11
+  TestInput *input = nullptr;
   HAB hab = NULLHANDLE;
   HMQ hmq = NULLHANDLE;
   std::unique_ptr<MessageLog> log;
+
+ private:
+  std::unique_ptr<TestInput> m_input;
 };
 
 // The class every test client is made of: logs itself (through the log's

@@ -188,7 +188,7 @@ TEST_F(FrameTest, DefaultSystemCommands) {
   const SWP max = Pos(frame);
   EXPECT_EQ(max.fs & SWP_MAXIMIZE, SWP_MAXIMIZE);
   EXPECT_EQ(max.x, -4);
-  EXPECT_EQ(max.cx, 320 + 8);
+  EXPECT_EQ(max.cx, ScreenWidth() + 8);
   WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), 0);
   const SWP back = Pos(frame);
   EXPECT_EQ(back.fs & (SWP_MINIMIZE | SWP_MAXIMIZE), 0);

@@ -118,11 +118,11 @@ TEST_F(TrackingTest, SizingByTheBorderAsksSnapsAndSetsThePositionOnRelease) {
   EXPECT_EQ(ti.rclTrack.xLeft, 10);
   EXPECT_EQ(ti.rclTrack.xRight, 110);
   EXPECT_EQ(ti.rclTrack.yTop, 110);
-  EXPECT_EQ(ti.rclBoundary.xRight, 320);
-  EXPECT_EQ(ti.rclBoundary.yTop, 240);
+  EXPECT_EQ(ti.rclBoundary.xRight, ScreenWidth());
+  EXPECT_EQ(ti.rclBoundary.yTop, ScreenHeight());
   EXPECT_EQ(ti.ptlMinTrackSize.x, 40);
   EXPECT_EQ(ti.ptlMinTrackSize.y, 40);
-  EXPECT_EQ(ti.ptlMaxTrackSize.x, 328);
+  EXPECT_EQ(ti.ptlMaxTrackSize.x, ScreenWidth() + 8);
   EXPECT_EQ(ti.fs, TF_RIGHT);
   EXPECT_EQ(g_track.capturedDuringQuery, NULLHANDLE) << "the capture comes after the question";
 
