@@ -1,13 +1,13 @@
 // pack_icon SOURCE OUTPUT: packs an icon source (a picture and its hot spot,
-// see core/resource/icon_picture.h) into the platform's 288-byte icon.
+// see core/resource/IconPicture.h) into the platform's 288-byte icon.
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <sstream>
 #include <string>
 
-#include "core/resource/icon_format.h"
-#include "core/resource/icon_picture.h"
+#include "core/resource/IconFormat.h"
+#include "core/resource/IconPicture.h"
 
 int main(int argc, char **argv) {
   if (argc != 3) {

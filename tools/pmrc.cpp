@@ -1,5 +1,5 @@
 // pmrc: the resource compiler. Turns resource files into the C++ source of
-// an executable's resource table (core/resource/resource_table.h).
+// an executable's resource table (core/resource/ResourceTable.h).
 //
 //   pmrc OUTPUT.cpp TYPE ID FILE [TYPE ID FILE]...
 //
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/resource/resource_source.h"
+#include "core/resource/ResourceSource.h"
 
 namespace {
 

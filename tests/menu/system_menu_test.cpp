@@ -10,8 +10,8 @@
 #include "core/gpi/ColorTable.h"
 #include "core/menu/MenuLayout.h"
 #include "core/menu/MenuTable.h"
-#include "core/resource/default_icon.h"
-#include "core/resource/icon_draw.h"
+#include "core/resource/DefaultIcon.h"
+#include "core/resource/IconDraw.h"
 #include "core/win/IconTitle.h"
 
 namespace pm::test {

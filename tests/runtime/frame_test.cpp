@@ -2,10 +2,10 @@
 // default system commands, and what it draws.
 #include "Runtime.h"
 #include "core/gpi/ColorTable.h"
-#include "gfx/Wallpaper.h"
-#include "core/resource/default_icon.h"
-#include "core/resource/icon_draw.h"
+#include "core/resource/DefaultIcon.h"
+#include "core/resource/IconDraw.h"
 #include "core/win/IconTitle.h"
+#include "gfx/Wallpaper.h"
 
 namespace pm::test {
 namespace {

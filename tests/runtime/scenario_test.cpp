@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "core/gpi/ColorTable.h"
-#include "core/resource/default_icon.h"
-#include "core/resource/icon_draw.h"
+#include "core/resource/DefaultIcon.h"
+#include "core/resource/IconDraw.h"
 #include "core/win/WindowSystem.h"
 #include "drivers/headless/HeadlessDriver.h"
 #include "gfx/Png.h"

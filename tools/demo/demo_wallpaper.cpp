@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-#include "core/text/font.h"
+#include "core/text/Font.h"
 #include "drivers/headless/HeadlessConfig.h"
 #include "gfx/Png.h"
 #include "gfx/Raster.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/gpi/PresentationSpace.h"
-#include "core/text/font.h"
+#include "core/text/Font.h"
 #include "os2def.h"
 
 namespace pm::look {

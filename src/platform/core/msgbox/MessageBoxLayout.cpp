@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/text/wrap.h"
+#include "core/text/Wrap.h"
 #include "gfx/Rect.h"
 
 namespace pm::msgbox {

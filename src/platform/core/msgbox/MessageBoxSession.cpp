@@ -4,7 +4,7 @@
 
 #include "core/gpi/PsText.h"
 #include "core/msgbox/MessageIcon.h"
-#include "core/text/display_text.h"
+#include "core/text/DisplayText.h"
 #include "core/win/DefaultWindowProc.h"
 #include "core/win/WindowSystem.h"
 #include "gfx/Rect.h"

@@ -4,8 +4,8 @@
 
 #include "core/gpi/ColorTable.h"
 #include "core/gpi/PsText.h"
-#include "core/resource/icon_draw.h"
-#include "core/text/font.h"
+#include "core/resource/IconDraw.h"
+#include "core/text/Font.h"
 #include "pmgpi.h"
 
 namespace pm::chrome {

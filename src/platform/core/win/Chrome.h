@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/gpi/PresentationSpace.h"
-#include "core/resource/icon.h"
+#include "core/resource/Icon.h"
 #include "os2def.h"
 
 namespace pm::chrome {

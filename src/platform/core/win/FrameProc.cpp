@@ -5,7 +5,7 @@
 // tracking of its border (WM_TRACKFRAME) and the default system commands.
 #include "core/win/FrameProc.h"
 
-#include "core/resource/program_icon.h"
+#include "core/resource/ProgramIcon.h"
 #include "core/win/Chrome.h"
 #include "core/win/DefaultWindowProc.h"
 #include "core/win/FrameLayout.h"

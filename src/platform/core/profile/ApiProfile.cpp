@@ -1,0 +1,80 @@
+// WinQueryProfileData and WinWriteProfileData, for a program of the window
+// system (they need its anchor block). Every failure becomes FALSE here: no
+// exception crosses into a C caller.
+#include <algorithm>
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "core/profile/ProfilePath.h"
+#include "core/profile/ProfileStore.h"
+#include "core/win/Api.h"
+#include "pmshl.h"
+
+namespace {
+
+using pm::profile::Bytes;
+using pm::profile::IsValidName;
+using pm::profile::Profile;
+using pm::profile::ProfileStore;
+
+// Looked up on every call, so that the profile always follows PM_PROFILE.
+ProfileStore userProfile() { return ProfileStore(pm::profile::ProfilePath()); }
+
+BOOL QueryProfileData(const pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, PVOID pBuf, PUSHORT pcbBuf) {
+  if (pcbBuf == nullptr) return FALSE;
+  const USHORT capacity = *pcbBuf;
+  *pcbBuf = 0;
+  if (!ws.IsHab(hab) || pszApp == nullptr || pszKey == nullptr || pBuf == nullptr) return FALSE;
+  try {
+    const pm::profile::ParsedProfile parsed = userProfile().Read();
+    const Bytes *data = parsed.profile.Find(pszApp, pszKey);
+    if (data == nullptr) return FALSE;
+    const std::size_t count = std::min<std::size_t>(capacity, data->size());
+    std::copy_n(data->begin(), count, static_cast<std::uint8_t *>(pBuf));
+    *pcbBuf = static_cast<USHORT>(count);
+    return TRUE;
+  } catch (const std::exception &) {
+    return FALSE;
+  }
+}
+
+BOOL WriteProfileData(const pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, const VOID *pBuf,
+                      USHORT cbBuf) {
+  if (!ws.IsHab(hab) || pszApp == nullptr || !IsValidName(pszApp)) return FALSE;
+  if (pszKey != nullptr && !IsValidName(pszKey)) return FALSE;
+  try {
+    const std::string app(pszApp);
+    userProfile().Update([&](Profile &profile) {
+      if (pszKey == nullptr) return profile.Erase(app);
+      if (pBuf == nullptr) return profile.Erase(app, pszKey);
+      const auto *bytes = static_cast<const std::uint8_t *>(pBuf);
+      profile.Set(app, pszKey, Bytes(bytes, bytes + cbBuf));
+      return true;
+    });
+    // Deleting what is not there leaves the profile as asked: success.
+    return TRUE;
+  } catch (const std::exception &) {
+    return FALSE;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+PMAPI BOOL WinQueryProfileData(HAB hab, PCSZ pszApp, PCSZ pszKey, PVOID pBuf, PUSHORT pcbBuf) {
+  return pm::api::Call(
+      "WinQueryProfileData",
+      [&](pm::WindowSystem &ws) { return QueryProfileData(ws, hab, pszApp, pszKey, pBuf, pcbBuf); }, hab, pszApp,
+      pszKey, pBuf, pcbBuf);
+}
+
+PMAPI BOOL WinWriteProfileData(HAB hab, PCSZ pszApp, PCSZ pszKey, const VOID *pBuf, USHORT cbBuf) {
+  return pm::api::Call(
+      "WinWriteProfileData",
+      [&](pm::WindowSystem &ws) { return WriteProfileData(ws, hab, pszApp, pszKey, pBuf, cbBuf); }, hab, pszApp,
+      pszKey, pBuf, cbBuf);
+}
+
+}  // extern "C"
