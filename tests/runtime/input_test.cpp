@@ -188,6 +188,10 @@ TEST_F(InputTest, TheInputHookSeesEveryMoveWhereverItIs) {
 }
 
 TEST_F(InputTest, KeysGoToTheTopFramesClient) {
+  // A bare X server gives the keys to the window under the pointer.
+  input->Move(50, 50);
+  Drain();
+  log->Clear();
   input->Key("Escape");
   input->Key("a");
   input->Key("NoSuchKey");
