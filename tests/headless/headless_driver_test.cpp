@@ -86,6 +86,8 @@ TEST_F(HeadlessDriverTest, ScriptVerbsGiveTheirEventsAtTheirTimes) {
       {"key enter\nkey q\n", {"key Enter at 32,24 @10", "key q at 32,24 @20", "close at 32,24 @30", "end at 32,24 @30"}},
       {"wait 250\nkey a\n", {"key a at 32,24 @260", "close at 32,24 @270", "end at 32,24 @270"}},
       {"close\nkey a\n", {"close at 32,24 @10", "key a at 32,24 @20", "close at 32,24 @30", "end at 32,24 @30"}},
+      {"choose Magnification  5x\n",
+       {"choose Magnification 5x at 32,24 @10", "close at 32,24 @20", "end at 32,24 @20"}},
   };
   for (const SessionCase &c : cases) {
     EXPECT_EQ(Play(c.script), c.expected) << c.script;

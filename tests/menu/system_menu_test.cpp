@@ -234,6 +234,54 @@ TEST_F(ExtendedMenuTest, KeysChooseItemsAndOpenTheSubmenu) {
   }
 }
 
+// A script's `choose`: each label clicked where its item is, so the
+// commands come as the pointer gives them.
+TEST_F(ExtendedMenuTest, ChooseClicksTheItemsItNames) {
+  struct Case {
+    const char *labels;
+    std::optional<Command> command;
+    const char *said;  // on standard error
+  };
+  const Case cases[] = {
+      {"Magnification 5x", Command{WM_SYSCOMMAND, 5, CMDSRC_MENU, TRUE}, ""},
+      {"Magnification 20x", Command{WM_SYSCOMMAND, 20, CMDSRC_MENU, TRUE}, ""},
+      {"Crosshatch", Command{WM_SYSCOMMAND, 1, CMDSRC_MENU, TRUE}, ""},
+      {"About Zoomlet...", Command{WM_SYSCOMMAND, 2, CMDSRC_MENU, TRUE}, ""},
+      {"Close", Command{WM_SYSCOMMAND, SC_CLOSE, CMDSRC_MENU, TRUE}, ""},
+      {"Restore", std::nullopt, ""},  // disabled: the click does nothing
+      {"5x", std::nullopt, "choose: no open menu has an item \"5x\"\n"},
+      {"Magnification 21x", std::nullopt, "choose: no open menu has an item \"21x\"\n"},
+  };
+  for (const Case &c : cases) {
+    g_commands.clear();
+    ClickButton();
+    input->Choose(c.labels);
+    if (!c.command) {  // the menus stay open
+      input->Key("Escape");
+      input->Key("Escape");
+    }
+    testing::internal::CaptureStderr();
+    Drain();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.labels;
+    ASSERT_EQ(g_commands.size(), c.command ? 1u : 0u) << c.labels;
+    if (c.command) {
+      EXPECT_EQ(g_commands[0].msg, c.command->msg) << c.labels;
+      EXPECT_EQ(g_commands[0].id, c.command->id) << c.labels;
+      EXPECT_EQ(g_commands[0].source, c.command->source) << c.labels;
+      EXPECT_EQ(g_commands[0].pointer, c.command->pointer) << c.labels;
+    }
+    EXPECT_EQ(WinQueryWindow(pullDown, QW_PARENT, FALSE), HWND_OBJECT) << c.labels;
+  }
+  // The pointer stays where the click was, as a person's would.
+  ClickButton();
+  input->Choose("Close");
+  Drain();
+  POINTL pt{};
+  WinQueryPointerPos(HWND_DESKTOP, &pt);
+  EXPECT_EQ(pt.x, Item(4).x);
+  EXPECT_EQ(pt.y, Item(4).y);
+}
+
 TEST_F(ExtendedMenuTest, ThePointerChoosesItemsAndOpensTheSubmenu) {
   struct Case {
     const char *name;

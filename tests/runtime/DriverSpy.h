@@ -58,6 +58,7 @@ class DriverSpy final : public DisplayDriver {
   std::optional<RECTL> TakeScreenChange() override { return m_real->TakeScreenChange(); }
   POINTL PointerPos() const override { return m_real->PointerPos(); }
   void GrabPointer(bool grab) override;
+  void WarpPointer(POINTL pt) override { m_real->WarpPointer(pt); }
   std::optional<InputEvent> PollEvent() override;
   std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> timeoutMs) override;
   std::uint64_t NowMs() const override { return m_real->NowMs(); }

@@ -21,22 +21,17 @@ using scenario::Record;
 using scenario::Result;
 using scenario::Session;
 
-// The first icon, (20, 16) to (52, 48): a click opens its system menu with
-// Restore selected. The pull-down then holds Restore, Move, Minimize, -,
-// Close, -, Magnification, Crosshatch, -, About; Minimize is disabled.
+// The first icon, (20, 16) to (52, 48): a click opens its system menu. The
+// pull-down then holds Restore, Move, Minimize, -, Close, -, Magnification,
+// Crosshatch, -, About; Minimize is disabled.
 const std::string kOpenMenu = "move 36 32\nclick 1\n";
-const std::string kToMagnification = "key Down\nkey Down\nkey Down\n";
 const std::vector<bool> kPullDownSeparators = {false, false, false, true, false, true, false, false, true, false};
 constexpr std::size_t kCrosshatchRow = 7;
 
-std::string ToFactor(int factor) {
-  std::string keys = kOpenMenu + kToMagnification + "key Right\n";  // selects 3x
-  for (int f = 3; f < factor; ++f) keys += "key Down\n";
-  return keys + "key Enter\n";
-}
-const std::string kCrosshatch = kOpenMenu + "key Down\nkey Down\nkey Down\nkey Down\nkey Enter\n";
+std::string ToFactor(int factor) { return kOpenMenu + "choose Magnification " + std::to_string(factor) + "x\n"; }
+const std::string kCrosshatch = kOpenMenu + "choose Crosshatch\n";
 const std::string kAbout = kOpenMenu + "key a\nshot about.png\nkey Enter\n";
-const std::string kRestore = kOpenMenu + "key Enter\n";
+const std::string kRestore = kOpenMenu + "choose Restore\n";
 
 // The handles that start-up names in the trace.
 struct Handles {
@@ -120,8 +115,10 @@ bool HasCheckMark(const pm::Surface &shot, const RECTL &row) {
 // Opens the icon's menu and its Magnification submenu, with screenshots to
 // find each by; leaves both closed.
 std::string LookAtTheMenu() {
-  return "shot closed.png\n" + kOpenMenu + kToMagnification + "shot pulldown.png\nkey Right\nshot submenu.png\n" +
-         "key Escape\nkey Escape\n";
+  // Escape closes the submenu and leaves its item selected, so only the
+  // submenu differs between the last two shots.
+  return "shot closed.png\n" + kOpenMenu + "choose Magnification\nkey Escape\nshot pulldown.png\n" +
+         "choose Magnification\nshot submenu.png\nkey Escape\nkey Escape\n";
 }
 
 void ExpectMenuMarks(const Session &session, bool fCrosshatch, int factor) {

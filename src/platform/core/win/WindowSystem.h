@@ -39,6 +39,7 @@
 #include "core/win/HookChain.h"
 #include "core/win/InputRouter.h"
 #include "core/win/LiveView.h"
+#include "core/win/MenuChoice.h"
 #include "core/win/MessageQueue.h"
 #include "core/win/Painter.h"
 #include "core/win/Parts.h"
@@ -153,6 +154,7 @@ class WindowSystem {
   SystemMenuHooks m_systemMenu;
   std::unordered_map<std::type_index, std::shared_ptr<void>> m_partStates;
   LiveView m_live;
+  MenuChoice m_choice;
   std::optional<MessageQueue> m_queue;
   ULONG m_queueGeneration = 0;
   // One converted input message waiting, when peeked without removing.

@@ -56,6 +56,7 @@ class HeadlessDriver final : public DisplayDriver {
 
   POINTL PointerPos() const override { return m_pointer; }
   void GrabPointer(bool grab) override { m_grabbed = grab; }
+  void WarpPointer(POINTL pt) override { m_pointer = pt; }
   bool PointerGrabbed() const { return m_grabbed; }
 
   std::optional<InputEvent> PollEvent() override;

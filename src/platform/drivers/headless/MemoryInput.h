@@ -26,6 +26,8 @@ class MemoryInput final : public InputSource {
   }
   void Key(std::string name) { Queue(InputKind::Key, 0, std::move(name)); }
   void Close() { Queue(InputKind::CloseRequest, 0); }
+  // As a script's `choose`: the runtime clicks the items with these labels.
+  void Choose(std::string labels) { Queue(InputKind::Choose, 0, std::move(labels)); }
   void End();
   void Wait(std::uint64_t ms) { m_delay += ms; }
   // Actions not yet handed out.

@@ -9,7 +9,8 @@
 //     release, press, release a step apart each, then the same rest;
 //   - `drag X Y` presses button 1 at the pointer, moves to X Y in up to
 //     kDragSteps even steps, and releases there;
-//   - `shot` takes no time; `close` is one event.
+//   - `shot` takes no time; `close` and `choose` are one event each (the
+//     runtime makes the clicks of a choice at that time).
 // Pointer targets are clamped to the screen, as a real pointer is. When the
 // script ends, or there is none, or a line is malformed (reported on the
 // error stream as FILE:LINE: message), one CloseRequest follows and then
