@@ -248,6 +248,12 @@ TEST_F(MenuWindowTest, BadInputFailsWithThePlatformsAnswer) {
   EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEM, MPFROM2SHORT(5, FALSE), 0))) << "no record to fill";
   EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(m, MM_SETITEMTEXT, MPFROM2SHORT(5, 0), MPFROMP(unterminated.data()))));
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMTEXT, MPFROM2SHORT(5, 8), 0)), 0) << "no buffer";
+  RECTL r{};
+  EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMRECT, MPFROM2SHORT(404, TRUE), MPFROMP(&r)))) << "no such item";
+  EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMRECT, MPFROM2SHORT(5, FALSE), 0))) << "no rectangle to fill";
+  EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMRECT, MPFROM2SHORT(5, FALSE), MPFROMP(&r))));
+  EXPECT_GT(r.xRight, r.xLeft);
+  EXPECT_GT(r.yTop, r.yBottom);
   MENUITEM loop{0, MIS_TEXT | MIS_SUBMENU, 0, 5, m, 0};
   EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(m, MM_SETITEM, 0, MPFROMP(&loop)))) << "a loop of submenus";
 }

@@ -22,7 +22,8 @@ MRESULT FromBool(bool b) { return MRFROMSHORT(b ? TRUE : FALSE); }
 MenuLayout LayoutOf(const Window &w, const MenuModel &model) {
   const Window *parent = w.Parent();
   const bool bar = parent && parent->Handle() != HWND_DESKTOP && parent->Handle() != HWND_OBJECT;
-  return bar ? MenuLayout::Bar(model, text::SystemFont(), w.Cx(), w.Cy()) : MenuLayout::PullDown(model, text::SystemFont());
+  if (bar) return MenuLayout::Bar(model, text::SystemFont(), w.Cx(), w.Cy());
+  return MenuLayout::PullDown(model, text::SystemFont());
 }
 
 // nullopt for a text without its zero within the bound.

@@ -60,8 +60,8 @@ bool MenuChoice::ClickNext() {
         char text[256] = "";
         m_ws.Send(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
         RECTL r{};
-        if (Label(text) != wanted || !SHORT1FROMMR(m_ws.Send(menu, MM_QUERYITEMRECT, MPFROM2SHORT(id, FALSE), MPFROMP(&r))))
-          continue;
+        if (Label(text) != wanted) continue;
+        if (!SHORT1FROMMR(m_ws.Send(menu, MM_QUERYITEMRECT, MPFROM2SHORT(id, FALSE), MPFROMP(&r)))) continue;
         const POINTL origin = m_ws.Tree().ScreenOrigin(*top);
         InputEvent e;
         e.pt = {origin.x + (r.xLeft + r.xRight) / 2, origin.y + (r.yBottom + r.yTop) / 2};
