@@ -8,8 +8,10 @@ Pixel DriverSpy::ScreenAt(LONG x, LONG y) {
 }
 
 bool DriverSpy::Settle(std::uint64_t ms) {
+  const POINTL before = m_real->PointerPos();
   auto e = m_real->WaitEvent(ms);
   if (!e) return false;
+  if (m_settled.empty()) m_handedOut = before;
   m_settled.push_back(std::move(*e));
   return true;
 }
@@ -18,6 +20,7 @@ std::optional<InputEvent> DriverSpy::PollEvent() {
   if (m_settled.empty()) return m_real->PollEvent();
   InputEvent e = std::move(m_settled.front());
   m_settled.pop_front();
+  m_handedOut = e.pt;
   return e;
 }
 

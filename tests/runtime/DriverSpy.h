@@ -37,7 +37,8 @@ class DriverSpy final : public DisplayDriver {
   // One pixel of the screen, as the driver reads it.
   Pixel ScreenAt(LONG x, LONG y);
   // Waits up to `ms` for input the display has yet to deliver, keeping
-  // what comes for the next poll; false when nothing came.
+  // what comes for the next poll; false when nothing came. Until the kept
+  // input is handed out, the pointer is where the last handed out put it.
   bool Settle(std::uint64_t ms);
 
   std::string DisplayName() const override { return m_real->DisplayName(); }
@@ -56,7 +57,7 @@ class DriverSpy final : public DisplayDriver {
   bool CanWatchScreen() const override { return m_real->CanWatchScreen(); }
   void WatchScreenArea(const RECTL &area) override { m_real->WatchScreenArea(area); }
   std::optional<RECTL> TakeScreenChange() override { return m_real->TakeScreenChange(); }
-  POINTL PointerPos() const override { return m_real->PointerPos(); }
+  POINTL PointerPos() const override { return m_settled.empty() ? m_real->PointerPos() : m_handedOut; }
   void GrabPointer(bool grab) override;
   void WarpPointer(POINTL pt) override { m_real->WarpPointer(pt); }
   std::optional<InputEvent> PollEvent() override;
@@ -69,6 +70,7 @@ class DriverSpy final : public DisplayDriver {
   bool m_grabbed = false;
   Surface m_pixel;
   std::deque<InputEvent> m_settled;
+  POINTL m_handedOut{0, 0};
 };
 
 // A headless desktop whose input a test queues in memory, delivered by

@@ -24,7 +24,7 @@ void RuntimeTest::SetUp() {
   const char *display = std::getenv("PM_DISPLAY");
   if (display && std::string_view(display) == "x11") {
     spy = std::make_unique<DriverSpy>(MakeDisplayDriver());
-    m_input = MakeXTestInput(spy->ScreenHeight());
+    m_input = MakeXTestInput(spy->ScreenWidth(), spy->ScreenHeight());
   } else {
     TestDesktop desktop = MakeTestDesktop();
     headless = desktop.headless;
@@ -64,6 +64,11 @@ HWND RuntimeTest::MakeFrame(ULONG fcf, RECTL rect, HWND *client) {
 }
 
 void RuntimeTest::Drain() {
+  // A real display's input is on its way still: all of it first, as the
+  // headless desktop has it, so the loop's order is what it is there.
+  if (!headless)
+    while (driver->Settle(kSettleMs)) {
+    }
   QMSG qmsg;
   for (;;) {
     if (!WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {

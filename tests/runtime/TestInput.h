@@ -47,8 +47,9 @@ class QueuedInput final : public TestInput {
   MemoryInput &m_queue;
 };
 
-// Input through XTest on the server DISPLAY names, for a screen `height`
-// pixels high. Throws when the server cannot be reached.
-std::unique_ptr<TestInput> MakeXTestInput(LONG height);
+// Input through XTest on the server DISPLAY names, for its screen of
+// `width` x `height`; the pointer starts in the upper-right corner. Throws
+// when the server cannot be reached.
+std::unique_ptr<TestInput> MakeXTestInput(LONG width, LONG height);
 
 }  // namespace pm::test

@@ -32,8 +32,11 @@ KeySym SymOf(const std::string &name) {
 
 class XTestInput final : public TestInput {
  public:
-  explicit XTestInput(LONG height) : m_display(XOpenDisplay(nullptr)), m_height(height) {
+  XTestInput(LONG width, LONG height) : m_display(XOpenDisplay(nullptr)), m_height(height) {
     if (!m_display) throw std::runtime_error("XTest input: the server cannot be reached");
+    // Out of every test's way, so that a test's first move is a move: the
+    // server reports none to where the pointer already is.
+    Move(width - 1, height - 1);
   }
   // A button a test left down would swallow the next test's press.
   ~XTestInput() override {
@@ -77,6 +80,8 @@ class XTestInput final : public TestInput {
 
 }  // namespace
 
-std::unique_ptr<TestInput> MakeXTestInput(LONG height) { return std::make_unique<XTestInput>(height); }
+std::unique_ptr<TestInput> MakeXTestInput(LONG width, LONG height) {
+  return std::make_unique<XTestInput>(width, height);
+}
 
 }  // namespace pm::test
