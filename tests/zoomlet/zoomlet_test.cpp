@@ -23,8 +23,6 @@ using test_support::TraceRecord;
 using test_support::TraceRow;
 using Rows = std::vector<TraceRow>;
 
-const Record kDefaults = {0, 1, 7, 7, 7, 16, 16};
-
 std::size_t IndexOf(const std::vector<TraceRecord> &trace, const std::string &name, std::size_t from = 0) {
   for (std::size_t i = from; i < trace.size(); ++i)
     if (trace[i].name == name) return i;
