@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "DriverSpy.h"
+#include "Runtime.h"
 #include "MessageLog.h"
 #include "os2.h"
 
@@ -43,7 +44,7 @@ HWND PullDownOf(HWND sysMenu);
 // each factor. Gives the Magnification submenu.
 HWND ExtendSystemMenu(HWND sysMenu, bool crosshatch, SHORT magnification);
 
-// A headless desktop large enough for the program's whole system menu (its
+// A desktop (headless, or X11 as the environment says) large enough for the program's whole system menu (its
 // Magnification submenu is 290 pixels high), with a frame of the
 // program's controls at (20, 330)-(140, 430) and a client that passes
 // everything to WinDefWindowProc.
@@ -51,16 +52,19 @@ class MenuDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  void Drain();
+  void Drain() { m_display.Drain(hab); }
 
   DriverSpy *driver = nullptr;
-  HeadlessDriver *headless = nullptr;
-  MemoryInput *input = nullptr;
+  HeadlessDriver *headless = nullptr;  // null on X11
+  TestInput *input = nullptr;
   HAB hab = NULLHANDLE;
   HMQ hmq = NULLHANDLE;
   HWND frame = NULLHANDLE;
   HWND client = NULLHANDLE;
   std::unique_ptr<MessageLog> log;
+
+ private:
+  TestDisplay m_display;
 };
 
 }  // namespace pm::test

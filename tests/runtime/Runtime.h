@@ -19,11 +19,27 @@
 
 namespace pm::test {
 
+// The display a test runs on, as the environment names it (see above), of
+// `width` x `height` when it is the headless desktop.
+struct TestDisplay {
+  // The time a display may take to deliver what a test's input made.
+  static constexpr std::uint64_t kSettleMs = 50;
+
+  // Starts the window system on it.
+  HAB Start(LONG width, LONG height);
+  // Dispatches until nothing is waiting (input, posted, paint), letting
+  // the virtual clock run to each queued event; on X11, once what the
+  // test's input made has arrived.
+  void Drain(HAB hab);
+
+  DriverSpy *driver = nullptr;
+  HeadlessDriver *headless = nullptr;  // null on X11
+  std::unique_ptr<TestInput> input;
+};
+
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override;
-  // The time a display may take to deliver what a test's input made.
-  static constexpr std::uint64_t kSettleMs = 50;
   void TearDown() override;
 
   // A top-level frame with the given controls and a client of the logging
@@ -32,9 +48,7 @@ class RuntimeTest : public ::testing::Test {
   // The screen's size: 320 x 240 on the headless desktop.
   LONG ScreenWidth() const { return driver->ScreenWidth(); }
   LONG ScreenHeight() const { return driver->ScreenHeight(); }
-  // Dispatches until nothing is waiting (input, posted, paint), letting
-  // the virtual clock run to each queued event.
-  void Drain();
+  void Drain() { m_display.Drain(hab); }
   // Dispatches until the loop would end; the number of messages seen.
   int RunUntilQuit();
 
@@ -46,7 +60,7 @@ class RuntimeTest : public ::testing::Test {
   std::unique_ptr<MessageLog> log;
 
  private:
-  std::unique_ptr<TestInput> m_input;
+  TestDisplay m_display;
 };
 
 // The class every test client is made of: logs itself (through the log's

@@ -28,6 +28,8 @@ class TestInput {
   virtual void Wait(std::uint64_t ms) = 0;
   virtual void Close() = 0;
   virtual void End() = 0;
+  // A script's `choose`: the runtime clicks the items of these labels.
+  virtual void Choose(const std::string &labels) = 0;
   virtual std::size_t Pending() const = 0;
 };
 
@@ -41,6 +43,7 @@ class QueuedInput final : public TestInput {
   void Wait(std::uint64_t ms) override { m_queue.Wait(ms); }
   void Close() override { m_queue.Close(); }
   void End() override { m_queue.End(); }
+  void Choose(const std::string &labels) override { m_queue.Choose(labels); }
   std::size_t Pending() const override { return m_queue.Pending(); }
 
  private:

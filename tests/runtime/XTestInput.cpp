@@ -63,6 +63,7 @@ class XTestInput final : public TestInput {
   void Wait(std::uint64_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
   void Close() override { ADD_FAILURE() << "an X server makes no close request of a test's"; }
   void End() override { ADD_FAILURE() << "an X server's input never ends"; }
+  void Choose(const std::string &) override { ADD_FAILURE() << "only a headless script chooses by label"; }
   std::size_t Pending() const override { return 0; }
 
  private:
