@@ -27,7 +27,10 @@ std::string Label(std::string text) {
 
 std::string Join(const std::vector<std::string> &words, std::size_t from, std::size_t to) {
   std::string out;
-  for (std::size_t i = from; i < to; ++i) out += (i > from ? " " : "") + words[i];
+  for (std::size_t i = from; i < to; ++i) {
+    if (i > from) out += ' ';
+    out += words[i];
+  }
   return out;
 }
 

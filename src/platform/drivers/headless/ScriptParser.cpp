@@ -138,7 +138,10 @@ ScriptLine ParseScriptLine(std::string_view text) {
       if (std::any_of(w[i].begin(), w[i].end(), IsControl)) return Error("choose labels have a control character");
     ScriptCommand c;
     c.verb = ScriptVerb::Choose;
-    for (std::size_t i = 1; i < w.size(); ++i) c.labels += (i > 1 ? " " : "") + std::string(w[i]);
+    for (std::size_t i = 1; i < w.size(); ++i) {
+      if (i > 1) c.labels += ' ';
+      c.labels += w[i];
+    }
     return Command(c);
   }
   if (verb == "close") {
