@@ -27,6 +27,16 @@ struct Command {
 std::vector<Command> g_commands;
 PFNWP g_frameProc = nullptr;
 
+// The commands noted are exactly `expected` (none when it is empty).
+void ExpectCommand(const std::optional<Command> &expected, const char *what) {
+  ASSERT_EQ(g_commands.size(), expected ? 1u : 0u) << what;
+  if (!expected) return;
+  EXPECT_EQ(g_commands[0].msg, expected->msg) << what;
+  EXPECT_EQ(g_commands[0].id, expected->id) << what;
+  EXPECT_EQ(g_commands[0].source, expected->source) << what;
+  EXPECT_EQ(g_commands[0].pointer, expected->pointer) << what;
+}
+
 // The frame's subclass: notes each command and keeps it from the frame, so
 // that choosing Move or Close changes nothing else.
 MRESULT NoteCommands(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
@@ -222,13 +232,7 @@ TEST_F(ExtendedMenuTest, KeysChooseItemsAndOpenTheSubmenu) {
     ClickButton();
     for (const char *k : c.keys) input->Key(k);
     Drain();
-    ASSERT_EQ(g_commands.size(), c.command ? 1u : 0u) << c.name;
-    if (c.command) {
-      EXPECT_EQ(g_commands[0].msg, c.command->msg) << c.name;
-      EXPECT_EQ(g_commands[0].id, c.command->id) << c.name;
-      EXPECT_EQ(g_commands[0].source, c.command->source) << c.name;
-      EXPECT_EQ(g_commands[0].pointer, c.command->pointer) << c.name;
-    }
+    ExpectCommand(c.command, c.name);
     EXPECT_EQ(WinQueryWindow(pullDown, QW_PARENT, FALSE), HWND_OBJECT) << c.name;
     EXPECT_EQ(WinQueryWindow(magnification, QW_PARENT, FALSE), HWND_OBJECT) << c.name;
   }
@@ -263,13 +267,7 @@ TEST_F(ExtendedMenuTest, ChooseClicksTheItemsItNames) {
     testing::internal::CaptureStderr();
     Drain();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.labels;
-    ASSERT_EQ(g_commands.size(), c.command ? 1u : 0u) << c.labels;
-    if (c.command) {
-      EXPECT_EQ(g_commands[0].msg, c.command->msg) << c.labels;
-      EXPECT_EQ(g_commands[0].id, c.command->id) << c.labels;
-      EXPECT_EQ(g_commands[0].source, c.command->source) << c.labels;
-      EXPECT_EQ(g_commands[0].pointer, c.command->pointer) << c.labels;
-    }
+    ExpectCommand(c.command, c.labels);
     EXPECT_EQ(WinQueryWindow(pullDown, QW_PARENT, FALSE), HWND_OBJECT) << c.labels;
   }
   // The pointer stays where the click was, as a person's would.
