@@ -14,6 +14,7 @@
 //   MessageQueue   posted messages
 //   Trace          PM_TRACE, one line per API call
 //   LiveView       a live view's watch on the screen (PmWatchScreenArea)
+//   MenuChoice     a script's `choose`, turned into clicks on menu items
 //
 // Messages: Send() calls a window procedure at once (nesting freely);
 // NextMessage() is the loop's source, in the platform's order: posted
