@@ -41,6 +41,7 @@ enum class InputKind {
   Moved,         // the desktop (a window manager) put top-level `surface` with its lower-left at `at`
   Focused,       // the desktop (a window manager) gave the keyboard to top-level `surface`
   EndOfInput,    // nothing more will ever come (headless script finished and closed)
+  Choose,        // a script chooses the menu items labelled `key`, item after item (the runtime clicks them)
 };
 
 struct InputEvent {
@@ -115,6 +116,8 @@ class DisplayDriver {
   virtual POINTL PointerPos() const = 0;
   // Every pointer event goes to the runtime while grabbed, wherever it is.
   virtual void GrabPointer(bool grab) = 0;
+  // The runtime clicks for a script's `choose`: the pointer goes to `pt`.
+  virtual void WarpPointer(POINTL pt) { (void)pt; }
 
   // Input that has already arrived, without waiting.
   virtual std::optional<InputEvent> PollEvent() = 0;

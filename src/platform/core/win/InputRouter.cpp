@@ -86,6 +86,7 @@ bool InputRouter::Translate(const InputEvent &event, QMSG &out) {
     case InputKind::Moved:
     case InputKind::Focused:
     case InputKind::EndOfInput:
+    case InputKind::Choose:
       return false;
   }
   return false;
