@@ -73,7 +73,6 @@ class XConnection {
   unsigned long m_errorCount = 0;
   unsigned long m_flushedNext = 0;  // XNextRequest at the last Flush
   unsigned long m_pulledRead = 0;   // XLastKnownRequestProcessed at the last Flush or Pull
-  XErrorHandler m_previousHandler = nullptr;
 };
 
 // Did any request made since the trap started fail? Failed() waits for the
