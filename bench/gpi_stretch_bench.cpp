@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "core/gfx/PresentationSpace.h"
-#include "core/gfx/Stretch.h"
-#include "core/gfx/Surface.h"
-#include "core/gfx/Wallpaper.h"
+#include "core/gpi/PresentationSpace.h"
+#include "gfx/Stretch.h"
+#include "gfx/Surface.h"
+#include "gfx/Wallpaper.h"
 
 namespace {
 

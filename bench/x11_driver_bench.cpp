@@ -14,8 +14,8 @@
 #include <cstdlib>
 #include <memory>
 
-#include "core/gfx/Surface.h"
 #include "drivers/x11/X11Driver.h"
+#include "gfx/Surface.h"
 
 namespace {
 

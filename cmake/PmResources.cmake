@@ -3,7 +3,7 @@
 # Gives an executable its resource table: at build time pmrc turns the files
 # into a C++ source compiled into the target, and the table is exported from
 # the executable under its fixed name (kResourceTableSymbol in
-# core/resource/resource_table.h), where the runtime looks for module 0's
+# core/resource/ResourceTable.h), where the runtime looks for module 0's
 # resources. TYPE is a number or a name such as RT_POINTER. Call it once per
 # executable, naming every resource it carries.
 function(pm_add_resources target)

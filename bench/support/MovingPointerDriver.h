@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "drivers/headless/HeadlessConfig.h"
 #include "drivers/headless/HeadlessDriver.h"
 

@@ -6,7 +6,7 @@
 #include <variant>
 
 #include "FuzzSupport.h"
-#include "core/resource/icon_format.h"
+#include "core/resource/IconFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
   using namespace pm::resource;

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "FuzzSupport.h"
-#include "core/gfx/Png.h"
-#include "core/gfx/Surface.h"
+#include "gfx/Png.h"
+#include "gfx/Surface.h"
 
 namespace {
 

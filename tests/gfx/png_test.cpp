@@ -1,4 +1,4 @@
-#include "core/gfx/Png.h"
+#include "gfx/Png.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

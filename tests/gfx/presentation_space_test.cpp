@@ -1,12 +1,12 @@
-#include "core/gfx/PresentationSpace.h"
+#include "core/gpi/PresentationSpace.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "core/gfx/ColorTable.h"
-#include "core/gfx/Raster.h"
-#include "core/gfx/Stretch.h"
+#include "core/gpi/ColorTable.h"
+#include "gfx/Raster.h"
+#include "gfx/Stretch.h"
 #include "pmgpi.h"
 
 namespace pm {

@@ -1,4 +1,4 @@
-#include "core/gfx/Raster.h"
+#include "gfx/Raster.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "core/gfx/Rect.h"
+#include "gfx/Rect.h"
 
 namespace pm::raster {
 namespace {

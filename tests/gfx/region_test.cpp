@@ -1,4 +1,4 @@
-#include "core/gfx/Region.h"
+#include "gfx/Region.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <random>
 #include <string>
 
-#include "core/gfx/Rect.h"
+#include "gfx/Rect.h"
 
 namespace pm {
 namespace {

@@ -1,4 +1,4 @@
-#include "core/gfx/Stretch.h"
+#include "gfx/Stretch.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gfx/Rect.h"
+#include "gfx/Rect.h"
 
 namespace pm::raster {
 namespace {

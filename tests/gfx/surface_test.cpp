@@ -1,4 +1,4 @@
-#include "core/gfx/Surface.h"
+#include "gfx/Surface.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/gfx/Wallpaper.h"
+#include "gfx/Wallpaper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "drivers/DriverFactory.h"
+#include "display/DriverFactory.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/DisplayError.h"
+#include "display/DisplayError.h"
 #include "drivers/headless/HeadlessDriver.h"
 #include "support.h"
 

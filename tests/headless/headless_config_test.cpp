@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/DisplayError.h"
+#include "display/DisplayError.h"
 #include "support.h"
 #include "temp_dir.h"
 

@@ -19,9 +19,9 @@
 #include <thread>
 #include <vector>
 
-#include "core/gfx/Png.h"
-#include "core/gfx/Wallpaper.h"
-#include "drivers/DisplayError.h"
+#include "display/DisplayError.h"
+#include "gfx/Png.h"
+#include "gfx/Wallpaper.h"
 #include "support.h"
 #include "temp_dir.h"
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "core/gfx/Wallpaper.h"
+#include "gfx/Wallpaper.h"
 
 namespace pm {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "drivers/DisplayDriver.h"
-#include "drivers/Environment.h"
+#include "display/DisplayDriver.h"
+#include "display/Environment.h"
 
 namespace headless_test {
 

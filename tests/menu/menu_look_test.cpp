@@ -2,12 +2,12 @@
 // painted into a surface of its own.
 #include <gtest/gtest.h>
 
-#include "core/gfx/ColorTable.h"
-#include "core/gfx/PresentationSpace.h"
-#include "core/gfx/Surface.h"
+#include "core/gpi/ColorTable.h"
+#include "core/gpi/PresentationSpace.h"
 #include "core/menu/MenuLayout.h"
 #include "core/menu/MenuModel.h"
 #include "core/menu/MenuPainter.h"
+#include "gfx/Surface.h"
 #include "pmgpi.h"
 
 namespace pm::menu {

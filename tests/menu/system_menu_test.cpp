@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "MenuHelpers.h"
-#include "core/gfx/ColorTable.h"
-#include "core/look/IconTitle.h"
+#include "core/gpi/ColorTable.h"
 #include "core/menu/MenuLayout.h"
-#include "core/resource/default_icon.h"
-#include "core/resource/icon_draw.h"
+#include "core/menu/MenuTable.h"
+#include "core/resource/DefaultIcon.h"
+#include "core/resource/IconDraw.h"
+#include "core/win/IconTitle.h"
 
 namespace pm::test {
 namespace {
@@ -44,7 +45,7 @@ RECTL PlaceOf(HWND hwnd) {
 
 // The middle of item `index` of a pull-down open at `at`.
 POINTL ItemAt(HWND menu, const RECTL &at, std::size_t index) {
-  const menu::MenuModel *model = WindowSystem::Current()->Menus().Find(menu);
+  const menu::MenuModel *model = menu::Menus(*WindowSystem::Current()).Find(menu);
   const menu::MenuLayout layout = menu::MenuLayout::PullDown(*model, text::SystemFont());
   const RECTL &r = layout.items.at(index);
   return {at.xLeft + (r.xLeft + r.xRight) / 2, at.yBottom + (r.yBottom + r.yTop) / 2};

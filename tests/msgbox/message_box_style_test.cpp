@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "core/gfx/Rect.h"
 #include "core/msgbox/MessageBoxLayout.h"
 #include "core/msgbox/MessageBoxStyle.h"
+#include "gfx/Rect.h"
 
 namespace pm::msgbox {
 namespace {

@@ -1,11 +1,11 @@
-#include "core/resource/icon_draw.h"
+#include "core/resource/IconDraw.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "core/resource/default_icon.h"
-#include "core/resource/icon_format.h"
+#include "core/resource/DefaultIcon.h"
+#include "core/resource/IconFormat.h"
 #include "icon_samples.h"
 
 namespace pm::resource {

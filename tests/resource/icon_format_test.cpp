@@ -1,4 +1,4 @@
-#include "core/resource/icon_format.h"
+#include "core/resource/IconFormat.h"
 
 #include <gtest/gtest.h>
 

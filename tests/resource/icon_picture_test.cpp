@@ -1,4 +1,4 @@
-#include "core/resource/icon_picture.h"
+#include "core/resource/IconPicture.h"
 
 #include <gtest/gtest.h>
 

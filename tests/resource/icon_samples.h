@@ -1,7 +1,7 @@
 // Icons the resource tests share.
 #pragma once
 
-#include "core/resource/icon.h"
+#include "core/resource/Icon.h"
 
 namespace pm::resource::testing {
 

@@ -1,9 +1,9 @@
 // This executable carries no resource table.
 #include <gtest/gtest.h>
 
-#include "core/resource/default_icon.h"
-#include "core/resource/find_resource.h"
-#include "core/resource/program_icon.h"
+#include "core/resource/DefaultIcon.h"
+#include "core/resource/FindResource.h"
+#include "core/resource/ProgramIcon.h"
 #include "pmres.h"
 
 namespace pm::resource {

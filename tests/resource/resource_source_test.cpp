@@ -1,4 +1,4 @@
-#include "core/resource/resource_source.h"
+#include "core/resource/ResourceSource.h"
 
 #include <gtest/gtest.h>
 

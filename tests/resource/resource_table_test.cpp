@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/resource/default_icon.h"
-#include "core/resource/find_resource.h"
-#include "core/resource/icon_format.h"
-#include "core/resource/program_icon.h"
+#include "core/resource/DefaultIcon.h"
+#include "core/resource/FindResource.h"
+#include "core/resource/IconFormat.h"
+#include "core/resource/ProgramIcon.h"
 #include "pmres.h"
 
 namespace pm::resource {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/resource/find_resource.h"
-#include "core/resource/icon_picture.h"
-#include "core/resource/program_icon.h"
+#include "core/resource/FindResource.h"
+#include "core/resource/IconPicture.h"
+#include "core/resource/ProgramIcon.h"
 #include "pmres.h"
 
 namespace pm::resource {

@@ -10,8 +10,8 @@
 #include <optional>
 #include <vector>
 
-#include "core/gfx/Surface.h"
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
+#include "gfx/Surface.h"
 
 namespace pm::test {
 
@@ -55,6 +55,7 @@ class FakeDriver : public DisplayDriver {
   // The screen as the user would see it.
   Pixel ScreenAt(LONG x, LONG y) const;
 
+  std::string DisplayName() const override { return "headless"; }
   LONG ScreenWidth() const override { return m_width; }
   LONG ScreenHeight() const override { return m_height; }
   void CreateTopLevel(SurfaceId id, const TopLevelInfo &) override;

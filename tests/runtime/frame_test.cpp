@@ -1,10 +1,10 @@
 // The frame: where its controls go, WM_UPDATEFRAME after they leave, its
 // default system commands, and what it draws.
 #include "Runtime.h"
-#include "core/gfx/ColorTable.h"
-#include "core/look/IconTitle.h"
-#include "core/resource/default_icon.h"
-#include "core/resource/icon_draw.h"
+#include "core/gpi/ColorTable.h"
+#include "core/resource/DefaultIcon.h"
+#include "core/resource/IconDraw.h"
+#include "core/win/IconTitle.h"
 
 namespace pm::test {
 namespace {

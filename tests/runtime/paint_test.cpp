@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "Runtime.h"
-#include "core/gfx/ColorTable.h"
+#include "core/gpi/ColorTable.h"
 
 namespace pm::test {
 namespace {

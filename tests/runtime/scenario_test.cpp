@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/gfx/ColorTable.h"
-#include "core/gfx/Png.h"
-#include "core/gfx/Wallpaper.h"
-#include "core/resource/default_icon.h"
-#include "core/resource/icon_draw.h"
+#include "core/gpi/ColorTable.h"
+#include "core/resource/DefaultIcon.h"
+#include "core/resource/IconDraw.h"
 #include "core/win/WindowSystem.h"
 #include "drivers/headless/HeadlessDriver.h"
+#include "gfx/Png.h"
+#include "gfx/Wallpaper.h"
 #include "os2.h"
 
 namespace pm::test {

@@ -10,13 +10,13 @@
 
 #include <gtest/gtest.h>
 
-#include "core/gfx/ColorTable.h"
-#include "core/gfx/Png.h"
-#include "core/gfx/Wallpaper.h"
+#include "core/gpi/ColorTable.h"
 #include "core/msgbox/MessageBoxLayout.h"
 #include "core/msgbox/MessageBoxStyle.h"
 #include "core/win/WindowSystem.h"
 #include "drivers/headless/HeadlessDriver.h"
+#include "gfx/Png.h"
+#include "gfx/Wallpaper.h"
 #include "os2.h"
 
 namespace pm::test {

@@ -15,12 +15,13 @@
 #include <gtest/gtest.h>
 
 #include "MenuHelpers.h"
-#include "core/gfx/ColorTable.h"
-#include "core/gfx/Png.h"
-#include "core/gfx/Rect.h"
+#include "core/gpi/ColorTable.h"
 #include "core/menu/MenuLayout.h"
+#include "core/switchlist/SwitchList.h"
 #include "core/win/WindowSystem.h"
 #include "drivers/headless/HeadlessDriver.h"
+#include "gfx/Png.h"
+#include "gfx/Rect.h"
 #include "os2.h"
 
 namespace pm::test {
@@ -64,7 +65,7 @@ MRESULT FrameProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     return 0;
   }
   if (command == 2) {
-    app.taskList = WindowSystem::Current()->Switches().VisibleTitles();
+    app.taskList = Switches(*WindowSystem::Current()).VisibleTitles();
     app.aboutAnswer = WinMessageBox(HWND_DESKTOP, app.hwndClient, "A screen pixel magnifier.", "ZOOMLET", 0, MB_OK);
     return 0;
   }

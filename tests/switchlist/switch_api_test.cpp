@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "FakeDriver.h"
+#include "core/switchlist/SwitchList.h"
 #include "core/win/WindowSystem.h"
 #include "os2.h"
 
@@ -63,10 +64,10 @@ TEST_F(SwitchApiTest, AVisibleEntryIsListedAndGoesWhenRemoved) {
   SWCNTRL e = Entry(frame, "Zoomlet Magnifier", SWL_VISIBLE);
   const HSWITCH h = WinAddSwitchEntry(&e);
   ASSERT_NE(h, NULLHANDLE);
-  EXPECT_EQ(WindowSystem::Current()->Switches().VisibleTitles(), std::vector<std::string>{"Zoomlet Magnifier"});
+  EXPECT_EQ(Switches(*WindowSystem::Current()).VisibleTitles(), std::vector<std::string>{"Zoomlet Magnifier"});
   EXPECT_TRUE(Listed(frame)) << "the desktop's taskbar shows the frame";
   EXPECT_EQ(WinRemoveSwitchEntry(h), 0);
-  EXPECT_TRUE(WindowSystem::Current()->Switches().VisibleTitles().empty());
+  EXPECT_TRUE(Switches(*WindowSystem::Current()).VisibleTitles().empty());
   EXPECT_FALSE(Listed(frame));
   EXPECT_NE(WinRemoveSwitchEntry(h), 0) << "gone already";
 }
@@ -112,7 +113,7 @@ TEST_F(SwitchApiTest, BadArgumentsFail) {
   EXPECT_NE(WinRemoveSwitchEntry(0), 0);
   EXPECT_NE(WinRemoveSwitchEntry(0x1234), 0);
   EXPECT_EQ(WinQuerySwitchList(hab + 1, nullptr, 0), 0) << "not our anchor block";
-  EXPECT_EQ(WindowSystem::Current()->Switches().Count(), 0u);
+  EXPECT_EQ(Switches(*WindowSystem::Current()).Count(), 0u);
 }
 
 TEST(SwitchApiWithoutWindowSystem, Fails) {

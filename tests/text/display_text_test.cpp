@@ -1,4 +1,4 @@
-#include "core/text/display_text.h"
+#include "core/text/DisplayText.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/text/font.h"
+#include "core/text/Font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "core/text/wrap.h"
+#include "core/text/Wrap.h"
 
 #include <gtest/gtest.h>
 

@@ -21,8 +21,8 @@
 #include <thread>
 #include <vector>
 
-#include "core/gfx/Surface.h"
 #include "drivers/x11/X11Driver.h"
+#include "gfx/Surface.h"
 
 namespace x11_test {
 

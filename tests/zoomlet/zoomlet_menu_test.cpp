@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/gfx/Wallpaper.h"
 #include "core/menu/MenuLayout.h"
+#include "gfx/Wallpaper.h"
 #include "os2.h"
 #include "zoomlet_run.h"
 

@@ -19,8 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/gfx/Png.h"
-#include "core/gfx/Wallpaper.h"
+#include "gfx/Png.h"
+#include "gfx/Wallpaper.h"
 
 namespace scenario {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gfx/Surface.h"
+#include "gfx/Surface.h"
 
 namespace scenario {
 

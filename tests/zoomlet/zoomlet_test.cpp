@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/gfx/Wallpaper.h"
+#include "gfx/Wallpaper.h"
 #include "zoomlet_run.h"
 
 namespace {

@@ -6,11 +6,11 @@
 #include <exception>
 #include <string>
 
-#include "core/gfx/Png.h"
-#include "core/gfx/Raster.h"
-#include "core/gfx/Surface.h"
-#include "core/text/font.h"
+#include "core/text/Font.h"
 #include "drivers/headless/HeadlessConfig.h"
+#include "gfx/Png.h"
+#include "gfx/Raster.h"
+#include "gfx/Surface.h"
 
 namespace {
 

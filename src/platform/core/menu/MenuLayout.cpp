@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/gfx/Rect.h"
+#include "gfx/Rect.h"
 
 namespace pm::menu {
 

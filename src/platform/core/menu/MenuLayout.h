@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/menu/MenuModel.h"
-#include "core/text/font.h"
+#include "core/text/Font.h"
 #include "os2def.h"
 
 namespace pm::menu {

@@ -26,7 +26,7 @@ std::optional<std::string> ReadText(PCSZ text) {
 
 class MenuMessages {
  public:
-  MenuMessages(WindowSystem &ws, HWND hwnd) : m_ws(ws), m_menus(ws.Menus()), m_hwnd(hwnd) {}
+  MenuMessages(WindowSystem &ws, HWND hwnd) : m_ws(ws), m_menus(Menus(ws)), m_hwnd(hwnd) {}
 
   bool Handle(USHORT msg, MPARAM mp1, MPARAM mp2, MRESULT &result);
 

@@ -1,6 +1,6 @@
 #include "core/menu/MenuModel.h"
 
-#include "core/text/display_text.h"
+#include "core/text/DisplayText.h"
 
 namespace pm::menu {
 

@@ -1,7 +1,7 @@
 #include "core/menu/MenuPainter.h"
 
-#include "core/gfx/Rect.h"
-#include "core/look/PsText.h"
+#include "core/gpi/PsText.h"
+#include "gfx/Rect.h"
 #include "pmgpi.h"
 
 namespace pm::menu {

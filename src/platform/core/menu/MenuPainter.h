@@ -3,7 +3,7 @@
 // selection colours; a bar's items, the system-menu button among them.
 #pragma once
 
-#include "core/gfx/PresentationSpace.h"
+#include "core/gpi/PresentationSpace.h"
 #include "core/menu/MenuLayout.h"
 #include "core/menu/MenuModel.h"
 

@@ -6,6 +6,7 @@
 #include "core/menu/MenuMessages.h"
 #include "core/menu/MenuPainter.h"
 #include "core/menu/MenuSession.h"
+#include "core/menu/MenuTable.h"
 #include "core/menu/SystemMenu.h"
 #include "core/win/DefaultWindowProc.h"
 #include "core/win/WindowSystem.h"
@@ -23,7 +24,7 @@ bool IsPullDown(const Window &w) {
 void Paint(WindowSystem &ws, Window &w) {
   const HPS hps = ws.Painting().BeginPaint(w, nullptr);
   PsRecord *rec = ws.Painting().Resolve(hps);
-  const MenuModel *model = ws.Menus().Find(w.Handle());
+  const MenuModel *model = Menus(ws).Find(w.Handle());
   if (rec && model) {
     if (IsPullDown(w)) {
       PaintPullDown(rec->ps, *model, MenuLayout::PullDown(*model, text::SystemFont()));
@@ -37,19 +38,19 @@ void Paint(WindowSystem &ws, Window &w) {
 // Submenus go with the menu that holds them.
 void DestroySubmenus(WindowSystem &ws, HWND hwnd) {
   std::vector<HWND> subs;
-  if (const MenuModel *model = ws.Menus().Find(hwnd)) {
+  if (const MenuModel *model = Menus(ws).Find(hwnd)) {
     for (std::size_t i = 0; i < model->Count(); ++i) {
       const MENUITEM &item = model->At(i)->item;
       if ((item.afStyle & MIS_SUBMENU) && item.hwndSubMenu != hwnd) subs.push_back(item.hwndSubMenu);
     }
   }
   for (HWND sub : subs) {
-    if (Window *w = ws.Tree().Find(sub); w && ws.Menus().IsMenu(sub)) ws.Lifecycle().Destroy(*w);
+    if (Window *w = ws.Tree().Find(sub); w && Menus(ws).IsMenu(sub)) ws.Lifecycle().Destroy(*w);
   }
 }
 
 void StartMenuMode(WindowSystem &ws, HWND hwnd, std::optional<std::size_t> item, bool selectFirst, bool byPress) {
-  const MenuModel *model = ws.Menus().Find(hwnd);
+  const MenuModel *model = Menus(ws).Find(hwnd);
   if (!model) return;
   if (!item) item = model->NextSelectable(std::nullopt, 1);
   if (!item) return;
@@ -66,20 +67,20 @@ MRESULT MenuWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   if (HandleMenuMessage(*ws, hwnd, msg, mp1, mp2, result)) return result;
   switch (msg) {
     case WM_CREATE:
-      ws->Menus().Add(hwnd);
+      Menus(*ws).Add(hwnd);
       if (IsSystemMenuControl(*w)) BuildSystemMenu(*ws, hwnd);
       return 0;
     case WM_DESTROY:
-      if (MenuSession *session = ws->Menus().Active()) session->End();
+      if (MenuSession *session = Menus(*ws).Active()) session->End();
       DestroySubmenus(*ws, hwnd);
-      ws->Menus().Remove(hwnd);
+      Menus(*ws).Remove(hwnd);
       return 0;
     case WM_PAINT:
       Paint(*ws, *w);
       return 0;
     case WM_BUTTON1DOWN: {
-      if (IsPullDown(*w) || !ws->Menus().Find(hwnd)) return MRFROMSHORT(TRUE);
-      const MenuModel &model = *ws->Menus().Find(hwnd);
+      if (IsPullDown(*w) || !Menus(*ws).Find(hwnd)) return MRFROMSHORT(TRUE);
+      const MenuModel &model = *Menus(*ws).Find(hwnd);
       const POINTL pt{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
       const auto item = MenuLayout::Bar(model, text::SystemFont(), w->Cx(), w->Cy()).ItemAt(pt);
       if (item && model.Selectable(*item)) StartMenuMode(*ws, hwnd, item, false, true);
@@ -95,7 +96,7 @@ MRESULT MenuWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
       StartMenuMode(*ws, hwnd, std::nullopt, true, false);
       return MRFROMSHORT(TRUE);
     case MM_ENDMENUMODE:
-      if (MenuSession *session = ws->Menus().Active()) session->End();
+      if (MenuSession *session = Menus(*ws).Active()) session->End();
       return MRFROMSHORT(TRUE);
     default:
       return DefaultWindowProc(hwnd, msg, mp1, mp2);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/gfx/Rect.h"
 #include "core/menu/MenuTable.h"
 #include "core/win/WindowSystem.h"
+#include "gfx/Rect.h"
 #include "pmmenu.h"
 
 namespace pm::menu {
@@ -22,7 +22,7 @@ RECTL Offset(const RECTL &r, POINTL by) { return {r.xLeft + by.x, r.yBottom + by
 
 }  // namespace
 
-MenuSession::MenuSession(WindowSystem &ws, HWND root) : m_ws(ws), m_menus(ws.Menus()), m_root(root) {}
+MenuSession::MenuSession(WindowSystem &ws, HWND root) : m_ws(ws), m_menus(Menus(ws)), m_root(root) {}
 
 HWND MenuSession::Target() const {
   const Window *root = m_ws.Tree().Find(m_root);

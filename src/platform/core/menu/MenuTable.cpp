@@ -1,5 +1,7 @@
 #include "core/menu/MenuTable.h"
 
+#include "core/win/WindowSystem.h"
+
 namespace pm::menu {
 
 MenuModel *MenuTable::Find(HWND hwnd) {
@@ -45,5 +47,7 @@ bool MenuTable::ReachesFrom(HWND from, HWND target, int depth) const {
   }
   return false;
 }
+
+MenuTable &Menus(WindowSystem &ws) { return ws.PartState<MenuTable>(); }
 
 }  // namespace pm::menu

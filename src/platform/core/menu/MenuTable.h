@@ -13,6 +13,10 @@
 #include "core/menu/MenuModel.h"
 #include "os2def.h"
 
+namespace pm {
+class WindowSystem;
+}  // namespace pm
+
 namespace pm::menu {
 
 class MenuSession;
@@ -51,5 +55,8 @@ class MenuTable {
   std::map<HWND, MenuModel> m_menus;
   MenuSession *m_active = nullptr;
 };
+
+// The menus of the window system.
+MenuTable &Menus(WindowSystem &ws);
 
 }  // namespace pm::menu

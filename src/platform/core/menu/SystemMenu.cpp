@@ -1,6 +1,7 @@
 #include "core/menu/SystemMenu.h"
 
 #include "core/menu/MenuMessages.h"
+#include "core/menu/MenuTable.h"
 #include "core/win/WindowSystem.h"
 #include "pmmenu.h"
 
@@ -55,7 +56,7 @@ void BuildSystemMenu(WindowSystem &ws, HWND control) {
 }
 
 void UpdateSystemMenu(WindowSystem &ws, const Window &frame, HWND pullDown) {
-  if (!ws.Menus().IsMenu(pullDown)) return;
+  if (!Menus(ws).IsMenu(pullDown)) return;
   const bool min = frame.HasStyle(WS_MINIMIZED);
   const bool max = frame.HasStyle(WS_MAXIMIZED);
   Enable(ws, pullDown, SC_RESTORE, min || max);
@@ -66,7 +67,7 @@ void UpdateSystemMenu(WindowSystem &ws, const Window &frame, HWND pullDown) {
 }
 
 void OpenSystemMenu(WindowSystem &ws, const Window &frame) {
-  if (const Window *control = ChildById(frame, FID_SYSMENU); control && ws.Menus().IsMenu(control->Handle())) {
+  if (const Window *control = ChildById(frame, FID_SYSMENU); control && Menus(ws).IsMenu(control->Handle())) {
     ws.Send(control->Handle(), MM_STARTMENUMODE, MPFROM2SHORT(TRUE, FALSE), 0);
   }
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "core/gfx/Rect.h"
-#include "core/text/wrap.h"
+#include "core/text/Wrap.h"
+#include "gfx/Rect.h"
 
 namespace pm::msgbox {
 

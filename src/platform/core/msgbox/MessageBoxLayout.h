@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/msgbox/MessageBoxStyle.h"
-#include "core/text/font.h"
+#include "core/text/Font.h"
 #include "os2def.h"
 
 namespace pm::msgbox {

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "core/gfx/Rect.h"
-#include "core/look/PsText.h"
+#include "core/gpi/PsText.h"
 #include "core/msgbox/MessageIcon.h"
-#include "core/text/display_text.h"
+#include "core/text/DisplayText.h"
 #include "core/win/DefaultWindowProc.h"
 #include "core/win/WindowSystem.h"
+#include "gfx/Rect.h"
 #include "pmgpi.h"
 
 namespace pm::msgbox {

@@ -1,7 +1,7 @@
 #include "core/msgbox/MessageIcon.h"
 
-#include "core/look/PsText.h"
-#include "core/text/font.h"
+#include "core/gpi/PsText.h"
+#include "core/text/Font.h"
 #include "pmgpi.h"
 
 namespace pm::msgbox {

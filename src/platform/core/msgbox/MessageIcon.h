@@ -2,7 +2,7 @@
 // its sign in the middle.
 #pragma once
 
-#include "core/gfx/PresentationSpace.h"
+#include "core/gpi/PresentationSpace.h"
 #include "core/msgbox/MessageBoxStyle.h"
 #include "os2def.h"
 

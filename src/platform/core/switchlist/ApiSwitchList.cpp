@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "core/switchlist/SwitchList.h"
 #include "core/win/Api.h"
 
 using pm::Window;
@@ -17,7 +18,7 @@ void Describe(WindowSystem &ws, HWND hwnd) {
   if (!top || !top->Surface()) return;
   pm::TopLevelInfo info;
   info.title = top->Text();
-  for (const SWENTRY &e : ws.Switches().Entries()) {
+  for (const SWENTRY &e : Switches(ws).Entries()) {
     if (e.swctl.hwnd == top->Handle() && (e.swctl.uchVisibility & SWL_VISIBLE)) info.taskList = true;
   }
   ws.Driver().DescribeTopLevel(top->Surface()->Id(), info);
@@ -32,7 +33,7 @@ PMAPI HSWITCH WinAddSwitchEntry(PSWCNTRL pswctl) {
       "WinAddSwitchEntry",
       [&](WindowSystem &ws) -> HSWITCH {
         if (!pswctl || !ws.Tree().Find(pswctl->hwnd)) return NULLHANDLE;
-        const HSWITCH h = ws.Switches().Add(*pswctl);
+        const HSWITCH h = Switches(ws).Add(*pswctl);
         Describe(ws, pswctl->hwnd);
         return h;
       },
@@ -44,10 +45,10 @@ PMAPI USHORT WinRemoveSwitchEntry(HSWITCH hsw) {
       "WinRemoveSwitchEntry",
       [&](WindowSystem &ws) -> USHORT {
         HWND hwnd = NULLHANDLE;
-        for (const SWENTRY &e : ws.Switches().Entries()) {
+        for (const SWENTRY &e : Switches(ws).Entries()) {
           if (e.hswitch == hsw) hwnd = e.swctl.hwnd;
         }
-        if (!ws.Switches().Remove(hsw)) return 1;
+        if (!Switches(ws).Remove(hsw)) return 1;
         Describe(ws, hwnd);
         return 0;
       },
@@ -59,7 +60,7 @@ PMAPI USHORT WinQuerySwitchList(HAB hab, PSWBLOCK pswblk, USHORT usDataLength) {
       "WinQuerySwitchList",
       [&](WindowSystem &ws) -> USHORT {
         if (!ws.IsHab(hab)) return 0;
-        const auto &entries = ws.Switches().Entries();
+        const auto &entries = Switches(ws).Entries();
         const std::size_t head = offsetof(SWBLOCK, aswentry);
         if (pswblk && usDataLength >= head) {
           const std::size_t fit = std::min(entries.size(), (usDataLength - head) / sizeof(SWENTRY));

@@ -1,5 +1,7 @@
 #include "core/switchlist/SwitchList.h"
 
+#include "core/win/WindowSystem.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -30,5 +32,7 @@ std::vector<std::string> SwitchList::VisibleTitles() const {
   }
   return out;
 }
+
+SwitchList &Switches(WindowSystem &ws) { return ws.PartState<SwitchList>(); }
 
 }  // namespace pm

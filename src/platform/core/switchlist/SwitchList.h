@@ -29,4 +29,8 @@ class SwitchList {
   HSWITCH m_next = 1;
 };
 
+class WindowSystem;
+// The task list of the window system.
+SwitchList &Switches(WindowSystem &ws);
+
 }  // namespace pm

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/win/Api.h"
-#include "drivers/DriverFactory.h"
+#include "display/DriverFactory.h"
 #include "pmext.h"
 
 using pm::WindowSystem;

@@ -2,10 +2,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/gfx/Rect.h"
-#include "core/look/IconTitle.h"
 #include "core/win/Api.h"
 #include "core/win/DefaultWindowProc.h"
+#include "core/win/IconTitle.h"
+#include "gfx/Rect.h"
 
 using pm::Window;
 using pm::WindowSystem;

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/gfx/ColorTable.h"
-#include "core/look/PsText.h"
-#include "core/resource/icon_draw.h"
-#include "core/text/font.h"
+#include "core/gpi/ColorTable.h"
+#include "core/gpi/PsText.h"
+#include "core/resource/IconDraw.h"
+#include "core/text/Font.h"
 #include "pmgpi.h"
 
 namespace pm::chrome {

@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "core/gfx/PresentationSpace.h"
-#include "core/resource/icon.h"
+#include "core/gpi/PresentationSpace.h"
+#include "core/resource/Icon.h"
 #include "os2def.h"
 
 namespace pm::chrome {

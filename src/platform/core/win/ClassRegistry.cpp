@@ -2,7 +2,6 @@
 
 #include <cstdint>
 
-#include "core/menu/MenuProc.h"
 #include "core/win/DefaultWindowProc.h"
 #include "core/win/FrameProc.h"
 #include "pmwin.h"
@@ -19,7 +18,6 @@ std::uintptr_t ConstantOf(PCSZ name) { return reinterpret_cast<std::uintptr_t>(n
 ClassRegistry::ClassRegistry() {
   Register(WC_FRAME, FrameWindowProc, CS_MOVENOTIFY | CS_SIZEREDRAW | CS_FRAME | CS_CLIPCHILDREN, kFrameWordBytes);
   Register(WC_TITLEBAR, TitleBarProc, CS_SIZEREDRAW, 0);
-  Register(WC_MENU, menu::MenuWindowProc, CS_SIZEREDRAW | CS_SAVEBITS, 0, TopLevelKind::Menu);
   Register(WC_STATIC, DefaultWindowProc, 0, 0);
   Register(WC_BUTTON, DefaultWindowProc, 0, 0);
 }

@@ -1,8 +1,8 @@
 #include "core/win/FrameLayout.h"
 
-#include "core/gfx/Rect.h"
 #include "core/win/FrameProc.h"
 #include "core/win/WindowSystem.h"
+#include "gfx/Rect.h"
 
 namespace pm {
 

@@ -5,15 +5,14 @@
 // tracking of its border (WM_TRACKFRAME) and the default system commands.
 #include "core/win/FrameProc.h"
 
-#include "core/gfx/Rect.h"
-#include "core/look/IconTitle.h"
-#include "core/menu/SystemMenu.h"
-#include "core/resource/program_icon.h"
+#include "core/resource/ProgramIcon.h"
 #include "core/win/Chrome.h"
 #include "core/win/DefaultWindowProc.h"
 #include "core/win/FrameLayout.h"
+#include "core/win/IconTitle.h"
 #include "core/win/Tracker.h"
 #include "core/win/WindowSystem.h"
+#include "gfx/Rect.h"
 
 namespace pm {
 
@@ -223,7 +222,8 @@ MRESULT FrameWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
       return 0;
     case WM_INITMENU:
       // The system menu's items follow the frame's state.
-      if (SHORT1FROMMP(mp1) == SC_SYSMENU) menu::UpdateSystemMenu(*ws, *frame, HWNDFROMMP(mp2));
+      if (SHORT1FROMMP(mp1) == SC_SYSMENU && ws->SystemMenu().update)
+        ws->SystemMenu().update(*ws, *frame, HWNDFROMMP(mp2));
       return 0;
     case WM_UPDATEFRAME:
       FrameLayout(*ws).Format(*frame);
@@ -241,8 +241,9 @@ MRESULT FrameWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
       if (frame->HasStyle(WS_MINIMIZED)) {
         // An icon moves when dragged; a click that moves nothing opens its
         // system menu.
-        if (!ws->Send(hwnd, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), 0) && (frame = ws->Tree().Find(hwnd))) {
-          menu::OpenSystemMenu(*ws, *frame);
+        if (!ws->Send(hwnd, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), 0) && (frame = ws->Tree().Find(hwnd)) &&
+            ws->SystemMenu().open) {
+          ws->SystemMenu().open(*ws, *frame);
         }
         return MRFROMSHORT(TRUE);
       }

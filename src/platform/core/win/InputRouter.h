@@ -10,7 +10,7 @@
 
 #include "core/win/SystemValues.h"
 #include "core/win/WindowTree.h"
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "os2def.h"
 #include "pmwin.h"
 

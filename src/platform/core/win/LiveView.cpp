@@ -1,6 +1,6 @@
 #include "core/win/LiveView.h"
 
-#include "core/gfx/Rect.h"
+#include "gfx/Rect.h"
 
 namespace pm {
 

@@ -7,7 +7,7 @@
 
 #include <optional>
 
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "os2def.h"
 
 namespace pm {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "core/gfx/Rect.h"
+#include "gfx/Rect.h"
 #include "pmgpi.h"
 #include "pmwin.h"
 

@@ -15,12 +15,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/gfx/PresentationSpace.h"
-#include "core/gfx/Region.h"
-#include "core/gfx/Surface.h"
+#include "core/gpi/PresentationSpace.h"
 #include "core/win/HandleTable.h"
 #include "core/win/WindowTree.h"
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
+#include "gfx/Region.h"
+#include "gfx/Surface.h"
 #include "os2def.h"
 
 namespace pm {

@@ -2,7 +2,7 @@
 // driver; the rest are this desktop's fixed choices.
 #pragma once
 
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "os2def.h"
 
 namespace pm {

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/gfx/Stretch.h"
+#include "gfx/Stretch.h"
 
 namespace pm {
 

@@ -3,8 +3,8 @@
 // window contents are, so only newly exposed parts need painting.
 #pragma once
 
-#include "core/gfx/Surface.h"
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
+#include "gfx/Surface.h"
 #include "os2def.h"
 
 namespace pm {

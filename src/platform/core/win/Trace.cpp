@@ -31,7 +31,9 @@ void Trace::Call(const char *name, const MRESULT &result, const HWND &hwnd, cons
   Append(line, msg);
   line += ", ";
   WindowSystem *ws = WindowSystem::Current();
-  if (!ws || !ws->Menus().IsMenu(hwnd) || !AppendMenuParams(line, msg, mp1, mp2)) {
+  const Window *target = ws ? ws->Tree().Find(hwnd) : nullptr;
+  const bool menu = target && target->Class().topLevelKind == TopLevelKind::Menu;
+  if (!menu || !AppendMenuParams(line, msg, mp1, mp2)) {
     Append(line, static_cast<const void *>(mp1));
     line += ", ";
     Append(line, static_cast<const void *>(mp2));

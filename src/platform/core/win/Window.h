@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/gfx/Region.h"
 #include "core/win/TopLevelSurface.h"
 #include "core/win/WindowClass.h"
+#include "gfx/Region.h"
 #include "os2def.h"
 
 namespace pm {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "os2def.h"
 
 namespace pm {

@@ -1,7 +1,7 @@
 #include "core/win/WindowPlacer.h"
 
-#include "core/gfx/Rect.h"
 #include "core/win/WindowSystem.h"
+#include "gfx/Rect.h"
 
 namespace pm {
 

@@ -37,7 +37,9 @@ WindowSystem::WindowSystem(std::unique_ptr<DisplayDriver> driver)
       m_input(m_tree, *m_driver, m_sysValues),
       m_placer(*this),
       m_lifecycle(*this),
-      m_live(*m_driver) {}
+      m_live(*m_driver) {
+  AttachParts(*this);
+}
 
 WindowSystem::~WindowSystem() = default;
 

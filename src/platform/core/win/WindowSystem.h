@@ -13,8 +13,6 @@
 //                  double clicks; HookChain, the input hooks
 //   MessageQueue   posted messages
 //   Trace          PM_TRACE, one line per API call
-//   MenuTable      every menu window's items (core/menu)
-//   SwitchList     the task list (core/switchlist)
 //   LiveView       a live view's watch on the screen (PmWatchScreenArea)
 //
 // Messages: Send() calls a window procedure at once (nesting freely);
@@ -25,27 +23,31 @@
 // FrameControls.cpp) and the default procedure are ordinary window
 // procedures built on the same calls; Chrome draws what they show.
 //
+// The parts built on the core (menus, message boxes, the switch list) are
+// attached at start (Parts.h) and keep their state in PartState().
+//
 // One thread: nothing here locks.
 #pragma once
 
 #include <memory>
 #include <optional>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
-#include "core/menu/MenuTable.h"
-#include "core/switchlist/SwitchList.h"
 #include "core/win/ClassRegistry.h"
 #include "core/win/HookChain.h"
 #include "core/win/InputRouter.h"
 #include "core/win/LiveView.h"
 #include "core/win/MessageQueue.h"
 #include "core/win/Painter.h"
+#include "core/win/Parts.h"
 #include "core/win/SystemValues.h"
 #include "core/win/Trace.h"
 #include "core/win/WindowLifecycle.h"
 #include "core/win/WindowPlacer.h"
 #include "core/win/WindowTree.h"
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "os2def.h"
 #include "pmwin.h"
 
@@ -80,10 +82,18 @@ class WindowSystem {
   WindowPlacer &Placer() { return m_placer; }
   WindowLifecycle &Lifecycle() { return m_lifecycle; }
   Trace &Tracer() { return m_trace; }
-  menu::MenuTable &Menus() { return m_menus; }
-  SwitchList &Switches() { return m_switches; }
+  SystemMenuHooks &SystemMenu() { return m_systemMenu; }
   LiveView &Live() { return m_live; }
   const SystemValues &SysValues() const { return m_sysValues; }
+
+  // The state a part built on the core keeps for the life of the window
+  // system: one object of each type, made when first asked for.
+  template <class State>
+  State &PartState() {
+    std::shared_ptr<void> &slot = m_partStates[std::type_index(typeid(State))];
+    if (!slot) slot = std::make_shared<State>();
+    return *static_cast<State *>(slot.get());
+  }
 
   HMQ CreateQueue();
   bool DestroyQueue(HMQ hmq);
@@ -140,8 +150,8 @@ class WindowSystem {
   InputRouter m_input;
   WindowPlacer m_placer;
   WindowLifecycle m_lifecycle;
-  menu::MenuTable m_menus;
-  SwitchList m_switches;
+  SystemMenuHooks m_systemMenu;
+  std::unordered_map<std::type_index, std::shared_ptr<void>> m_partStates;
   LiveView m_live;
   std::optional<MessageQueue> m_queue;
   ULONG m_queueGeneration = 0;

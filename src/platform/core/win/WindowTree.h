@@ -14,7 +14,7 @@
 
 #include "core/win/HandleTable.h"
 #include "core/win/Window.h"
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "os2def.h"
 
 namespace pm {

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "drivers/DisplayError.h"
+#include "display/DisplayError.h"
 
 namespace pm {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-#include "drivers/Environment.h"
+#include "display/Environment.h"
 #include "os2def.h"
 
 namespace pm {

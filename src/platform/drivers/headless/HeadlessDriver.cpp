@@ -6,9 +6,10 @@
 #include <system_error>
 #include <utility>
 
-#include "core/gfx/Png.h"
-#include "core/gfx/Wallpaper.h"
-#include "drivers/DisplayError.h"
+#include "display/DisplayError.h"
+#include "display/DriverFactory.h"
+#include "gfx/Png.h"
+#include "gfx/Wallpaper.h"
 
 namespace pm {
 
@@ -118,6 +119,10 @@ void HeadlessDriver::TakeShot(const ScriptAction &shot) {
   } catch (const PngError &e) {
     m_player.Fail(shot.line, std::string("shot: ") + e.what());
   }
+}
+
+std::unique_ptr<DisplayDriver> MakeHeadlessDriver(const EnvLookup &env) {
+  return std::make_unique<HeadlessDriver>(HeadlessConfig::FromEnvironment(env));
 }
 
 }  // namespace pm

@@ -16,11 +16,11 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/gfx/Surface.h"
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "drivers/headless/HeadlessConfig.h"
 #include "drivers/headless/HeadlessScreen.h"
 #include "drivers/headless/ScriptPlayer.h"
+#include "gfx/Surface.h"
 
 namespace pm {
 
@@ -31,6 +31,8 @@ class HeadlessDriver final : public DisplayDriver {
   // `errors`; without, to standard error.
   explicit HeadlessDriver(const HeadlessConfig &config, ErrorLines errors = {});
 
+  // Every headless desktop shares one name.
+  std::string DisplayName() const override { return "headless"; }
   LONG ScreenWidth() const override { return m_screen.Width(); }
   LONG ScreenHeight() const override { return m_screen.Height(); }
 

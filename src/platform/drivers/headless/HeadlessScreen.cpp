@@ -6,9 +6,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/gfx/Raster.h"
-#include "core/gfx/Rect.h"
-#include "core/gfx/Stretch.h"
+#include "gfx/Raster.h"
+#include "gfx/Rect.h"
+#include "gfx/Stretch.h"
 
 namespace pm {
 

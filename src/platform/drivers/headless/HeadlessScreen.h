@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "core/gfx/Surface.h"
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
+#include "gfx/Surface.h"
 #include "os2def.h"
 
 namespace pm {

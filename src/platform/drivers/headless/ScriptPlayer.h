@@ -22,7 +22,7 @@
 #include <functional>
 #include <string>
 
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "drivers/headless/LineReader.h"
 #include "drivers/headless/ScriptParser.h"
 

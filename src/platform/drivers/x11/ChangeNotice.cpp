@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/gfx/Region.h"
+#include "gfx/Region.h"
 
 namespace pm::x11 {
 

@@ -4,7 +4,7 @@
 // bottom is row height - 1 - y counted from the top.
 #pragma once
 
-#include "core/gfx/Rect.h"
+#include "gfx/Rect.h"
 #include "os2def.h"
 
 namespace pm::x11 {

@@ -5,9 +5,9 @@
 
 #include <X11/Xlib.h>
 
-#include "core/gfx/Surface.h"
 #include "drivers/x11/Geometry.h"
 #include "drivers/x11/PixelFormat.h"
+#include "gfx/Surface.h"
 
 namespace pm::x11 {
 

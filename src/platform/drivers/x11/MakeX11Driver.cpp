@@ -1,4 +1,4 @@
-#include "drivers/x11/MakeX11Driver.h"
+#include "display/DriverFactory.h"
 
 #include "drivers/x11/X11Driver.h"
 

@@ -4,11 +4,11 @@
 // kept from one read to the next and only a new size costs anything.
 #pragma once
 
-#include "core/gfx/Surface.h"
 #include "drivers/x11/ImageBuffer.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/SharedView.h"
 #include "drivers/x11/XConnection.h"
+#include "gfx/Surface.h"
 
 namespace pm::x11 {
 

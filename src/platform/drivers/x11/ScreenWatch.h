@@ -37,7 +37,6 @@ class ScreenWatch {
 
   // The server has DAMAGE and XFIXES.
   bool Available() const { return m_available; }
-  bool Composited() const { return m_composited; }
   // `area` in X's root coordinates; empty stops watching.
   void Watch(const XRect &area, std::uint64_t nowMs);
   // Whether `e` is one of this watch's events, which Handle takes; `ours`

@@ -9,11 +9,11 @@
 
 #include <memory>
 
-#include "core/gfx/Surface.h"
 #include "drivers/x11/ImageBuffer.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/SharedPixels.h"
 #include "drivers/x11/XConnection.h"
+#include "gfx/Surface.h"
 
 namespace pm::x11 {
 

@@ -10,14 +10,14 @@
 #include <deque>
 #include <optional>
 
-#include "core/gfx/Surface.h"
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "drivers/x11/Geometry.h"
 #include "drivers/x11/ImageBuffer.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/SharedPixels.h"
 #include "drivers/x11/SharedView.h"
 #include "drivers/x11/XConnection.h"
+#include "gfx/Surface.h"
 
 namespace pm::x11 {
 
@@ -41,7 +41,6 @@ class TopLevelWindow {
   // Where the runtime put it, in the platform's screen coordinates.
   const RECTL &Rect() const { return m_rect; }
   bool Visible() const { return m_visible; }
-  bool SharedImage() const { return m_image.Shared(); }
 
   void Describe(const TopLevelInfo &info, Window owner);
   void SetIcon(const Surface &icon);

@@ -1,6 +1,6 @@
 #include "drivers/x11/X11Config.h"
 
-#include "drivers/DisplayError.h"
+#include "display/DisplayError.h"
 
 namespace pm::x11 {
 

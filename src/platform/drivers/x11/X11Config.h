@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "drivers/Environment.h"
+#include "display/Environment.h"
 
 namespace pm::x11 {
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "drivers/DisplayError.h"
+#include "display/DisplayError.h"
 
 namespace pm::x11 {
 

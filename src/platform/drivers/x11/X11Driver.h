@@ -33,14 +33,14 @@
 #include <string>
 #include <vector>
 
-#include "drivers/DisplayDriver.h"
+#include "display/DisplayDriver.h"
 #include "drivers/x11/Geometry.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/RawMotion.h"
 #include "drivers/x11/ScreenReader.h"
 #include "drivers/x11/ScreenWatch.h"
-#include "drivers/x11/SharedPixels.h"
 #include "drivers/x11/ServerClock.h"
+#include "drivers/x11/SharedPixels.h"
 #include "drivers/x11/TopLevelWindow.h"
 #include "drivers/x11/X11Config.h"
 #include "drivers/x11/XConnection.h"
@@ -59,8 +59,8 @@ class X11Driver final : public DisplayDriver {
   explicit X11Driver(const X11Config &config);
   ~X11Driver() override;
 
-  // The name the connection was opened with, as Xlib spells it.
-  // Its server, however DISPLAY spells it, so that one lock covers it.
+  // The server, however DISPLAY spells it (:0, :0.0, unix:0), so that one
+  // lock covers it.
   std::string DisplayName() const override { return ServerName(DisplayString(m_x.Get())); }
   LONG ScreenWidth() const override { return m_x.RootWidth(); }
   LONG ScreenHeight() const override { return m_x.RootHeight(); }

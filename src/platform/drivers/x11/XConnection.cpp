@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "drivers/DisplayError.h"
+#include "display/DisplayError.h"
 
 namespace pm::x11 {
 

@@ -1,0 +1,122 @@
+// The seam between the window system and a display.
+//
+// The runtime owns windows, messages, painting and input, and draws every
+// top-level window into a 32-bit surface of its own; a driver only shows
+// those surfaces, reads back screen pixels, and reports input. Coordinates
+// are the platform's: pixels, origin at the lower-left of the screen, y up.
+// Only a driver converts, inside itself, to whatever its display uses.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <memory_resource>
+#include <optional>
+#include <string>
+
+#include "os2def.h"
+
+namespace pm {
+
+class Surface;
+
+// One top-level window of the runtime, as the display sees it.
+using SurfaceId = std::uint32_t;
+
+enum class TopLevelKind { Frame, Icon, Menu, MessageBox };
+
+struct TopLevelInfo {
+  TopLevelKind kind = TopLevelKind::Frame;
+  std::string title;
+  SurfaceId owner = 0;  // a message box is transient for its owner
+  bool taskList = false;  // a frame with a visible task-list entry shows in the desktop's taskbar
+};
+
+enum class InputKind {
+  PointerMove,   // pointer moved to `pt`
+  ButtonDown,    // `button` (1, 2, 3) pressed at `pt`
+  ButtonUp,
+  Key,           // `key` pressed: "Enter", "Escape", "Tab", "Space", "Up", ..., or one character
+  CloseRequest,  // the desktop asks every frame to close
+  Moved,         // the desktop (a window manager) put top-level `surface` with its lower-left at `at`
+  EndOfInput,    // nothing more will ever come (headless script finished and closed)
+};
+
+struct InputEvent {
+  InputKind kind = InputKind::PointerMove;
+  POINTL pt{0, 0};  // screen position of the pointer at the event
+  int button = 0;
+  std::string key;
+  std::uint64_t timeMs = 0;  // driver clock, for double-click timing
+  std::uint32_t surface = 0;  // Moved
+  POINTL at{0, 0};            // Moved
+};
+
+class DisplayDriver {
+ public:
+  virtual ~DisplayDriver() = default;
+
+  // Names the display, so that per-display state (one instance of a
+  // program a display) can tell displays apart.
+  virtual std::string DisplayName() const = 0;
+
+  virtual LONG ScreenWidth() const = 0;
+  virtual LONG ScreenHeight() const = 0;
+
+  // Top-level surfaces. `rect` is the window's place on the screen
+  // (exclusive upper-right); a hidden surface is not shown but keeps its pixels.
+  virtual void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) = 0;
+  virtual void DestroyTopLevel(SurfaceId id) = 0;
+  virtual void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) = 0;
+  // Stacks `id` directly above `below` (0: at the bottom of every top-level).
+  virtual void RestackTopLevel(SurfaceId id, SurfaceId below) = 0;
+  // The runtime has drawn `damaged` (surface coordinates) of `surface`; the
+  // surface stays alive and unchanged in size until the next Configure or
+  // Present of this id, so a driver may keep a pointer to it.
+  virtual void Present(SurfaceId id, const Surface &surface, const RECTL &damaged) = 0;
+  // Where the pixels of top-level surfaces and of screen reads live: memory
+  // the display can show or fill without a copy, or the heap. It outlives
+  // every surface that uses it.
+  virtual std::pmr::memory_resource *PixelMemory() { return std::pmr::new_delete_resource(); }
+  // The runtime is about to draw into `id`'s surface: a display still
+  // reading its memory for an earlier Present must finish first.
+  virtual void WillDraw(SurfaceId id) { (void)id; }
+  // The title or the task-list entry of `id` changed.
+  virtual void DescribeTopLevel(SurfaceId id, const TopLevelInfo &info) {
+    (void)id;
+    (void)info;
+  }
+  // The picture the desktop shows for `id` in its taskbar and window lists
+  // (a frame's icon); the driver copies it.
+  virtual void SetTopLevelIcon(SurfaceId id, const Surface &icon) {
+    (void)id;
+    (void)icon;
+  }
+
+  // Copies the screen's pixels in `rect` into `out` (resized to fit), as the
+  // user sees them; any part outside the screen reads black.
+  virtual void ReadScreen(const RECTL &rect, Surface &out) = 0;
+
+  // A live view asks to hear when the screen's pixels in `area` change (an
+  // empty area: no longer). Changes inside the runtime's own windows do not
+  // count. A change wakes WaitEvent, which then returns nothing unless input
+  // came too; TakeScreenChange tells what changed since it was last asked.
+  // A display that cannot tell says so, and never reports one.
+  virtual bool CanWatchScreen() const { return false; }
+  virtual void WatchScreenArea(const RECTL &area) { (void)area; }
+  virtual std::optional<RECTL> TakeScreenChange() { return std::nullopt; }
+
+  virtual POINTL PointerPos() const = 0;
+  // Every pointer event goes to the runtime while grabbed, wherever it is.
+  virtual void GrabPointer(bool grab) = 0;
+
+  // Input that has already arrived, without waiting.
+  virtual std::optional<InputEvent> PollEvent() = 0;
+  // Waits until input arrives or `timeoutMs` passes (nullopt: no limit).
+  // Called only when the runtime has nothing else to do.
+  virtual std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> timeoutMs) = 0;
+
+  // Milliseconds on the driver's clock (virtual on the headless desktop).
+  virtual std::uint64_t NowMs() const = 0;
+};
+
+}  // namespace pm
