@@ -143,6 +143,7 @@ PMAPI BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
       [&](WindowSystem &ws) -> BOOL {
         Window *w = Real(ws, hwnd);
         if (!w || (hwndNewOwner != NULLHANDLE && !ws.Tree().Find(hwndNewOwner))) return FALSE;
+        if (!ws.Tree().CanOwn(*w, hwndNewOwner)) return FALSE;
         w->SetOwner(hwndNewOwner);
         return TRUE;
       },

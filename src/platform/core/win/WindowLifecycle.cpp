@@ -21,6 +21,10 @@ HWND WindowLifecycle::Create(HWND parentHandle, PCSZ className, PCSZ text, ULONG
 
   Window *w = tree.Create(*cls, *parent);
   if (!w) return 0;
+  if (!tree.CanOwn(*w, owner)) {  // an owner at the end of the longest chain there may be
+    tree.Retire(*w);
+    return 0;
+  }
   const HWND hwnd = w->Handle();
   w->SetStyle(style);
   w->SetOwner(owner);
@@ -62,7 +66,8 @@ HWND WindowLifecycle::Create(HWND parentHandle, PCSZ className, PCSZ text, ULONG
 }
 
 void WindowLifecycle::Destroy(Window &w) {
-  if (w.Destroyed() || !w.Parent()) return;
+  if (w.Destroyed() || w.Dying() || !w.Parent()) return;
+  w.MarkDying();
   WindowTree &tree = m_ws.Tree();
   const HWND hwnd = w.Handle();
   Window *parent = w.Parent();

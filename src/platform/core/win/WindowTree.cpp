@@ -53,6 +53,30 @@ void WindowTree::SetParent(Window &window, Window &parent) {
   if (isTop && !wasTop) AttachSurface(window);
 }
 
+bool WindowTree::CanOwn(const Window &w, HWND owner) const {
+  // Windows from `owner` up, stopping at `w`: a cycle.
+  int above = 0;
+  for (HWND at = owner; at != 0; ++above) {
+    if (at == w.Handle() || above == kMaxOwnerChain) return false;
+    const Window *next = Find(at);
+    at = next ? next->Owner() : 0;
+  }
+  // The longest chain of windows `w` owns, directly or through others.
+  int below = 0;
+  ForEach([&](const Window &other) {
+    int hops = 0;
+    for (HWND at = other.Owner(); at != 0 && hops <= kMaxOwnerChain; ++hops) {
+      if (at == w.Handle()) {
+        below = std::max(below, hops + 1);
+        break;
+      }
+      const Window *next = Find(at);
+      at = next ? next->Owner() : 0;
+    }
+  });
+  return above + below <= kMaxOwnerChain;
+}
+
 void WindowTree::AttachSurface(Window &top) {
   top.SetSurface(std::make_unique<TopLevelSurface>(top.Handle(), top.Cx(), top.Cy(), m_driver.PixelMemory()));
   TopLevelInfo info;

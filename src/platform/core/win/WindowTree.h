@@ -38,6 +38,13 @@ class WindowTree {
 
   void SetParent(Window &window, Window &parent);
 
+  // Owner chains are at most this many windows above any window: every walk
+  // up one ends, and a key passed up the chain nests no deeper.
+  static constexpr int kMaxOwnerChain = 64;
+  // Whether `owner` (0: none) may own `w`: not a window `w` owns, however
+  // far down, and no chain longer than the limit.
+  bool CanOwn(const Window &w, HWND owner) const;
+
   bool IsTopLevel(const Window &w) const { return w.Parent() == m_desktop.get(); }
   // The child of the desktop that `w` is in; null under the object window.
   Window *TopLevelOf(const Window &w) const;
