@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/profile/profile_path.h"
+#include "core/profile/ProfilePath.h"
 #include "pmini_command.h"
 
 int main(int argc, char **argv) {
   const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return RunPmini(args, pm::profile::profilePath(), std::cout, std::cerr);
+  return RunPmini(args, pm::profile::ProfilePath(), std::cout, std::cerr);
 }

@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "core/profile/profile_codec.h"
-#include "core/profile/profile_error.h"
-#include "core/profile/profile_store.h"
+#include "core/profile/ProfileCodec.h"
+#include "core/profile/ProfileError.h"
+#include "core/profile/ProfileStore.h"
 #include "pmini_command.h"
 
 namespace {
@@ -42,19 +42,19 @@ class Failure : public std::runtime_error {
   int status_;
 };
 
-std::string quoted(std::string_view name) { return "\"" + escapeName(name) + "\""; }
+std::string quoted(std::string_view name) { return "\"" + EscapeName(name) + "\""; }
 
 std::string nameArgument(std::string_view text) {
-  const std::optional<std::string> name = unescapeName(text);
+  const std::optional<std::string> name = UnescapeName(text);
   if (!name) throw Failure(kTrouble, "bad name " + quoted(text) + ": % needs two hex digits");
   if (name->empty()) throw Failure(kTrouble, "empty name");
-  if (!isValidName(*name)) throw Failure(kTrouble, "bad name " + quoted(text) + ": too long or holds %00");
+  if (!IsValidName(*name)) throw Failure(kTrouble, "bad name " + quoted(text) + ": too long or holds %00");
   return *name;
 }
 
 // Data too large for an entry is refused by the profile itself.
 Bytes dataArgument(std::string_view text) {
-  std::optional<Bytes> data = fromHex(text);
+  std::optional<Bytes> data = FromHex(text);
   if (!data && text.size() % 2 != 0) throw Failure(kTrouble, "bad data " + quoted(text) + ": odd number of hex digits");
   if (!data) throw Failure(kTrouble, "bad data " + quoted(text) + ": not hexadecimal");
   return std::move(*data);
@@ -82,50 +82,50 @@ class Command {
 
  private:
   void listApplications() {
-    const ParsedProfile parsed = store_.read();
-    for (const auto &[app, keys] : parsed.profile.applications()) out_ << escapeName(app) << '\n';
+    const ParsedProfile parsed = store_.Read();
+    for (const auto &[app, keys] : parsed.profile.Applications()) out_ << EscapeName(app) << '\n';
   }
 
   void listKeys(std::string_view appText) {
     const std::string app = nameArgument(appText);
-    const ParsedProfile parsed = store_.read();
-    const Keys *keys = parsed.profile.keys(app);
+    const ParsedProfile parsed = store_.Read();
+    const Keys *keys = parsed.profile.KeysOf(app);
     if (keys == nullptr) throw noApplication(app);
-    for (const auto &[key, data] : *keys) out_ << escapeName(key) << '\n';
+    for (const auto &[key, data] : *keys) out_ << EscapeName(key) << '\n';
   }
 
   void get(std::string_view appText, std::string_view keyText) {
     const std::string app = nameArgument(appText);
     const std::string key = nameArgument(keyText);
-    const ParsedProfile parsed = store_.read();
-    if (parsed.profile.keys(app) == nullptr) throw noApplication(app);
-    const Bytes *data = parsed.profile.find(app, key);
+    const ParsedProfile parsed = store_.Read();
+    if (parsed.profile.KeysOf(app) == nullptr) throw noApplication(app);
+    const Bytes *data = parsed.profile.Find(app, key);
     if (data == nullptr) throw noKey(app, key);
-    out_ << toHex(*data) << '\n';
+    out_ << ToHex(*data) << '\n';
   }
 
   void set(std::string_view appText, std::string_view keyText, std::string_view hex) {
     const std::string app = nameArgument(appText);
     const std::string key = nameArgument(keyText);
     Bytes data = dataArgument(hex);
-    store_.update([&](Profile &profile) {
-      profile.set(app, key, std::move(data));
+    store_.Update([&](Profile &profile) {
+      profile.Set(app, key, std::move(data));
       return true;
     });
   }
 
   void deleteApplication(std::string_view appText) {
     const std::string app = nameArgument(appText);
-    if (!store_.update([&](Profile &profile) { return profile.erase(app); })) throw noApplication(app);
+    if (!store_.Update([&](Profile &profile) { return profile.Erase(app); })) throw noApplication(app);
   }
 
   void deleteKey(std::string_view appText, std::string_view keyText) {
     const std::string app = nameArgument(appText);
     const std::string key = nameArgument(keyText);
     bool appFound = false;
-    const bool erased = store_.update([&](Profile &profile) {
-      appFound = profile.keys(app) != nullptr;
-      return profile.erase(app, key);
+    const bool erased = store_.Update([&](Profile &profile) {
+      appFound = profile.KeysOf(app) != nullptr;
+      return profile.Erase(app, key);
     });
     if (!erased) throw appFound ? noKey(app, key) : noApplication(app);
   }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "core/profile/profile_text.h"
+#include "core/profile/ProfileText.h"
 #include "pmini_command.h"
 
 namespace {
@@ -45,6 +45,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   FUZZ_CHECK((status == 0) == err.str().empty());
   const bool reads = !args.empty() && (args[0] == "list" || args[0] == "get" || args[0] == "--help");
   if (status != 0 || reads) FUZZ_CHECK(after == kProfile);
-  FUZZ_CHECK(pm::profile::parseProfile(after).skippedLines == 0);
+  FUZZ_CHECK(pm::profile::ParseProfile(after).skippedLines == 0);
   return 0;
 }

@@ -1,4 +1,4 @@
-#include "core/profile/path_text.h"
+#include "core/profile/PathText.h"
 
 #include <gtest/gtest.h>
 
@@ -15,13 +15,13 @@ TEST(PathText, PartsAndJoinsAsTheKernelReadsThem) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(parentOf(c.path), c.parent);
-    EXPECT_EQ(fileNameOf(c.path), c.name);
+    EXPECT_EQ(ParentOf(c.path), c.parent);
+    EXPECT_EQ(FileNameOf(c.path), c.name);
   }
-  EXPECT_EQ(joinPath("", "x"), "x");
-  EXPECT_EQ(joinPath("/", "x"), "/x");
-  EXPECT_EQ(joinPath("a", "x/y"), "a/x/y");
-  EXPECT_EQ(joinPath("a/", "x"), "a/x");
+  EXPECT_EQ(JoinPath("", "x"), "x");
+  EXPECT_EQ(JoinPath("/", "x"), "/x");
+  EXPECT_EQ(JoinPath("a", "x/y"), "a/x/y");
+  EXPECT_EQ(JoinPath("a/", "x"), "a/x");
 }
 
 }  // namespace

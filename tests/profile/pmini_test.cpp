@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/profile/profile_store.h"
+#include "core/profile/ProfileStore.h"
 #include "test_files.h"
 
 namespace {
@@ -132,9 +132,9 @@ TEST_F(ProfileTool, SetStoresHexOfEitherCaseAndGetShowsLowerCase) {
   EXPECT_EQ(pmini({"set", "Zoomlet", "Position", "0A0bFf"}).status, 0);
   EXPECT_EQ(pmini({"get", "Zoomlet", "Position"}).out, "0a0bff\n");
   EXPECT_EQ(pmini({"set", "New app", "k", ""}).status, 0);
-  const pm::profile::Profile stored = ProfileStore(profile).read().profile;
-  EXPECT_EQ(*stored.find("Zoomlet", "Position"), (Bytes{0x0a, 0x0b, 0xff}));
-  EXPECT_EQ(*stored.find("New app", "k"), Bytes{});
+  const pm::profile::Profile stored = ProfileStore(profile).Read().profile;
+  EXPECT_EQ(*stored.Find("Zoomlet", "Position"), (Bytes{0x0a, 0x0b, 0xff}));
+  EXPECT_EQ(*stored.Find("New app", "k"), Bytes{});
 }
 
 TEST_F(ProfileTool, DeleteResetsAnApplicationOrOneKey) {
@@ -153,7 +153,7 @@ TEST_F(ProfileTool, ListShowsNamesEscapedAndTakesThemBack) {
   EXPECT_EQ(pmini({"list", "a%0Ab%1B"}).out, "k%07\n");
   EXPECT_EQ(pmini({"get", "a%0Ab%1B", "k%07"}).out, "01\n");
   EXPECT_EQ(pmini({"set", "a%0Ab%1B", "k%07", "02"}).status, 0);
-  EXPECT_EQ(*ProfileStore(profile).read().profile.find("a\nb\x1b", "k\x07"), Bytes{2});
+  EXPECT_EQ(*ProfileStore(profile).Read().profile.Find("a\nb\x1b", "k\x07"), Bytes{2});
 }
 
 TEST_F(ProfileTool, MissingProfileIsEmpty) {

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "core/profile/profile_text.h"
+#include "core/profile/ProfileText.h"
 #include "pmshl.h"
 #include "pmwin.h"
 #include "test_files.h"
@@ -248,7 +248,7 @@ TEST_P(ProfileApiNames, AwkwardNamesRoundTrip) {
   EXPECT_EQ(query(other.c_str(), name.c_str()), Data{4});
 
   const std::string text = readFile(file);
-  EXPECT_EQ(pm::profile::parseProfile(text).skippedLines, 0U);
+  EXPECT_EQ(pm::profile::ParseProfile(text).skippedLines, 0U);
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);
     EXPECT_TRUE(c == '\n' || (byte >= 0x20 && byte != 0x7f)) << int{byte};

@@ -1,4 +1,4 @@
-#include "core/profile/profile_codec.h"
+#include "core/profile/ProfileCodec.h"
 
 #include <gtest/gtest.h>
 
@@ -20,8 +20,8 @@ class ProfileNameEscape : public ::testing::TestWithParam<EscapeCase> {};
 
 TEST_P(ProfileNameEscape, SpellsTheNameAndReadsItBack) {
   const EscapeCase &c = GetParam();
-  EXPECT_EQ(escapeName(c.name), c.escaped);
-  EXPECT_EQ(unescapeName(c.escaped), c.name);
+  EXPECT_EQ(EscapeName(c.name), c.escaped);
+  EXPECT_EQ(UnescapeName(c.escaped), c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,24 +48,24 @@ INSTANTIATE_TEST_SUITE_P(
                       EscapeCase{"past_unicode", "\xf4\x90\x80\x80", "%F4%90%80%80"}),
     [](const auto &named) { return std::string(named.param.label); });
 
-TEST(ProfileNameUnescape, AcceptsLowerCaseDigits) { EXPECT_EQ(unescapeName("%5b%3d"), "[="); }
+TEST(ProfileNameUnescape, AcceptsLowerCaseDigits) { EXPECT_EQ(UnescapeName("%5b%3d"), "[="); }
 
 TEST(ProfileNameUnescape, RejectsIncompleteEscapes) {
-  for (const char *text : {"%", "a%4", "%zz", "%g0", "a%%"}) EXPECT_EQ(unescapeName(text), std::nullopt) << text;
+  for (const char *text : {"%", "a%4", "%zz", "%g0", "a%%"}) EXPECT_EQ(UnescapeName(text), std::nullopt) << text;
 }
 
 TEST(ProfileHex, WritesLowerCaseTwoDigitsAByte) {
-  EXPECT_EQ(toHex(Bytes{0x00, 0x0a, 0xff, 0x5c}), "000aff5c");
-  EXPECT_EQ(toHex(Bytes{}), "");
+  EXPECT_EQ(ToHex(Bytes{0x00, 0x0a, 0xff, 0x5c}), "000aff5c");
+  EXPECT_EQ(ToHex(Bytes{}), "");
 }
 
 TEST(ProfileHex, ReadsEitherCase) {
-  EXPECT_EQ(fromHex("000AfF5c"), (Bytes{0x00, 0x0a, 0xff, 0x5c}));
-  EXPECT_EQ(fromHex(""), Bytes{});
+  EXPECT_EQ(FromHex("000AfF5c"), (Bytes{0x00, 0x0a, 0xff, 0x5c}));
+  EXPECT_EQ(FromHex(""), Bytes{});
 }
 
 TEST(ProfileHex, RejectsOddLengthAndOtherCharacters) {
-  for (const char *text : {"0", "abc", "0g", " 00", "0x10", "00 "}) EXPECT_EQ(fromHex(text), std::nullopt) << text;
+  for (const char *text : {"0", "abc", "0g", " 00", "0x10", "00 "}) EXPECT_EQ(FromHex(text), std::nullopt) << text;
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/profile/profile_store.h"
+#include "core/profile/ProfileStore.h"
 #include "pmshl.h"
 #include "pmwin.h"
 #include "test_files.h"
@@ -81,10 +81,10 @@ TEST_F(ProfileConcurrency, TwoWritersLoseNoEntry) {
   EXPECT_EQ(exitStatusOf(first), 0);
   EXPECT_EQ(exitStatusOf(second), 0);
 
-  const ParsedProfile parsed = parseProfile(readFile(file));
+  const ParsedProfile parsed = ParseProfile(readFile(file));
   EXPECT_EQ(parsed.skippedLines, 0U);
   for (int id = 1; id <= 2; ++id) {
-    const Keys *keys = parsed.profile.keys("Writer" + std::to_string(id));
+    const Keys *keys = parsed.profile.KeysOf("Writer" + std::to_string(id));
     ASSERT_NE(keys, nullptr);
     EXPECT_EQ(keys->size(), std::size_t{kWrites});
     for (int n = 0; n < kWrites; ++n) {
@@ -142,9 +142,9 @@ TEST_F(ProfileConcurrency, WriterKilledAtAnyMomentLeavesAWholeFile) {
     ::kill(child, SIGKILL);
     ASSERT_EQ(exitStatusOf(child), 128 + SIGKILL) << "the writer stopped by itself in round " << round;
 
-    const ParsedProfile parsed = parseProfile(readFile(file));
+    const ParsedProfile parsed = ParseProfile(readFile(file));
     ASSERT_EQ(parsed.skippedLines, 0U) << "round " << round;
-    const Keys *keys = parsed.profile.keys("Crash");
+    const Keys *keys = parsed.profile.KeysOf("Crash");
     ASSERT_NE(keys, nullptr) << "round " << round;
     ASSERT_EQ(keys->size(), std::size_t{kCrashKeys}) << "round " << round;
     bool fromThisRound = false;

@@ -1,4 +1,4 @@
-#include "core/profile/profile_path.h"
+#include "core/profile/ProfilePath.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>
@@ -31,7 +31,7 @@ void PrintTo(const PathCase &c, std::ostream *out) { *out << c.label; }
 class ProfilePathRules : public ::testing::TestWithParam<PathCase> {};
 
 TEST_P(ProfilePathRules, PicksTheProfile) {
-  EXPECT_EQ(profilePath(environmentOf(GetParam().variables)), GetParam().expected);
+  EXPECT_EQ(ProfilePath(environmentOf(GetParam().variables)), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,8 +52,8 @@ TEST(ProfilePath, WithoutHomeAsksThePasswordDatabase) {
   const passwd *user = ::getpwuid(::getuid());
   ASSERT_NE(user, nullptr);
   const std::filesystem::path expected = std::filesystem::path(user->pw_dir) / ".config/pm/os2.ini";
-  EXPECT_EQ(profilePath(environmentOf({})), expected);
-  EXPECT_EQ(profilePath(environmentOf({{"HOME", ""}})), expected);
+  EXPECT_EQ(ProfilePath(environmentOf({})), expected);
+  EXPECT_EQ(ProfilePath(environmentOf({{"HOME", ""}})), expected);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "core/profile/profile_store.h"
+#include "core/profile/ProfileStore.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/profile/profile_error.h"
+#include "core/profile/ProfileError.h"
 #include "test_files.h"
 
 namespace pm::profile {
@@ -21,8 +21,8 @@ using profile_test::TempDir;
 using profile_test::writeFile;
 
 bool setEntry(ProfileStore &store, const std::string &app, const std::string &key, const Bytes &data) {
-  return store.update([&](Profile &profile) {
-    profile.set(app, key, data);
+  return store.Update([&](Profile &profile) {
+    profile.Set(app, key, data);
     return true;
   });
 }
@@ -42,8 +42,8 @@ class ProfileStoreTest : public ::testing::Test {
 
 TEST_F(ProfileStoreTest, MissingProfileIsEmptyAndReadingCreatesNothing) {
   ProfileStore nested(dir / "a" / "os2.ini");
-  const ParsedProfile parsed = nested.read();
-  EXPECT_TRUE(parsed.profile.applications().empty());
+  const ParsedProfile parsed = nested.Read();
+  EXPECT_TRUE(parsed.profile.Applications().empty());
   EXPECT_EQ(parsed.skippedLines, 0U);
   EXPECT_FALSE(std::filesystem::exists(dir / "a"));
 }
@@ -55,7 +55,7 @@ TEST_F(ProfileStoreTest, CreatesAPrivateFileInPrivateFolders) {
   EXPECT_EQ(modeOf(dir / "a" / "b"), 0700U);
   EXPECT_EQ(modeOf(dir / "a" / "b" / "os2.ini"), 0600U);
   EXPECT_EQ(modeOf(dir / "a" / "b" / "os2.ini.lock"), 0600U);
-  EXPECT_EQ(*nested.read().profile.find("Zoomlet", "Position"), (Bytes{1, 2}));
+  EXPECT_EQ(*nested.Read().profile.Find("Zoomlet", "Position"), (Bytes{1, 2}));
 }
 
 TEST_F(ProfileStoreTest, ReplacedFileIsPrivateEvenIfItWasNot) {
@@ -75,7 +75,7 @@ TEST_F(ProfileStoreTest, ReplacesTheProfileAndKeepsTheLockFile) {
 }
 
 TEST_F(ProfileStoreTest, ChangeThatChangesNothingWritesNothing) {
-  EXPECT_FALSE(store.update([](Profile &profile) { return profile.erase("A"); }));
+  EXPECT_FALSE(store.Update([](Profile &profile) { return profile.Erase("A"); }));
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
@@ -96,10 +96,10 @@ TEST_F(ProfileStoreTest, FollowsASymlinkToAnExistingProfile) {
 
   ASSERT_TRUE(setEntry(store, "A", "new", Bytes{2}));
   EXPECT_TRUE(std::filesystem::is_symlink(file));
-  const Profile target = ProfileStore(dir / "real" / "os2.ini").read().profile;
-  EXPECT_EQ(*target.find("A", "old"), Bytes{1});
-  EXPECT_EQ(*target.find("A", "new"), Bytes{2});
-  EXPECT_EQ(store.read().profile, target);
+  const Profile target = ProfileStore(dir / "real" / "os2.ini").Read().profile;
+  EXPECT_EQ(*target.Find("A", "old"), Bytes{1});
+  EXPECT_EQ(*target.Find("A", "new"), Bytes{2});
+  EXPECT_EQ(store.Read().profile, target);
   EXPECT_TRUE(std::filesystem::exists(dir / "real" / "os2.ini.lock"));
 }
 
@@ -119,10 +119,10 @@ TEST_F(ProfileStoreTest, ReadsNoFurtherThanTheLimit) {
   text += "cut=" + std::string(400, '0') + "\nbeyond=02\n";
   writeFile(file, text);
 
-  const ParsedProfile parsed = store.read();
-  EXPECT_EQ(*parsed.profile.find("A", "first"), Bytes{1});
-  EXPECT_EQ(parsed.profile.find("A", "cut"), nullptr);
-  EXPECT_EQ(parsed.profile.find("A", "beyond"), nullptr);
+  const ParsedProfile parsed = store.Read();
+  EXPECT_EQ(*parsed.profile.Find("A", "first"), Bytes{1});
+  EXPECT_EQ(parsed.profile.Find("A", "cut"), nullptr);
+  EXPECT_EQ(parsed.profile.Find("A", "beyond"), nullptr);
 }
 
 // Written back, a file read only up to the limit would lose every entry past
@@ -155,7 +155,7 @@ TEST_F(ProfileStoreTest, AWriteProtectedProfileIsNotReplaced) {
   EXPECT_EQ(readFile(file), text);
   EXPECT_EQ(modeOf(file), 0444U);
   // A change that changes nothing has nothing to refuse.
-  EXPECT_FALSE(store.update([](Profile &) { return false; }));
+  EXPECT_FALSE(store.Update([](Profile &) { return false; }));
   std::vector<std::string> left;
   for (const auto &entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
@@ -180,7 +180,7 @@ TEST_P(ProfileStoreUnusable, ReadAndWriteNameThePathAndTheProblem) {
   const std::string expected = file.string() + ": " + GetParam().problem;
   for (const bool writing : {false, true}) {
     try {
-      writing ? static_cast<void>(setEntry(store, "A", "k", Bytes{1})) : static_cast<void>(store.read());
+      writing ? static_cast<void>(setEntry(store, "A", "k", Bytes{1})) : static_cast<void>(store.Read());
       ADD_FAILURE() << "no error when " << (writing ? "writing" : "reading");
     } catch (const ProfileError &error) {
       EXPECT_EQ(error.what(), expected);
@@ -220,7 +220,7 @@ struct DamagedFile {
 
 Profile profileOf(const std::vector<Entry> &entries) {
   Profile profile;
-  for (const Entry &entry : entries) profile.set(entry.app, entry.key, entry.data);
+  for (const Entry &entry : entries) profile.Set(entry.app, entry.key, entry.data);
   return profile;
 }
 
@@ -236,7 +236,7 @@ class ProfileStoreDamaged : public ::testing::TestWithParam<DamagedFile> {
 };
 
 TEST_P(ProfileStoreDamaged, ReaderSkipsWhatItCannotRead) {
-  const ParsedProfile parsed = store.read();
+  const ParsedProfile parsed = store.Read();
   EXPECT_EQ(parsed.profile, profileOf(GetParam().readable));
   EXPECT_EQ(parsed.skippedLines, GetParam().skipped);
 }
@@ -247,10 +247,10 @@ TEST_P(ProfileStoreDamaged, WriteKeepsEveryReadableEntryInACleanFile) {
   expected.push_back({"New", "k", {0x7f}});
 
   const std::string text = readFile(file);
-  const ParsedProfile parsed = parseProfile(text);
+  const ParsedProfile parsed = ParseProfile(text);
   EXPECT_EQ(parsed.profile, profileOf(expected));
   EXPECT_EQ(parsed.skippedLines, 0U);
-  EXPECT_EQ(text, formatProfile(parsed.profile));
+  EXPECT_EQ(text, FormatProfile(parsed.profile));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -20,20 +20,20 @@ class TempDir {
   TempDir() {
     std::string name = (std::filesystem::temp_directory_path() / "zoomlet-profile-XXXXXX").string();
     if (::mkdtemp(name.data()) == nullptr) throw std::runtime_error("mkdtemp failed for " + name);
-    path_ = name;
+    m_path = name;
   }
   TempDir(const TempDir &) = delete;
   TempDir &operator=(const TempDir &) = delete;
   ~TempDir() {
     std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::filesystem::remove_all(m_path, ignored);
   }
 
-  const std::filesystem::path &path() const { return path_; }
-  std::filesystem::path operator/(const std::filesystem::path &name) const { return path_ / name; }
+  const std::filesystem::path &path() const { return m_path; }
+  std::filesystem::path operator/(const std::filesystem::path &name) const { return m_path / name; }
 
  private:
-  std::filesystem::path path_;
+  std::filesystem::path m_path;
 };
 
 inline void writeFile(const std::filesystem::path &path, std::string_view contents) {

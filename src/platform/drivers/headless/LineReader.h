@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "drivers/headless/UniqueFd.h"
+#include "base/UniqueFd.h"
 
 namespace pm {
 

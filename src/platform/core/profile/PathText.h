@@ -9,10 +9,10 @@
 namespace pm::profile {
 
 // The folder part: "a/b" for "a/b/c", "/" for "/c", "" for "c".
-std::string parentOf(std::string_view path);
+std::string ParentOf(std::string_view path);
 // The last part: "c" for "a/b/c".
-std::string_view fileNameOf(std::string_view path);
+std::string_view FileNameOf(std::string_view path);
 // `folder` and `name` with one '/' between them; `name` alone when `folder` is empty.
-std::string joinPath(std::string_view folder, std::string_view name);
+std::string JoinPath(std::string_view folder, std::string_view name);
 
 }  // namespace pm::profile

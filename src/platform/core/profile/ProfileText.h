@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/profile/profile.h"
+#include "core/profile/Profile.h"
 
 namespace pm::profile {
 
@@ -19,7 +19,7 @@ struct ParsedProfile {
   std::size_t skippedLines = 0;
 };
 
-ParsedProfile parseProfile(std::string_view text);
-std::string formatProfile(const Profile &profile);
+ParsedProfile ParseProfile(std::string_view text);
+std::string FormatProfile(const Profile &profile);
 
 }  // namespace pm::profile

@@ -19,37 +19,37 @@ class OrderedMap {
   using Item = std::pair<std::string, Value>;
 
   const Value *find(std::string_view name) const {
-    const auto it = index_.find(name);
-    return it == index_.end() ? nullptr : &items_[it->second].second;
+    const auto it = m_index.find(name);
+    return it == m_index.end() ? nullptr : &m_items[it->second].second;
   }
   Value *find(std::string_view name) {
-    const auto it = index_.find(name);
-    return it == index_.end() ? nullptr : &items_[it->second].second;
+    const auto it = m_index.find(name);
+    return it == m_index.end() ? nullptr : &m_items[it->second].second;
   }
 
   // The value of name; a new name gets a default value at the end.
   Value &operator[](std::string_view name) {
     if (Value *value = find(name)) return *value;
-    index_.emplace(std::string(name), items_.size());
-    return items_.emplace_back(std::string(name), Value{}).second;
+    m_index.emplace(std::string(name), m_items.size());
+    return m_items.emplace_back(std::string(name), Value{}).second;
   }
 
   bool erase(std::string_view name) {
-    const auto it = index_.find(name);
-    if (it == index_.end()) return false;
+    const auto it = m_index.find(name);
+    if (it == m_index.end()) return false;
     const std::size_t position = it->second;
-    index_.erase(it);
-    items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(position));
-    for (std::size_t i = position; i < items_.size(); ++i) index_.find(items_[i].first)->second = i;
+    m_index.erase(it);
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(position));
+    for (std::size_t i = position; i < m_items.size(); ++i) m_index.find(m_items[i].first)->second = i;
     return true;
   }
 
-  auto begin() const { return items_.cbegin(); }
-  auto end() const { return items_.cend(); }
-  std::size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
+  auto begin() const { return m_items.cbegin(); }
+  auto end() const { return m_items.cend(); }
+  std::size_t size() const { return m_items.size(); }
+  bool empty() const { return m_items.empty(); }
 
-  bool operator==(const OrderedMap &other) const { return items_ == other.items_; }
+  bool operator==(const OrderedMap &other) const { return m_items == other.m_items; }
 
  private:
   struct Hash {
@@ -57,8 +57,8 @@ class OrderedMap {
     std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
   };
 
-  std::vector<Item> items_;
-  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> index_;
+  std::vector<Item> m_items;
+  std::unordered_map<std::string, std::size_t, Hash, std::equal_to<>> m_index;
 };
 
 }  // namespace pm::profile

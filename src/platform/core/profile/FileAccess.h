@@ -16,13 +16,13 @@ struct FileText {
 // Reads at most limit bytes of a regular file; nullopt when there is no file.
 // Throws ProfileError for a directory, a dangling symbolic link, a file that
 // is not regular, or any other failure.
-std::optional<FileText> readRegularFile(const std::string &path, std::size_t limit);
+std::optional<FileText> ReadRegularFile(const std::string &path, std::size_t limit);
 
 // The file a write must replace: path itself, or the file a symbolic link at
 // path points to, so that the link survives. Throws ProfileError as above.
-std::string resolveWriteTarget(const std::string &path);
+std::string ResolveWriteTarget(const std::string &path);
 
 // Creates the missing folders of path, each private to the user (0700).
-void createFolders(const std::string &folder);
+void CreateFolders(const std::string &folder);
 
 }  // namespace pm::profile

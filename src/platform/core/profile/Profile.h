@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/profile/ordered_map.h"
+#include "core/profile/OrderedMap.h"
 
 namespace pm::profile {
 
@@ -20,24 +20,24 @@ inline constexpr std::size_t kMaxDataBytes = 65535;
 inline constexpr std::size_t kMaxNameBytes = 4096;
 
 // A name every caller can spell as a C string: not empty, no NUL, bounded.
-bool isValidName(std::string_view name);
+bool IsValidName(std::string_view name);
 
 class Profile {
  public:
-  const Bytes *find(std::string_view app, std::string_view key) const;
-  const Keys *keys(std::string_view app) const;
-  const OrderedMap<Keys> &applications() const { return apps_; }
+  const Bytes *Find(std::string_view app, std::string_view key) const;
+  const Keys *KeysOf(std::string_view app) const;
+  const OrderedMap<Keys> &Applications() const { return m_apps; }
 
   // Throws std::invalid_argument for an invalid name or oversized data.
-  void set(std::string_view app, std::string_view key, Bytes data);
+  void Set(std::string_view app, std::string_view key, Bytes data);
   // An application exists only while it has keys: its last key takes it along.
-  bool erase(std::string_view app, std::string_view key);
-  bool erase(std::string_view app);
+  bool Erase(std::string_view app, std::string_view key);
+  bool Erase(std::string_view app);
 
   bool operator==(const Profile &) const = default;
 
  private:
-  OrderedMap<Keys> apps_;
+  OrderedMap<Keys> m_apps;
 };
 
 }  // namespace pm::profile

@@ -1,4 +1,4 @@
-#include "core/profile/profile_codec.h"
+#include "core/profile/ProfileCodec.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -9,46 +9,46 @@ namespace {
 constexpr std::string_view kLowerDigits = "0123456789abcdef";
 constexpr std::string_view kUpperDigits = "0123456789ABCDEF";
 
-int hexValue(char c) {
+int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
-std::uint8_t byteAt(std::string_view text, std::size_t i) { return static_cast<std::uint8_t>(text[i]); }
+std::uint8_t ByteAt(std::string_view text, std::size_t i) { return static_cast<std::uint8_t>(text[i]); }
 
-bool isContinuation(std::string_view text, std::size_t i, std::uint8_t low = 0x80, std::uint8_t high = 0xBF) {
-  return i < text.size() && byteAt(text, i) >= low && byteAt(text, i) <= high;
+bool IsContinuation(std::string_view text, std::size_t i, std::uint8_t low = 0x80, std::uint8_t high = 0xBF) {
+  return i < text.size() && ByteAt(text, i) >= low && ByteAt(text, i) <= high;
 }
 
 // Length of the well-formed UTF-8 sequence of a printable character starting
 // at i, or 0. C1 controls are refused: some terminals act on them.
-std::size_t printableSequenceLength(std::string_view text, std::size_t i) {
-  const std::uint8_t lead = byteAt(text, i);
+std::size_t PrintableSequenceLength(std::string_view text, std::size_t i) {
+  const std::uint8_t lead = ByteAt(text, i);
   if (lead >= 0xC2 && lead <= 0xDF) {
-    const bool c1Control = lead == 0xC2 && isContinuation(text, i + 1, 0x80, 0x9F);
-    return isContinuation(text, i + 1) && !c1Control ? 2 : 0;
+    const bool c1Control = lead == 0xC2 && IsContinuation(text, i + 1, 0x80, 0x9F);
+    return IsContinuation(text, i + 1) && !c1Control ? 2 : 0;
   }
   if (lead >= 0xE0 && lead <= 0xEF) {
     const std::uint8_t low = lead == 0xE0 ? 0xA0 : 0x80;   // no overlong forms
     const std::uint8_t high = lead == 0xED ? 0x9F : 0xBF;  // no surrogates
-    return isContinuation(text, i + 1, low, high) && isContinuation(text, i + 2) ? 3 : 0;
+    return IsContinuation(text, i + 1, low, high) && IsContinuation(text, i + 2) ? 3 : 0;
   }
   if (lead >= 0xF0 && lead <= 0xF4) {
     const std::uint8_t low = lead == 0xF0 ? 0x90 : 0x80;
     const std::uint8_t high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
-    return isContinuation(text, i + 1, low, high) && isContinuation(text, i + 2) && isContinuation(text, i + 3) ? 4
+    return IsContinuation(text, i + 1, low, high) && IsContinuation(text, i + 2) && IsContinuation(text, i + 3) ? 4
                                                                                                              : 0;
   }
   return 0;
 }
 
-bool isStructural(char c) {
+bool IsStructural(char c) {
   return c == '%' || c == '[' || c == ']' || c == '=' || c == ';';
 }
 
-void appendEscaped(std::string &out, std::uint8_t byte) {
+void AppendEscaped(std::string &out, std::uint8_t byte) {
   out += '%';
   out += kUpperDigits[static_cast<std::size_t>(byte >> 4)];
   out += kUpperDigits[static_cast<std::size_t>(byte & 0x0F)];
@@ -56,23 +56,23 @@ void appendEscaped(std::string &out, std::uint8_t byte) {
 
 }  // namespace
 
-std::string escapeName(std::string_view name) {
+std::string EscapeName(std::string_view name) {
   const std::size_t first = name.find_first_not_of(' ');
   const std::size_t last = name.find_last_not_of(' ');
   std::string out;
   out.reserve(name.size());
   for (std::size_t i = 0; i < name.size();) {
-    const std::uint8_t byte = byteAt(name, i);
+    const std::uint8_t byte = ByteAt(name, i);
     const bool outerBlank = name[i] == ' ' && (first == std::string_view::npos || i < first || i > last);
     if (byte >= 0x80) {
-      if (const std::size_t length = printableSequenceLength(name, i); length > 0) {
+      if (const std::size_t length = PrintableSequenceLength(name, i); length > 0) {
         out += name.substr(i, length);
         i += length;
         continue;
       }
-      appendEscaped(out, byte);
-    } else if (byte < 0x20 || byte == 0x7F || isStructural(name[i]) || outerBlank) {
-      appendEscaped(out, byte);
+      AppendEscaped(out, byte);
+    } else if (byte < 0x20 || byte == 0x7F || IsStructural(name[i]) || outerBlank) {
+      AppendEscaped(out, byte);
     } else {
       out += name[i];
     }
@@ -81,7 +81,7 @@ std::string escapeName(std::string_view name) {
   return out;
 }
 
-std::optional<std::string> unescapeName(std::string_view text) {
+std::optional<std::string> UnescapeName(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -90,8 +90,8 @@ std::optional<std::string> unescapeName(std::string_view text) {
       continue;
     }
     if (text.size() - i < 3) return std::nullopt;
-    const int high = hexValue(text[i + 1]);
-    const int low = hexValue(text[i + 2]);
+    const int high = HexValue(text[i + 1]);
+    const int low = HexValue(text[i + 2]);
     if (high < 0 || low < 0) return std::nullopt;
     out += static_cast<char>(high * 16 + low);
     i += 2;
@@ -99,7 +99,7 @@ std::optional<std::string> unescapeName(std::string_view text) {
   return out;
 }
 
-std::string toHex(const Bytes &data) {
+std::string ToHex(const Bytes &data) {
   std::string out;
   out.reserve(data.size() * 2);
   for (const std::uint8_t byte : data) {
@@ -109,13 +109,13 @@ std::string toHex(const Bytes &data) {
   return out;
 }
 
-std::optional<Bytes> fromHex(std::string_view text) {
+std::optional<Bytes> FromHex(std::string_view text) {
   if (text.size() % 2 != 0) return std::nullopt;
   Bytes data;
   data.reserve(text.size() / 2);
   for (std::size_t i = 0; i < text.size(); i += 2) {
-    const int high = hexValue(text[i]);
-    const int low = hexValue(text[i + 1]);
+    const int high = HexValue(text[i]);
+    const int low = HexValue(text[i + 1]);
     if (high < 0 || low < 0) return std::nullopt;
     data.push_back(static_cast<std::uint8_t>(high * 16 + low));
   }

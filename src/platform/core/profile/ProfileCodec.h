@@ -11,16 +11,16 @@
 #include <string>
 #include <string_view>
 
-#include "core/profile/profile.h"
+#include "core/profile/Profile.h"
 
 namespace pm::profile {
 
-std::string escapeName(std::string_view name);
+std::string EscapeName(std::string_view name);
 // nullopt when a % is not followed by two hex digits (either case).
-std::optional<std::string> unescapeName(std::string_view text);
+std::optional<std::string> UnescapeName(std::string_view text);
 
-std::string toHex(const Bytes &data);
+std::string ToHex(const Bytes &data);
 // Either case; nullopt for an odd number of digits or a non-hex character.
-std::optional<Bytes> fromHex(std::string_view text);
+std::optional<Bytes> FromHex(std::string_view text);
 
 }  // namespace pm::profile

@@ -9,25 +9,28 @@ namespace pm {
 
 class UniqueFd {
  public:
-  UniqueFd() = default;
-  explicit UniqueFd(int fd) : m_fd(fd) {}
+  UniqueFd() noexcept = default;
+  explicit UniqueFd(int fd) noexcept : m_fd(fd) {}
   UniqueFd(UniqueFd &&other) noexcept : m_fd(std::exchange(other.m_fd, -1)) {}
   UniqueFd &operator=(UniqueFd &&other) noexcept {
     if (this != &other) {
-      Reset();
+      Close();
       m_fd = std::exchange(other.m_fd, -1);
     }
     return *this;
   }
   UniqueFd(const UniqueFd &) = delete;
   UniqueFd &operator=(const UniqueFd &) = delete;
-  ~UniqueFd() { Reset(); }
+  ~UniqueFd() { Close(); }
 
-  int Get() const { return m_fd; }
-  explicit operator bool() const { return m_fd >= 0; }
-  void Reset() {
-    if (m_fd >= 0) ::close(m_fd);
-    m_fd = -1;
+  int Get() const noexcept { return m_fd; }
+  explicit operator bool() const noexcept { return m_fd >= 0; }
+
+  // Closes now and returns close's result: a write's last error may only
+  // show here, so whoever writes must look at it.
+  int Close() noexcept {
+    if (m_fd < 0) return 0;
+    return ::close(std::exchange(m_fd, -1));
   }
 
  private:

@@ -10,10 +10,10 @@ namespace pm::profile {
 
 // Writes contents to a private (0600) temporary file beside target, flushes
 // it to disk and renames it over target. Throws ProfileError.
-void replaceFile(const std::string &target, std::string_view contents);
+void ReplaceFile(const std::string &target, std::string_view contents);
 
 // Removes the temporaries a killed writer left beside target. Only our own
 // names, and only under the lock: a live writer's temporary is never touched.
-void removeStaleTemporaries(const std::string &target);
+void RemoveStaleTemporaries(const std::string &target);
 
 }  // namespace pm::profile

@@ -10,8 +10,8 @@ namespace pm::profile {
 // Looks a variable up; nullptr when it is not set. Tests pass their own.
 using Environment = std::function<const char *(const char *name)>;
 
-std::string profilePath(const Environment &environment);
+std::string ProfilePath(const Environment &environment);
 // From the process environment.
-std::string profilePath();
+std::string ProfilePath();
 
 }  // namespace pm::profile

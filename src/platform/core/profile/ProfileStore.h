@@ -8,8 +8,8 @@
 #include <functional>
 #include <utility>
 
-#include "core/profile/profile.h"
-#include "core/profile/profile_text.h"
+#include "core/profile/Profile.h"
+#include "core/profile/ProfileText.h"
 
 namespace pm::profile {
 
@@ -19,20 +19,20 @@ inline constexpr std::size_t kMaxFileBytes = 16 * 1024 * 1024;
 
 class ProfileStore {
  public:
-  explicit ProfileStore(std::string path) : path_(std::move(path)) {}
+  explicit ProfileStore(std::string path) : m_path(std::move(path)) {}
 
-  const std::string &path() const { return path_; }
+  const std::string &Path() const { return m_path; }
 
   // A missing profile is an empty one. Throws ProfileError.
-  ParsedProfile read() const;
+  ParsedProfile Read() const;
 
   // Under the writers' lock, reads the profile, lets change edit it, and
   // writes it back when change returns true. Returns what change returned.
   // Throws ProfileError (and whatever change throws).
-  bool update(const std::function<bool(Profile &)> &change);
+  bool Update(const std::function<bool(Profile &)> &change);
 
  private:
-  std::string path_;
+  std::string m_path;
 };
 
 }  // namespace pm::profile

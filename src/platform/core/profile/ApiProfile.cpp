@@ -9,16 +9,16 @@
 #include <exception>
 #include <string>
 
-#include "core/profile/profile_error.h"
-#include "core/profile/profile_path.h"
-#include "core/profile/profile_store.h"
+#include "core/profile/ProfileError.h"
+#include "core/profile/ProfilePath.h"
+#include "core/profile/ProfileStore.h"
 #include "core/win/Api.h"
 #include "pmshl.h"
 
 namespace {
 
 using pm::profile::Bytes;
-using pm::profile::isValidName;
+using pm::profile::IsValidName;
 using pm::profile::Profile;
 using pm::profile::ProfileStore;
 
@@ -28,7 +28,7 @@ struct WriteFailure {
 };
 
 // Looked up on every call, so that the profile always follows PM_PROFILE.
-ProfileStore userProfile() { return ProfileStore(pm::profile::profilePath()); }
+ProfileStore userProfile() { return ProfileStore(pm::profile::ProfilePath()); }
 
 BOOL QueryProfileData(const pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, PVOID pBuf, PUSHORT pcbBuf) {
   if (pcbBuf == nullptr) return FALSE;
@@ -36,8 +36,8 @@ BOOL QueryProfileData(const pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ psz
   *pcbBuf = 0;
   if (!ws.IsHab(hab) || pszApp == nullptr || pszKey == nullptr || pBuf == nullptr) return FALSE;
   try {
-    const pm::profile::ParsedProfile parsed = userProfile().read();
-    const Bytes *data = parsed.profile.find(pszApp, pszKey);
+    const pm::profile::ParsedProfile parsed = userProfile().Read();
+    const Bytes *data = parsed.profile.Find(pszApp, pszKey);
     if (data == nullptr) return FALSE;
     const std::size_t count = std::min<std::size_t>(capacity, data->size());
     std::copy_n(data->begin(), count, static_cast<std::uint8_t *>(pBuf));
@@ -50,15 +50,15 @@ BOOL QueryProfileData(const pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ psz
 
 BOOL WriteProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, const VOID *pBuf,
                       USHORT cbBuf) {
-  if (!ws.IsHab(hab) || pszApp == nullptr || !isValidName(pszApp)) return FALSE;
-  if (pszKey != nullptr && !isValidName(pszKey)) return FALSE;
+  if (!ws.IsHab(hab) || pszApp == nullptr || !IsValidName(pszApp)) return FALSE;
+  if (pszKey != nullptr && !IsValidName(pszKey)) return FALSE;
   try {
     const std::string app(pszApp);
-    userProfile().update([&](Profile &profile) {
-      if (pszKey == nullptr) return profile.erase(app);
-      if (pBuf == nullptr) return profile.erase(app, pszKey);
+    userProfile().Update([&](Profile &profile) {
+      if (pszKey == nullptr) return profile.Erase(app);
+      if (pBuf == nullptr) return profile.Erase(app, pszKey);
       const auto *bytes = static_cast<const std::uint8_t *>(pBuf);
-      profile.set(app, pszKey, Bytes(bytes, bytes + cbBuf));
+      profile.Set(app, pszKey, Bytes(bytes, bytes + cbBuf));
       return true;
     });
     // Deleting what is not there leaves the profile as asked: success.

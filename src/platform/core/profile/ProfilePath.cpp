@@ -1,4 +1,4 @@
-#include "core/profile/profile_path.h"
+#include "core/profile/ProfilePath.h"
 
 #include <pwd.h>
 #include <unistd.h>
@@ -7,19 +7,19 @@
 #include <string>
 #include <vector>
 
-#include "core/profile/path_text.h"
-#include "core/profile/profile_error.h"
+#include "core/profile/PathText.h"
+#include "core/profile/ProfileError.h"
 
 namespace pm::profile {
 namespace {
 
-std::string variable(const Environment &environment, const char *name) {
+std::string Variable(const Environment &environment, const char *name) {
   const char *value = environment(name);
   return value == nullptr ? std::string() : std::string(value);
 }
 
-std::string homeFolder(const Environment &environment) {
-  if (std::string home = variable(environment, "HOME"); !home.empty()) return home;
+std::string HomeFolder(const Environment &environment) {
+  if (std::string home = Variable(environment, "HOME"); !home.empty()) return home;
   const long suggested = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(suggested > 0 ? static_cast<std::size_t>(suggested) : 16384);
   passwd entry{};
@@ -32,17 +32,17 @@ std::string homeFolder(const Environment &environment) {
 
 }  // namespace
 
-std::string profilePath(const Environment &environment) {
-  if (std::string path = variable(environment, "PM_PROFILE"); !path.empty()) return path;
+std::string ProfilePath(const Environment &environment) {
+  if (std::string path = Variable(environment, "PM_PROFILE"); !path.empty()) return path;
   // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG base
   // directory rules say: it would make the profile follow the current folder.
-  const std::string config = variable(environment, "XDG_CONFIG_HOME");
-  if (!config.empty() && config.front() == '/') return joinPath(config, "pm/os2.ini");
-  return joinPath(homeFolder(environment), ".config/pm/os2.ini");
+  const std::string config = Variable(environment, "XDG_CONFIG_HOME");
+  if (!config.empty() && config.front() == '/') return JoinPath(config, "pm/os2.ini");
+  return JoinPath(HomeFolder(environment), ".config/pm/os2.ini");
 }
 
-std::string profilePath() {
-  return profilePath([](const char *name) -> const char * { return std::getenv(name); });
+std::string ProfilePath() {
+  return ProfilePath([](const char *name) -> const char * { return std::getenv(name); });
 }
 
 }  // namespace pm::profile

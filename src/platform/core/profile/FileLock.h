@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "core/profile/unique_fd.h"
+#include "base/UniqueFd.h"
 
 namespace pm::profile {
 
@@ -15,7 +15,7 @@ class FileLock {
   explicit FileLock(const std::string &lockPath);
 
  private:
-  UniqueFd fd_;  // closing it releases the lock
+  UniqueFd m_fd;  // closing it releases the lock
 };
 
 }  // namespace pm::profile

@@ -15,7 +15,7 @@ class ProfileError : public std::runtime_error {
       : std::runtime_error(path + ": " + std::string(problem)) {}
 
   // "<path>: <action>: <reason from errno>".
-  static ProfileError fromErrno(const std::string &path, std::string_view action, int error) {
+  static ProfileError FromErrno(const std::string &path, std::string_view action, int error) {
     return ProfileError(path, std::string(action) + ": " + std::generic_category().message(error));
   }
 };
