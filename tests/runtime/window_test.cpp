@@ -341,6 +341,27 @@ TEST_F(WindowTest, AnOwnerCycleIsRefusedAndAKeyPassesUpTheChainOnce) {
   EXPECT_EQ(g_keyed, (std::vector<HWND>{c, b, a}));
 }
 
+TEST_F(WindowTest, WindowsNestNoDeeperThanTheLimit) {
+  constexpr int kLimit = WindowTree::kMaxNesting;
+  std::vector<HWND> chain = {HWND_OBJECT};
+  for (int i = 0; i < kLimit; ++i) {
+    chain.push_back(WinCreateWindow(chain.back(), kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr,
+                                    nullptr));
+    ASSERT_NE(chain.back(), NULLHANDLE) << i;
+  }
+  EXPECT_EQ(WinCreateWindow(chain.back(), kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr),
+            NULLHANDLE);
+  // A tree two deep goes no lower than one level above the bottom.
+  const HWND top = WinCreateWindow(HWND_OBJECT, kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr,
+                                   nullptr);
+  ASSERT_NE(WinCreateWindow(top, kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr),
+            NULLHANDLE);
+  EXPECT_FALSE(WinSetParent(top, chain[kLimit - 1], FALSE));
+  EXPECT_TRUE(WinSetParent(top, chain[kLimit - 2], FALSE));
+  EXPECT_TRUE(WinDestroyWindow(chain[1]));
+  EXPECT_FALSE(WinIsWindow(hab, top));
+}
+
 TEST_F(WindowTest, OwnerChainsHaveABoundedLength) {
   ASSERT_TRUE(WinRegisterClass(hab, "KeyCounting", KeyCountingProc, 0, 0));
   constexpr int kLimit = WindowTree::kMaxOwnerChain;

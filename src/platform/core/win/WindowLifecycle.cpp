@@ -11,7 +11,7 @@ HWND WindowLifecycle::Create(HWND parentHandle, PCSZ className, PCSZ text, ULONG
   WindowTree &tree = m_ws.Tree();
   Window *parent = tree.Find(parentHandle);
   const WindowClass *cls = m_ws.Classes().Find(className);
-  if (!parent || !cls) return 0;
+  if (!parent || !cls || !tree.CanNest(nullptr, *parent)) return 0;
   if (owner != 0 && !tree.Find(owner)) return 0;
   const Window *sibling = nullptr;
   if (behind != HWND_TOP && behind != HWND_BOTTOM && behind != 0) {

@@ -53,6 +53,23 @@ void WindowTree::SetParent(Window &window, Window &parent) {
   if (isTop && !wasTop) AttachSurface(window);
 }
 
+namespace {
+
+// Levels of windows from `w` down, `w` included.
+int Height(const Window &w) {
+  int below = 0;
+  for (const Window *c : w.Children()) below = std::max(below, Height(*c));
+  return below + 1;
+}
+
+}  // namespace
+
+bool WindowTree::CanNest(const Window *w, const Window &parent) const {
+  int above = 0;  // parent and its ancestors, short of the root
+  for (const Window *a = &parent; a->Parent() && above <= kMaxNesting; a = a->Parent()) ++above;
+  return above + (w ? Height(*w) : 1) <= kMaxNesting;
+}
+
 bool WindowTree::CanOwn(const Window &w, HWND owner) const {
   // Windows from `owner` up, stopping at `w`: a cycle.
   int above = 0;

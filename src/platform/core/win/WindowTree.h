@@ -38,6 +38,14 @@ class WindowTree {
 
   void SetParent(Window &window, Window &parent);
 
+  // Windows nest at most this deep below the desktop or the object window,
+  // so every walk up a parent chain, and every recursion down a tree (a
+  // destroy, a paint), ends well inside the stack.
+  static constexpr int kMaxNesting = 100;
+  // Whether `w` (null: a new window) may go under `parent` without passing
+  // the limit.
+  bool CanNest(const Window *w, const Window &parent) const;
+
   // Owner chains are at most this many windows above any window: every walk
   // up one ends, and a key passed up the chain nests no deeper.
   static constexpr int kMaxOwnerChain = 64;
