@@ -12,7 +12,7 @@ HWND WindowLifecycle::Create(HWND parentHandle, PCSZ className, PCSZ text, ULONG
   Window *parent = tree.Find(parentHandle);
   const WindowClass *cls = m_ws.Classes().Find(className);
   if (!parent || !cls || !tree.CanNest(nullptr, *parent)) return 0;
-  if (owner != 0 && !tree.Find(owner)) return 0;
+  if (owner != 0 && (!tree.Find(owner) || tree.OwnersFrom(owner) < 0)) return 0;
   const Window *sibling = nullptr;
   if (behind != HWND_TOP && behind != HWND_BOTTOM && behind != 0) {
     sibling = tree.Find(behind);
@@ -21,10 +21,6 @@ HWND WindowLifecycle::Create(HWND parentHandle, PCSZ className, PCSZ text, ULONG
 
   Window *w = tree.Create(*cls, *parent);
   if (!w) return 0;
-  if (!tree.CanOwn(*w, owner)) {  // an owner at the end of the longest chain there may be
-    tree.Retire(*w);
-    return 0;
-  }
   const HWND hwnd = w->Handle();
   w->SetStyle(style);
   w->SetOwner(owner);

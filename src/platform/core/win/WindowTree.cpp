@@ -70,14 +70,20 @@ bool WindowTree::CanNest(const Window *w, const Window &parent) const {
   return above + (w ? Height(*w) : 1) <= kMaxNesting;
 }
 
-bool WindowTree::CanOwn(const Window &w, HWND owner) const {
-  // Windows from `owner` up, stopping at `w`: a cycle.
-  int above = 0;
-  for (HWND at = owner; at != 0; ++above) {
-    if (at == w.Handle() || above == kMaxOwnerChain) return false;
+int WindowTree::OwnersFrom(HWND owner, HWND w) const {
+  int count = 0;
+  for (HWND at = owner; at != 0; ++count) {
+    if (at == w || count == kMaxOwnerChain) return -1;
     const Window *next = Find(at);
     at = next ? next->Owner() : 0;
   }
+  return count;
+}
+
+bool WindowTree::CanOwn(const Window &w, HWND owner) const {
+  const int above = OwnersFrom(owner, w.Handle());
+  if (above < 0) return false;
+  if (owner == 0) return true;
   // The longest chain of windows `w` owns, directly or through others.
   int below = 0;
   ForEach([&](const Window &other) {

@@ -49,6 +49,9 @@ class WindowTree {
   // Owner chains are at most this many windows above any window: every walk
   // up one ends, and a key passed up the chain nests no deeper.
   static constexpr int kMaxOwnerChain = 64;
+  // The windows from `owner` (0: none) up its chain, or -1 when the chain
+  // reaches `w` (a cycle) or passes the limit.
+  int OwnersFrom(HWND owner, HWND w = 0) const;
   // Whether `owner` (0: none) may own `w`: not a window `w` owns, however
   // far down, and no chain longer than the limit.
   bool CanOwn(const Window &w, HWND owner) const;
