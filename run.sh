@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Runs Zoomlet: on your X display when there is one, else on the headless
 # desktop through a short tour whose screenshots it names at the end.
+# Builds only what running needs, in build/release (the folder ./test.sh
+# uses too), and installs only the packages that building it needs.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/deps.sh"
-log=$(mktemp)
-if ! "$root/scripts/build.sh" release >"$log" 2>&1; then
-  cat "$log" >&2
-  exit 1
-fi
-rm -f "$log"
+"$root/scripts/deps.sh" build
 bin=$root/build/release
+targets=(zoomlet pmini demo_wallpaper)
+if [ -f "$bin/build.ninja" ]; then
+  # Whatever it was configured with: ./test.sh's options serve as well.
+  cmake --build "$bin" -j "${ZOOMLET_JOBS:-$(nproc)}" --target "${targets[@]}" >/dev/null
+else
+  echo "Building Zoomlet in build/release, the first time only: about 20 s on 4 cores..." >&2
+  "$root/scripts/build.sh" release -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF --target "${targets[@]}" >&2
+fi
 
 if [ "${PM_DISPLAY:-}" = x11 ] || { [ -z "${PM_DISPLAY:-}" ] && [ -n "${DISPLAY:-}" ]; }; then
   exec "$bin/src/app/zoomlet"

@@ -1,19 +1,29 @@
 #!/usr/bin/env bash
-# Runs every test, in the normal build and in the sanitizer build.
-# Extra arguments go to ctest (for example -R Profile, or -L x11).
+# Runs every test, in the release build (-O3) and in the sanitizer build,
+# both with warnings as errors. Extra arguments go to ctest (for example
+# -R Profile, or -L x11). ZOOMLET_JOBS caps the parallel jobs (all cores).
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
-"$root/scripts/deps.sh"
+[ -n "${ZOOMLET_DEPS_DONE:-}" ] || "$root/scripts/deps.sh" build test
+jobs=${ZOOMLET_JOBS:-$(nproc)}
 for build in release asan; do
-  opts=()
-  [ "$build" = asan ] && opts=(-DZOOMLET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  opts=(-DZOOMLET_WERROR=ON -DCMAKE_BUILD_TYPE=Release)
+  [ "$build" = asan ] && opts=(-DZOOMLET_WERROR=ON -DZOOMLET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
   "$root/scripts/build.sh" "$build" "${opts[@]}"
   echo "== tests: $build build"
-  if ! (cd "$root/build/$build" && ctest --output-on-failure -j "$(nproc)" "$@"); then
-    # The X11 tests share real servers and a window manager with a loaded
-    # machine; a test that fails once is run again, alone, and one that
-    # fails twice fails the run. The first failure stays in the log above.
-    echo "== tests: $build build, the failed ones once more"
-    (cd "$root/build/$build" && ctest --output-on-failure --rerun-failed)
+  cd "$root/build/$build"
+  if ctest --output-on-failure -j "$jobs" "$@"; then continue; fi
+  # The X11 tests share real servers and a window manager with a loaded
+  # machine, so one of them that fails is run again, alone, and fails the
+  # run only when it fails twice. Any other test is deterministic: its
+  # first failure fails the run. The first failure stays in the log above.
+  x11=$(ctest -N -L x11 | sed -n 's/^ *Test *#[0-9]*: //p')
+  others=$(cut -d: -f2- Testing/Temporary/LastTestsFailed.log | grep -vxF "$x11" || true)
+  if [ -n "$others" ]; then
+    echo "== tests: $build build failed:" >&2
+    echo "$others" >&2
+    exit 1
   fi
+  echo "== tests: $build build, the failed X11 ones once more"
+  ctest --output-on-failure --rerun-failed
 done

@@ -5,7 +5,6 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd); shift
 state=$(mktemp -d)
-number=$(( 900 + $$ % 90 ))
-trap '"$root/tests/x11/xvfb.sh" stop "$number" "$state"; rm -rf "$state"' EXIT
-"$root/tests/x11/xvfb.sh" start "$number" "$state"
-DISPLAY=":$number" "$build/bench/x11_driver_bench" "$@"
+trap '"$root/tests/x11/xvfb.sh" stop "$state"; rm -rf "$state"' EXIT
+"$root/tests/x11/xvfb.sh" start "$state"
+DISPLAY=$(cat "$state/display") "$build/bench/x11_driver_bench" "$@"

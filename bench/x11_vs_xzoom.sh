@@ -27,19 +27,18 @@ pmini="$build/tools/pmini"
 moves=${MOVES:-300}
 
 state=$(mktemp -d)
-number=$(( 800 + $$ % 90 ))
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
   wait 2>/dev/null || true
+  "$root/tests/x11/xvfb.sh" stop "$state/xvfb"
   rm -rf "$state"
 }
 trap cleanup EXIT
-Xvfb ":$number" -screen 0 2560x1600x24 -nolisten tcp -noreset >"$state/xvfb.log" 2>&1 &
-xvfb=$!
-pids+=("$xvfb")
-export DISPLAY=":$number"
-for _ in $(seq 100); do xset q >/dev/null 2>&1 && break; sleep 0.1; done
+"$root/tests/x11/xvfb.sh" start "$state/xvfb" 2560x1600
+xvfb=$(cat "$state/xvfb/xvfb.pid")
+DISPLAY=$(cat "$state/xvfb/display")
+export DISPLAY
 screen_h=1600
 "$probe" pattern
 

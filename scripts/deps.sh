@@ -1,17 +1,35 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, where any is missing.
+# deps.sh [SET...]: installs the Debian packages of the named sets where any
+# is missing (default: build). The sets:
+#   build   what building and running Zoomlet needs
+#   test    GoogleTest, and the X servers and window manager the tests start
+#   bench   Google Benchmark, and xzoom, the peer bench/x11_vs_xzoom.sh measures against
+#   ci      clang, and the checkers of the package: lintian, desktop-file-validate, man
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
-          libx11-dev libxext-dev libxi-dev libxfixes-dev libxdamage-dev libxtst-dev
-          xvfb x11-xserver-utils xauth openbox
-          xzoom)  # the peer bench/x11_vs_xzoom.sh measures Zoomlet against
+declare -A sets=(
+  [build]="cmake ninja-build g++ pkg-config libpng-dev libx11-dev libxext-dev libxi-dev libxfixes-dev libxdamage-dev"
+  [test]="libgtest-dev libgmock-dev libxtst-dev xvfb x11-xserver-utils xauth openbox"
+  [bench]="libbenchmark-dev libxtst-dev xvfb x11-xserver-utils xzoom"
+  [ci]="clang lintian desktop-file-utils man-db"
+)
 
+packages=()
+for set in "${@:-build}"; do
+  [ -n "${sets[$set]+x}" ] || { echo "deps.sh: no set \"$set\" (build, test, bench, ci)" >&2; exit 2; }
+  read -ra more <<<"${sets[$set]}"
+  packages+=("${more[@]}")
+done
+
+# One question to dpkg for all of them; a package it has never heard of
+# prints nothing, and counts as missing too.
+installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  grep -qx "$p installed" <<<"$installed" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
+mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
 echo "installing: ${missing[*]}" >&2
 if [ "$(id -u)" -eq 0 ]; then

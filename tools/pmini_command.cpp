@@ -28,6 +28,7 @@ constexpr std::string_view kUsage =
     "       pmini get APP KEY        the data of a key, in hexadecimal\n"
     "       pmini set APP KEY HEX    sets a key (two hex digits a byte)\n"
     "       pmini delete APP [KEY]   deletes one key, or the whole application\n"
+    "       pmini --version          the version of Zoomlet it comes with\n"
     "Names are spelled as \"pmini list\" shows them: %XX stands for a byte.\n"
     "The profile is $PM_PROFILE, else $XDG_CONFIG_HOME/pm/os2.ini\n"
     "(~/.config/pm/os2.ini).\n";
@@ -144,6 +145,10 @@ int RunPmini(std::span<const std::string_view> args, const std::string &profile,
   }
   if (args[0] == "--help") {
     out << kUsage;
+    return out.flush() ? kSuccess : kTrouble;
+  }
+  if (args[0] == "--version" && args.size() == 1) {
+    out << "pmini (Zoomlet) " ZOOMLET_VERSION "\n";
     return out.flush() ? kSuccess : kTrouble;
   }
   try {

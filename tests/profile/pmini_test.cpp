@@ -128,6 +128,14 @@ TEST_F(ProfileTool, UsageGoesToStderrWithoutArgumentsAndToStdoutForHelp) {
   EXPECT_EQ(help.err, "");
 }
 
+TEST_F(ProfileTool, VersionIsTheProjectsAndTakesNoArguments) {
+  const Result version = pmini({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "pmini (Zoomlet) " ZOOMLET_VERSION "\n");
+  EXPECT_EQ(version.err, "");
+  EXPECT_EQ(pmini({"--version", "x"}).status, 2);
+}
+
 TEST_F(ProfileTool, SetStoresHexOfEitherCaseAndGetShowsLowerCase) {
   EXPECT_EQ(pmini({"set", "Zoomlet", "Position", "0A0bFf"}).status, 0);
   EXPECT_EQ(pmini({"get", "Zoomlet", "Position"}).out, "0a0bff\n");

@@ -6,9 +6,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,8 +102,10 @@ constexpr int kCrashKeys = 4;
 // The n-th value written to key i. Its length varies with n, so that a file
 // holding part of an old write and part of a new one cannot pass.
 Bytes crashValue(int key, std::uint32_t n) {
-  Bytes value = {std::uint8_t(key), std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16), std::uint8_t(n >> 24)};
-  value.resize(5 + n % 61, std::uint8_t(0xA5 ^ key));
+  Bytes value(5 + n % 61, std::uint8_t(0xA5 ^ key));
+  const std::uint8_t head[] = {std::uint8_t(key), std::uint8_t(n), std::uint8_t(n >> 8), std::uint8_t(n >> 16),
+                               std::uint8_t(n >> 24)};
+  std::copy(std::begin(head), std::end(head), value.begin());
   return value;
 }
 

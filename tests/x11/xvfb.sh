@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# xvfb.sh start|stop NUMBER DIR [DEPTH [WM]]: the X server the x11 tests run
-# on, display :NUMBER, 1024 x 768 at DEPTH bits (24), with the window
-# manager WM (openbox) or none; process ids and logs kept in DIR. Stop ends
-# only what this script started. -noreset: a server that resets whenever its
-# last client leaves refuses the next test's connection while it does.
+# xvfb.sh start DIR [SIZE [DEPTH [WM]]] | stop DIR: an X server for the x11
+# tests and the X11 benchmarks. Xvfb picks a free display number itself
+# (-displayfd), so it never collides with another X server on the machine;
+# the display (":N") is left in DIR/display once the server answers. Its
+# screen is SIZE (WIDTHxHEIGHT, 1024x768) at DEPTH bits (24), with the
+# window manager WM (openbox) or none. Process ids and logs are kept in DIR;
+# stop ends only what this script started. -noreset: a server that resets
+# whenever its last client leaves refuses the next test's connection while
+# it does.
 set -euo pipefail
-action=$1 number=$2 dir=$3 depth=${4:-24} wm=${5:-}
+action=${1:-} dir=${2:-}
+usage() { echo "usage: xvfb.sh start DIR [SIZE [DEPTH [WM]]] | stop DIR" >&2; exit 2; }
+[ -n "$dir" ] || usage
+size=${3:-1024x768} depth=${4:-24} wm=${5:-}
 pidfile="$dir/xvfb.pid"
 
 stop_wm() {
@@ -17,19 +24,20 @@ stop_wm() {
 # Openbox tells it is ready by running its startup command.
 start_wm() {
   rm -f "$dir/wm.ready"
-  DISPLAY=":$number" setsid "$wm" --sm-disable --startup "touch $dir/wm.ready" >"$dir/wm.log" 2>&1 </dev/null &
+  DISPLAY="$1" setsid "$wm" --sm-disable --startup "touch $dir/wm.ready" >"$dir/wm.log" 2>&1 </dev/null &
   echo $! >"$dir/wm.pid"
   for _ in $(seq 100); do
     [ -f "$dir/wm.ready" ] && return 0
     sleep 0.1
   done
-  echo "$wm on :$number did not start:" >&2
+  echo "$wm on $1 did not start:" >&2
   cat "$dir/wm.log" >&2
   return 1
 }
 
 stop() {
   stop_wm
+  rm -f "$dir/display"
   [ -f "$pidfile" ] || return 0
   local pid
   pid=$(cat "$pidfile")
@@ -44,29 +52,37 @@ stop() {
 
 case "$action" in
   start)
+    [[ "$size" =~ ^[0-9]+x[0-9]+$ ]] || usage
     mkdir -p "$dir"
     stop  # one left by an interrupted run
-    setsid Xvfb ":$number" -screen 0 "1024x768x$depth" -nolisten tcp -noreset >"$dir/xvfb.log" 2>&1 </dev/null &
+    # The server writes its display number to the file once it accepts
+    # connections.
+    number="$dir/xvfb.number"
+    : >"$number"
+    setsid Xvfb -displayfd 3 -screen 0 "${size}x$depth" -nolisten tcp -noreset 3>"$number" >"$dir/xvfb.log" 2>&1 </dev/null &
     pid=$!
     echo "$pid" >"$pidfile"
     for _ in $(seq 100); do
-      if xset -display ":$number" q >/dev/null 2>&1; then
-        if [ -z "$wm" ] || start_wm; then exit 0; fi
+      if read -r n <"$number" && [ -n "$n" ]; then
+        if [ -z "$wm" ] || start_wm ":$n"; then
+          echo ":$n" >"$dir/display"
+          exit 0
+        fi
         stop
         exit 1
       fi
       if ! kill -0 "$pid" 2>/dev/null; then
-        echo "Xvfb :$number did not start:" >&2
+        echo "Xvfb did not start:" >&2
         cat "$dir/xvfb.log" >&2
         rm -f "$pidfile"
         exit 1
       fi
       sleep 0.1
     done
-    echo "Xvfb :$number does not answer" >&2
+    echo "Xvfb does not answer" >&2
     stop
     exit 1
     ;;
   stop) stop ;;
-  *) echo "usage: xvfb.sh start|stop NUMBER DIR [DEPTH [WM]]" >&2; exit 2 ;;
+  *) usage ;;
 esac

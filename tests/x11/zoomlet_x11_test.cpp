@@ -7,7 +7,6 @@
 namespace x11_test {
 namespace {
 
-const Record kDefaults = {0, 1, 7, 7, 7, 16, 16};
 // The default frame, 119 x 119 at the platform's (7, 7), in X's terms.
 constexpr int kFrameX = 7;
 constexpr int kFrameTop = kScreenH - 7 - 119;
@@ -68,7 +67,8 @@ TEST_F(ZoomletX11, ViewShowsTheBlockAtThePointerWithinOneRepaint) {
     ASSERT_TRUE(frame) << run.Errors("zoomlet");
     EXPECT_EQ(frame->width, grid ? 119 : 120);
     const Place client = ClientOf(*frame);
-    for (const auto &[x, y] : {std::pair{300, 200}, std::pair{700, 500}, std::pair{1000, 750}}) {
+    for (const auto &[px, py] : {std::pair{300, 200}, std::pair{700, 500}, std::pair{1000, 750}}) {
+      const int x = px, y = py;  // clang 14 lets no lambda capture a structured binding
       SCOPED_TRACE("pointer at " + std::to_string(x) + "," + std::to_string(y));
       ASSERT_TRUE(PollUntil([&] { return !run.Calls("WinBeginPaint", "zoomlet").empty(); }));
       // Let the paints of the last move finish, so the count below is this move's.

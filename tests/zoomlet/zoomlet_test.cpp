@@ -18,8 +18,6 @@ using scenario::Record;
 using scenario::ExpectView;
 using scenario::Session;
 
-const Record kDefaults = {0, 1, 7, 7, 7, 16, 16};
-
 std::size_t IndexOf(const std::vector<std::string> &lines, const std::string &prefix, std::size_t from = 0) {
   for (std::size_t i = from; i < lines.size(); ++i)
     if (lines[i].compare(0, prefix.size(), prefix) == 0) return i;

@@ -27,7 +27,10 @@ std::string FolderOf(const std::string &target) {
 
 // ".os2.ini.new-" for os2.ini: hidden, and bound to the one file it replaces.
 std::string TemporaryPrefix(const std::string &target) {
-  return "." + std::string(FileNameOf(target)) + ".new-";
+  std::string prefix = ".";
+  prefix += FileNameOf(target);
+  prefix += ".new-";
+  return prefix;
 }
 
 // A temporary file that is removed again unless it was renamed into place.

@@ -25,7 +25,11 @@ ClassRegistry::ClassRegistry() {
 bool ClassRegistry::IsPredefined(PCSZ name) { return (ConstantOf(name) >> 16) == 0xFFFFu; }
 
 std::string ClassRegistry::Key(PCSZ name) {
-  if (IsPredefined(name)) return "#" + std::to_string(ConstantOf(name) & 0xFFFFu);
+  if (IsPredefined(name)) {
+    std::string key = "#";
+    key += std::to_string(ConstantOf(name) & 0xFFFFu);
+    return key;
+  }
   return name;
 }
 

@@ -176,8 +176,15 @@ void Trace::Append(std::string &out, const RECTL *r) {
     out += "NULL";
     return;
   }
-  out += "{" + std::to_string(r->xLeft) + "," + std::to_string(r->yBottom) + "," + std::to_string(r->xRight) + "," +
-         std::to_string(r->yTop) + "}";
+  out += '{';
+  out += std::to_string(r->xLeft);
+  out += ',';
+  out += std::to_string(r->yBottom);
+  out += ',';
+  out += std::to_string(r->xRight);
+  out += ',';
+  out += std::to_string(r->yTop);
+  out += '}';
 }
 
 void Trace::Append(std::string &out, const POINTL *p) {
@@ -185,7 +192,11 @@ void Trace::Append(std::string &out, const POINTL *p) {
     out += "NULL";
     return;
   }
-  out += "{" + std::to_string(p->x) + "," + std::to_string(p->y) + "}";
+  out += '{';
+  out += std::to_string(p->x);
+  out += ',';
+  out += std::to_string(p->y);
+  out += '}';
 }
 
 void Trace::Append(std::string &out, TracePoints pts) {
