@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "display/DisplayError.h"
+#include "drivers/headless/MemoryInput.h"
 #include "gfx/Png.h"
 #include "gfx/Wallpaper.h"
 #include "support.h"
@@ -89,6 +90,8 @@ TEST_F(HeadlessDriverTest, ScriptVerbsGiveTheirEventsAtTheirTimes) {
       {"key enter\nkey q\n", {"key Enter at 32,24 @10", "key q at 32,24 @20", "close at 32,24 @30", "end at 32,24 @30"}},
       {"wait 250\nkey a\n", {"key a at 32,24 @260", "close at 32,24 @270", "end at 32,24 @270"}},
       {"close\nkey a\n", {"close at 32,24 @10", "key a at 32,24 @20", "close at 32,24 @30", "end at 32,24 @30"}},
+      {"choose Magnification  5x\n",
+       {"choose Magnification 5x at 32,24 @10", "close at 32,24 @20", "end at 32,24 @20"}},
       // A wait past the clock's end stops it there: wrapped round, the second
       // press would come 20 ms after the first, a double click.
       {"click 1\nwait 18446744073709550616\nclick 1\n",
@@ -138,6 +141,53 @@ TEST_F(HeadlessDriverTest, ATimeoutBeforeTheNextEventAdvancesTheClockToIt) {
   ASSERT_TRUE(b);
   EXPECT_EQ(Describe(*b), "key b at 32,24 @120");
   EXPECT_FALSE(driver.PollEvent());
+}
+
+// Input queued in memory, delivered by poll: what is due comes without a
+// wait, what lies ahead only once the clock has moved there.
+TEST_F(HeadlessDriverTest, PollDeliveryHandsOutWhatIsDueAndWaitsForTheRest) {
+  HeadlessConfig c;
+  c.width = 64;
+  c.height = 48;
+  auto memory = std::make_unique<MemoryInput>(POINTL{0, 0});
+  MemoryInput &input = *memory;
+  HeadlessDriver driver(c, std::move(memory), HeadlessDriver::Delivery::Poll);
+  const auto poll = [&] {
+    const auto e = driver.PollEvent();
+    return e ? Describe(*e) : std::string("nothing");
+  };
+  input.Move(3, 4);
+  input.Click(2);
+  input.Wait(40);
+  input.Key("Enter");
+  EXPECT_EQ(poll(), "move at 3,4 @0");
+  EXPECT_EQ(poll(), "down 2 at 3,4 @0");
+  EXPECT_EQ(poll(), "up 2 at 3,4 @0");
+  EXPECT_EQ(poll(), "nothing") << "the key lies 40 ms ahead";
+  EXPECT_TRUE(driver.Advance());
+  EXPECT_EQ(driver.NowMs(), 40u);
+  EXPECT_FALSE(driver.Advance()) << "the key is due";
+  EXPECT_EQ(poll(), "key Enter at 3,4 @40");
+  EXPECT_EQ(poll(), "nothing");
+  EXPECT_FALSE(driver.Advance()) << "nothing queued";
+  ASSERT_TRUE(driver.WaitEvent(std::nullopt));
+  EXPECT_EQ(input.Pending(), 0u);
+  // The end of memory input lasts only until more is queued.
+  input.Wait(5);
+  input.Close();
+  EXPECT_EQ(poll(), "nothing");
+  EXPECT_EQ(Session(driver), (Events{"close at 3,4 @45", "end at 3,4 @45"}));
+}
+
+TEST_F(HeadlessDriverTest, IdleDeliveryOfMemoryInputWaitsForTheRuntime) {
+  HeadlessConfig c;
+  auto memory = std::make_unique<MemoryInput>(POINTL{1, 1});
+  memory->Key("a");
+  memory->Wait(7);
+  memory->End();
+  HeadlessDriver driver(c, std::move(memory), HeadlessDriver::Delivery::Idle);
+  EXPECT_FALSE(driver.PollEvent());
+  EXPECT_EQ(Session(driver), (Events{"key a at 1,1 @0", "end at 1,1 @7"}));
 }
 
 TEST_F(HeadlessDriverTest, ThePointerFollowsTheDeliveredEventsAndGrabsAreRecorded) {

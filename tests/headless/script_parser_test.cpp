@@ -20,6 +20,7 @@ std::string Describe(const ScriptCommand &c) {
     case ScriptVerb::Wait: return "wait " + std::to_string(c.ms);
     case ScriptVerb::Shot: return "shot " + c.file;
     case ScriptVerb::Close: return "close";
+    case ScriptVerb::Choose: return "choose [" + c.labels + "]";
   }
   return "?";
 }
@@ -50,6 +51,9 @@ TEST(ScriptParser, GoodLinesGiveTheirCommand) {
       {"shot /tmp/out/Grid.PNG", "shot /tmp/out/Grid.PNG"},
       {"close", "close"},
       {"click 1\r", "click 1"},
+      {"choose Crosshatch", "choose [Crosshatch]"},
+      {"choose  Magnification\t 5x ", "choose [Magnification 5x]"},
+      {"choose About Zoomlet...", "choose [About Zoomlet...]"},
   };
   for (const auto &[line, expected] : cases) {
     const ScriptLine parsed = ParseScriptLine(line);
@@ -95,6 +99,8 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
       {"shot .png", "\".png\" is not a .png file name"},
       {std::string("shot a\0b.png", 12), "shot file name has a control character"},
       {"close now", "close takes nothing"},
+      {"choose", "choose takes the labels of menu items"},
+      {"choose \x1b[2J", "choose labels have a control character"},
       {"click 1 # trailing comment", "click takes a button (1, 2 or 3)"},
       {std::string("bo\x01gus"), "unknown command \"bo?gus\""},
   };

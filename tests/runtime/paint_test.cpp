@@ -4,6 +4,7 @@
 
 #include "Runtime.h"
 #include "core/gpi/ColorTable.h"
+#include "gfx/Wallpaper.h"
 
 namespace pm::test {
 namespace {
@@ -62,7 +63,7 @@ TEST_F(PaintTest, NothingInvalidNoPaint) {
   EXPECT_EQ(driver->ScreenAt(14, 14), Rgb(CLR_RED)) << "the first paint reached the screen";
   EXPECT_EQ(driver->ScreenAt(10, 10), Rgb(CLR_DARKGRAY)) << "the frame drew its border";
   EXPECT_EQ(driver->ScreenAt(12, 50), Rgb(CLR_PALEGRAY));
-  EXPECT_EQ(driver->ScreenAt(5, 5), FakeDriver::Wallpaper(5, 5));
+  EXPECT_EQ(driver->ScreenAt(5, 5), WallpaperPixel(5, 5));
 }
 
 TEST_F(PaintTest, OnlyTheInvalidAreaIsPainted) {
@@ -167,7 +168,7 @@ TEST_F(PaintTest, StretchedCopyFromTheScreen) {
   static const Probe probes[] = {{0, 0, 200, 100}, {1, 1, 200, 100}, {2, 0, 201, 100},
                                  {3, 3, 201, 101}, {0, 3, 200, 101}};
   for (const Probe &p : probes) {
-    EXPECT_EQ(driver->ScreenAt(14 + p.cx, 14 + p.cy), FakeDriver::Wallpaper(p.sx, p.sy)) << p.cx << "," << p.cy;
+    EXPECT_EQ(driver->ScreenAt(14 + p.cx, 14 + p.cy), WallpaperPixel(p.sx, p.sy)) << p.cx << "," << p.cy;
   }
   EXPECT_EQ(driver->ScreenAt(14 + 10, 14 + 10), 0u) << "off the screen reads black";
   EXPECT_EQ(driver->ScreenAt(14 + 20, 14 + 9), 0u) << "the huge block is black where it is off the screen";

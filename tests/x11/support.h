@@ -208,6 +208,7 @@ inline std::string Describe(const pm::InputEvent &e) {
     case pm::InputKind::CloseRequest: what = "close"; break;
     case pm::InputKind::Moved: return "moved to " + std::to_string(e.at.x) + "," + std::to_string(e.at.y);
     case pm::InputKind::EndOfInput: what = "end"; break;
+    case pm::InputKind::Choose: what = "choose " + e.key; break;
   }
   return what + " at " + std::to_string(e.pt.x) + "," + std::to_string(e.pt.y);
 }

@@ -155,13 +155,8 @@ std::optional<Record> ZoomletSession::StoredWithin(const Record &expected, int m
   return last;
 }
 
-std::vector<std::string> ZoomletSession::Calls(const std::string &api, const std::string &name) const {
-  std::vector<std::string> calls;
-  std::istringstream in(ReadFile(m_folder / (name + ".trace")));
-  for (std::string line; std::getline(in, line);) {
-    if (line.compare(0, api.size() + 1, api + "(") == 0) calls.push_back(line);
-  }
-  return calls;
+std::vector<test_support::TraceRecord> ZoomletSession::Calls(const std::string &api, const std::string &name) const {
+  return test_support::Named(test_support::ParseTrace(ReadFile(m_folder / (name + ".trace"))), api);
 }
 
 std::string ZoomletSession::Errors(const std::string &name) const { return ReadFile(m_folder / (name + ".stderr")); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "support.h"
+#include "trace_records.h"
 
 #include <sys/types.h>
 
@@ -55,7 +56,8 @@ class ZoomletSession {
   // Polls the profile until it holds `expected`; the last record read.
   std::optional<Record> StoredWithin(const Record &expected, int ms = 3000) const;
 
-  std::vector<std::string> Calls(const std::string &api, const std::string &name) const;
+  // The records of its trace named `api`, in order.
+  std::vector<test_support::TraceRecord> Calls(const std::string &api, const std::string &name) const;
   std::string Errors(const std::string &name) const;
 
  private:

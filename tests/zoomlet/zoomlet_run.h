@@ -13,10 +13,13 @@
 #include <vector>
 
 #include "gfx/Surface.h"
+#include "trace_records.h"
 
 namespace scenario {
 
 namespace fs = std::filesystem;
+using test_support::Hex;
+using test_support::TraceRecord;
 
 using Record = std::array<std::int16_t, 7>;  // the seven words of the settings record
 
@@ -49,10 +52,10 @@ class Session {
   std::optional<std::vector<std::uint8_t>> StoredBytes() const;
   std::optional<Record> Stored() const;
   void Store(const std::vector<std::uint8_t> &bytes) const;
-  // The trace of the run called `name`, a line per API call.
-  std::vector<std::string> TraceLines(const std::string &name = "zoomlet") const;
-  // Calls of the trace whose name is `api`, in order.
-  std::vector<std::string> Calls(const std::string &api, const std::string &name = "zoomlet") const;
+  // The trace of the run called `name`, a record per API call.
+  std::vector<TraceRecord> Trace(const std::string &name = "zoomlet") const;
+  // Its records named `api` (a call or a message), in order.
+  std::vector<TraceRecord> Calls(const std::string &api, const std::string &name = "zoomlet") const;
   pm::Surface Shot(const std::string &file) const;
 
  private:
@@ -79,12 +82,8 @@ struct ViewAt {
 // between squares and none along the edges when the grid is on.
 void ExpectView(const pm::Surface &shot, POINTL ptlPointer, const ViewAt &view);
 
-std::string Hex(const std::vector<std::uint8_t> &bytes);
-// A number as the trace writes unsigned values: "0x1A".
-std::string Hex(unsigned long long value);
-// The parts of a trace line "Name(first, ...) = result".
-std::string FirstArg(const std::string &call);
-std::string Result(const std::string &call);
+// The bytes as pmini writes them.
+std::string HexBytes(const std::vector<std::uint8_t> &bytes);
 std::vector<std::uint8_t> Bytes(const Record &record);
 
 }  // namespace scenario

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "gfx/Wallpaper.h"
+#include "os2.h"
 #include "zoomlet_run.h"
 
 namespace {
@@ -17,11 +18,21 @@ namespace {
 using scenario::Record;
 using scenario::ExpectView;
 using scenario::Session;
+using test_support::Hex;
+using test_support::TraceRecord;
+using test_support::TraceRow;
+using Rows = std::vector<TraceRow>;
 
-std::size_t IndexOf(const std::vector<std::string> &lines, const std::string &prefix, std::size_t from = 0) {
-  for (std::size_t i = from; i < lines.size(); ++i)
-    if (lines[i].compare(0, prefix.size(), prefix) == 0) return i;
-  return lines.size();
+std::size_t IndexOf(const std::vector<TraceRecord> &trace, const std::string &name, std::size_t from = 0) {
+  for (std::size_t i = from; i < trace.size(); ++i)
+    if (trace[i].name == name) return i;
+  return trace.size();
+}
+
+// The frame's first placing: where, how large, SWP_SIZE | SWP_MOVE.
+std::vector<std::string> Placed(LONG x, LONG y, LONG cx, LONG cy) {
+  return {"*", "0x0", std::to_string(x), std::to_string(y), std::to_string(cx), std::to_string(cy),
+          Hex(SWP_SIZE | SWP_MOVE)};
 }
 
 TEST(Zoomlet, FirstStartWithoutAProfile) {
@@ -30,16 +41,18 @@ TEST(Zoomlet, FirstStartWithoutAProfile) {
   EXPECT_EQ(done.status, 1) << done.errors;  // WinTerminate's TRUE
   const auto positions = session.Calls("WinSetWindowPos");
   ASSERT_FALSE(positions.empty());
-  EXPECT_NE(positions[0].find(", 0x0, 7, 7, 119, 119, 0x3)"), std::string::npos) << positions[0];
+  EXPECT_TRACE(std::vector<TraceRecord>{positions[0]}, (Rows{{"WinSetWindowPos", Placed(7, 7, 119, 119)}}),
+               "the first placing");
 
   // The title bar and system menu go to the object window before the frame shows.
-  const auto trace = session.TraceLines();
+  const auto trace = session.Trace();
   const std::size_t show = IndexOf(trace, "WinSetWindowPos");
   const std::size_t shown = trace.size();
   std::size_t detached = 0, firstShow = shown;
   for (std::size_t i = show; i < trace.size(); ++i) {
-    if (trace[i].find("WinSetParent(") == 0 && trace[i].find(", 0x2, 0x0) = 0x1") != std::string::npos) detached++;
-    if (trace[i].find("WinSetWindowPos(") == 0 && trace[i].find(", 0x8) =") != std::string::npos) {
+    const TraceRecord &r = trace[i];
+    if (r.name == "WinSetParent" && r.args[1] == Hex(HWND_OBJECT) && r.args[2] == "0x0" && r.result == "0x1") detached++;
+    if (r.name == "WinSetWindowPos" && r.args.back() == Hex(SWP_SHOW)) {
       firstShow = i;
       break;
     }
@@ -78,8 +91,8 @@ TEST(Zoomlet, DragMovesTheWindowAndSavesWhereItEnded) {
   EXPECT_EQ(*stored, (Record{0, 1, 200, 150, 7, 16, 16}));
   // Paints during the drag saw the capture held and recorded nothing.
   std::size_t cHeld = 0;
-  for (const std::string &call : session.Calls("WinQueryCapture"))
-    if (call.find("= 0x0") == std::string::npos) cHeld++;
+  for (const TraceRecord &call : session.Calls("WinQueryCapture"))
+    if (call.result != "0x0") cHeld++;
   EXPECT_GT(cHeld, 0u);
   EXPECT_EQ(session.Calls("WinQueryWindowPos").size(), 1u);
   EXPECT_EQ(session.Calls("WinWriteProfileData").size(), 1u);
@@ -129,14 +142,14 @@ TEST(Zoomlet, DamagedProfileEntriesStartAUsableWindow) {
   struct Case {
     const char *what;
     std::vector<std::uint8_t> bytes;
-    std::string placed;
+    std::vector<std::string> placed;
   };
   const Case cases[] = {
-      {"factor 0", scenario::Bytes({0, 1, 200, 150, 0, 16, 16}), ", 200, 150, 119, 119, 0x3)"},
-      {"factor 99", scenario::Bytes({0, 1, 30, 40, 99, 16, 16}), ", 30, 40, 119, 119, 0x3)"},
-      {"flags 7", scenario::Bytes({7, 7, 7, 7, 7, 16, 16}), ", 7, 7, 119, 119, 0x3)"},
-      {"source 0", scenario::Bytes({0, 1, 7, 7, 5, 0, 0}), ", 7, 7, 87, 87, 0x3)"},
-      {"3 bytes", {0, 0, 0}, ", 7, 7, 120, 120, 0x3)"},
+      {"factor 0", scenario::Bytes({0, 1, 200, 150, 0, 16, 16}), Placed(200, 150, 119, 119)},
+      {"factor 99", scenario::Bytes({0, 1, 30, 40, 99, 16, 16}), Placed(30, 40, 119, 119)},
+      {"flags 7", scenario::Bytes({7, 7, 7, 7, 7, 16, 16}), Placed(7, 7, 119, 119)},
+      {"source 0", scenario::Bytes({0, 1, 7, 7, 5, 0, 0}), Placed(7, 7, 87, 87)},
+      {"3 bytes", {0, 0, 0}, Placed(7, 7, 120, 120)},
   };
   for (const Case &c : cases) {
     Session session;
@@ -145,7 +158,7 @@ TEST(Zoomlet, DamagedProfileEntriesStartAUsableWindow) {
     EXPECT_EQ(done.status, 1) << c.what << ": " << done.errors;
     const auto positions = session.Calls("WinSetWindowPos");
     ASSERT_FALSE(positions.empty()) << c.what;
-    EXPECT_NE(positions[0].find(c.placed), std::string::npos) << c.what << ": " << positions[0];
+    EXPECT_TRACE(std::vector<TraceRecord>{positions[0]}, (Rows{{"WinSetWindowPos", c.placed}}), c.what);
   }
 }
 
@@ -171,16 +184,14 @@ TEST(Zoomlet, ShutdownOrder) {
     if (c.stored) session.Store(scenario::Bytes(*c.stored));
     const auto done = session.Run(c.script);
     EXPECT_EQ(done.status, 1) << done.errors;
-    const auto trace = session.TraceLines();
-    // The last top-level calls, after the message loop ended.
+    const auto trace = session.Trace();
+    // The last calls, after the message loop ended, messages aside.
     std::size_t i = trace.size();
-    while (i > 0 && trace[i - 1].compare(0, 10, "WinGetMsg(") != 0) --i;
+    while (i > 0 && trace[i - 1].name != "WinGetMsg") --i;
     const std::size_t loopEnd = i;
     std::vector<std::string> names;
-    for (; i < trace.size(); ++i) {
-      const std::string name = trace[i].substr(0, trace[i].find('('));
-      if (name != "WinDefWindowProc" && name != "WinSendMsg") names.push_back(name);
-    }
+    for (; i < trace.size(); ++i)
+      if (!trace[i].message) names.push_back(trace[i].name);
     EXPECT_EQ(names, c.order);
 
     // The task-list entry of this frame and process, made before the loop
@@ -189,17 +200,19 @@ TEST(Zoomlet, ShutdownOrder) {
     const auto entries = session.Calls("WinAddSwitchEntry");
     ASSERT_EQ(frames.size(), 1u);
     ASSERT_EQ(entries.size(), 1u);
-    const std::string frame = scenario::Result(frames[0]);
-    EXPECT_EQ(entries[0], "WinAddSwitchEntry({hwnd=" + frame + " icon=0x0 prog=0x0 pid=" +
-                              scenario::Hex(static_cast<unsigned long long>(done.pid)) +
-                              " session=0x0 vis=0x4 jump=0x1 title=\"Zoomlet Magnifier\" reserved=0x0}) = " +
-                              scenario::Result(entries[0]));
-    EXPECT_NE(scenario::Result(entries[0]), "0x0");
-    EXPECT_LT(IndexOf(trace, "WinAddSwitchEntry("), IndexOf(trace, "WinGetMsg("));
-    const auto removals = session.Calls("WinRemoveSwitchEntry");
-    ASSERT_EQ(removals.size(), 1u);
-    EXPECT_EQ(removals[0], "WinRemoveSwitchEntry(" + scenario::Result(entries[0]) + ") = 0x0");
-    EXPECT_EQ(IndexOf(trace, "WinRemoveSwitchEntry(", loopEnd), loopEnd) << "the first call after the loop";
+    const std::string frame = frames[0].result;
+    const std::string entry = entries[0].result;
+    EXPECT_NE(entry, "0x0");
+    EXPECT_TRACE(trace,
+                 (Rows{{"WinAddSwitchEntry",
+                        {"{hwnd=" + frame + " icon=0x0 prog=0x0 pid=" + Hex(static_cast<unsigned long long>(done.pid)) +
+                         " session=0x0 vis=" + Hex(SWL_VISIBLE) + " jump=" + Hex(SWL_NOTJUMPABLE) +
+                         " title=\"Zoomlet Magnifier\" reserved=0x0}"},
+                        entry},
+                       {"WinRemoveSwitchEntry", {entry}, "0x0"}}),
+                 "the task-list entry of this frame and process");
+    EXPECT_LT(IndexOf(trace, "WinAddSwitchEntry"), IndexOf(trace, "WinGetMsg"));
+    EXPECT_EQ(IndexOf(trace, "WinRemoveSwitchEntry", loopEnd), loopEnd) << "the first call after the loop";
   }
 }
 
@@ -209,9 +222,11 @@ TEST(Zoomlet, SecondInstanceIsRefused) {
   session.Send("move 100 200\n");
   const auto second = session.Run("key Escape\n", "second");
   EXPECT_EQ(second.status, 1) << second.errors;
-  const auto boxes = session.Calls("WinMessageBox", "second");
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("\"ZOOMLET is already running.\", \"Whoops!\", 0x0, 0x46)"), std::string::npos) << boxes[0];
+  EXPECT_TRACE(session.Trace("second"),
+               (Rows{{"WinMessageBox",
+                      {"*", "*", "\"ZOOMLET is already running.\"", "\"Whoops!\"", "0x0",
+                       Hex(MB_CANCEL | MB_ICONHAND)}}}),
+               "the refusal");
   for (const char *api : {"WinSubclassWindow", "WinQueryProfileData", "WinWriteProfileData", "WinAddSwitchEntry",
                           "WinReleaseHook"})
     EXPECT_TRUE(session.Calls(api, "second").empty()) << api;

@@ -39,6 +39,7 @@ enum class InputKind {
   CloseRequest,  // the desktop asks every frame to close
   Moved,         // the desktop (a window manager) put top-level `surface` with its lower-left at `at`
   EndOfInput,    // nothing more will ever come (headless script finished and closed)
+  Choose,        // a script chooses the menu items labelled `key`, item after item (the runtime clicks them)
 };
 
 struct InputEvent {
@@ -108,6 +109,8 @@ class DisplayDriver {
   virtual POINTL PointerPos() const = 0;
   // Every pointer event goes to the runtime while grabbed, wherever it is.
   virtual void GrabPointer(bool grab) = 0;
+  // The runtime clicks for a script's `choose`: the pointer goes to `pt`.
+  virtual void WarpPointer(POINTL pt) { (void)pt; }
 
   // Input that has already arrived, without waiting.
   virtual std::optional<InputEvent> PollEvent() = 0;

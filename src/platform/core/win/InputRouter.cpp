@@ -99,6 +99,7 @@ bool InputRouter::Translate(const InputEvent &event, QMSG &out) {
     case InputKind::CloseRequest:
     case InputKind::Moved:
     case InputKind::EndOfInput:
+    case InputKind::Choose:
       return false;
   }
   return false;

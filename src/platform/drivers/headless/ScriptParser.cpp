@@ -132,6 +132,18 @@ ScriptLine ParseScriptLine(std::string_view text) {
   if (verb == "key") return Key(w);
   if (verb == "wait") return Wait(w);
   if (verb == "shot") return Shot(w);
+  if (verb == "choose") {
+    if (w.size() < 2) return Error("choose takes the labels of menu items");
+    for (std::size_t i = 1; i < w.size(); ++i)
+      if (std::any_of(w[i].begin(), w[i].end(), IsControl)) return Error("choose labels have a control character");
+    ScriptCommand c;
+    c.verb = ScriptVerb::Choose;
+    for (std::size_t i = 1; i < w.size(); ++i) {
+      if (i > 1) c.labels += ' ';
+      c.labels += w[i];
+    }
+    return Command(c);
+  }
   if (verb == "close") {
     if (w.size() != 1) return Error("close takes nothing");
     ScriptCommand c;
