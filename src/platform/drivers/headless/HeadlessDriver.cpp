@@ -1,6 +1,7 @@
 #include "drivers/headless/HeadlessDriver.h"
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -14,9 +15,18 @@ namespace pm {
 
 namespace {
 
+// A script's waits add up to any sum: the clock stops at its end rather than
+// wrap round to a time before the last event, which would make two presses
+// far apart look like a double click.
+std::uint64_t Later(std::uint64_t now, std::uint64_t delay) {
+  return delay > std::numeric_limits<std::uint64_t>::max() - now ? std::numeric_limits<std::uint64_t>::max()
+                                                                  : now + delay;
+}
+
 void ToStandardError(const std::string &line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-// A PNG of another size is tiled from the upper-left corner.
+// A PNG of another size is tiled from the upper-left corner, so no more of
+// it than the screen's size is ever read.
 Surface LoadWallpaper(const HeadlessConfig &config) {
   Surface screen(config.width, config.height);
   if (config.wallpaper.empty()) {
@@ -25,7 +35,7 @@ Surface LoadWallpaper(const HeadlessConfig &config) {
   }
   Surface tile;
   try {
-    ReadPng(config.wallpaper, tile);
+    ReadPng(config.wallpaper, tile, config.width, config.height);
   } catch (const PngError &e) {
     throw DisplayError(std::string("PM_HEADLESS_WALLPAPER: ") + e.what());
   }
@@ -120,11 +130,11 @@ std::optional<InputEvent> HeadlessDriver::WaitEvent(std::optional<std::uint64_t>
   for (;;) {
     ScriptAction &next = Pending();
     if (left && *left < next.delayMs) {
-      m_now += *left;
+      m_now = Later(m_now, *left);
       next.delayMs -= *left;
       return std::nullopt;
     }
-    m_now += next.delayMs;
+    m_now = Later(m_now, next.delayMs);
     if (left) *left -= next.delayMs;
     next.delayMs = 0;
     if (next.kind == ScriptAction::Kind::End) {
