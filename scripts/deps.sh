@@ -4,14 +4,14 @@
 #   build   what building and running Zoomlet needs
 #   test    GoogleTest, and the X servers and window manager the tests start
 #   bench   Google Benchmark, and xzoom, the peer bench/x11_vs_xzoom.sh measures against
-#   ci      clang, and the checkers of the package: lintian, desktop-file-validate, man
+#   ci      clang and its sanitizer and fuzzer runtimes, and the checkers of the package: lintian, desktop-file-validate, man
 set -euo pipefail
 
 declare -A sets=(
   [build]="cmake ninja-build g++ pkg-config libpng-dev libx11-dev libxext-dev libxi-dev libxfixes-dev libxdamage-dev"
   [test]="libgtest-dev libgmock-dev libxtst-dev xvfb x11-xserver-utils xauth openbox"
   [bench]="libbenchmark-dev libxtst-dev xvfb x11-xserver-utils xzoom"
-  [ci]="clang lintian desktop-file-utils man-db"
+  [ci]="clang libclang-rt-dev lintian desktop-file-utils man-db"
 )
 
 packages=()

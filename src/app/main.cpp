@@ -21,7 +21,8 @@ static int Refuse(HMQ hmq) {
   WinMessageBox(HWND_DESKTOP, app.hwndFrame, "ZOOMLET is already running.", "Whoops!", 0, MB_CANCEL | MB_ICONHAND);
   WinDestroyWindow(app.hwndFrame);
   WinDestroyMsgQueue(hmq);
-  return WinTerminate(app.hab);
+  WinTerminate(app.hab);
+  return EXIT_REFUSED;
 }
 
 int main() {
@@ -31,6 +32,7 @@ int main() {
   ULONG flCreate = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_NOBYTEALIGN | FCF_ICON;
 
   app.hab = WinInitialize(0);
+  if (app.hab == NULLHANDLE) return EXIT_NODISPLAY;
   hmq = WinCreateMsgQueue(app.hab, 0);
   WinRegisterClass(app.hab, SZ_APPNAME, ZOOMCLIENTPROC, CS_SIZEREDRAW, 0);
   app.hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flCreate, SZ_APPNAME, SZ_APPNAME, 0, NULLHANDLE, ID_RESOURCE,
@@ -71,5 +73,5 @@ int main() {
   CompanionClose();
   WinDestroyWindow(app.hwndFrame);
   WinDestroyMsgQueue(hmq);
-  return WinTerminate(app.hab);
+  return WinTerminate(app.hab) ? EXIT_NORMAL : EXIT_NODISPLAY;
 }

@@ -48,9 +48,17 @@ static BOOL ViewShown(VOID) {
   return WinQueryWindowPos(WinQueryWindow(hwndView, QW_PARENT, FALSE), &swp) && !(swp.fs & SWP_MINIMIZE);
 }
 
+// The program records a finished move or resize at its first paint after
+// the tracking, which a button release or a key (Enter, Escape) ends: a
+// still pointer must not hold that paint back.
+static BOOL EndsTracking(USHORT msg) {
+  return msg == WM_BUTTON1UP || msg == WM_BUTTON2UP || msg == WM_BUTTON3UP || msg == WM_CHAR;
+}
+
 static BOOL InputHook(HAB hab, PQMSG pqmsg, USHORT fs) {
   (void)hab;
   (void)fs;
+  if (EndsTracking(pqmsg->msg) && hwndView != NULLHANDLE) WinInvalidateRect(hwndView, nullptr, FALSE);
   if (pqmsg->msg == WM_MOUSEMOVE && hwndView != NULLHANDLE) {
     WinInvalidateRect(hwndView, nullptr, FALSE);
     if (fLive && ViewShown()) {

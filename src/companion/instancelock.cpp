@@ -1,7 +1,9 @@
 // The lock file lives in a folder only its user can enter:
-// $XDG_RUNTIME_DIR/zoomlet, else $XDG_CACHE_HOME/zoomlet (~/.cache/zoomlet),
-// created with mode 0700 and checked to be the user's own, so no other user
-// can plant or hold it. Its name carries the display, so instances on
+// $XDG_RUNTIME_DIR/zoomlet, else $XDG_CACHE_HOME/zoomlet, else
+// ~/.cache/zoomlet, created with mode 0700 and checked to be the user's own,
+// so no other user can plant or hold it. A runtime folder that is missing or
+// not the user's private one passes to the next, so a single instance holds
+// on a desktop without one. Its name carries the display, so instances on
 // different displays do not collide.
 #include "instancelock.h"
 
@@ -58,18 +60,31 @@ static BOOL MakePrivateFolder(PCSZ pszPath) {
   return FALSE;
 }
 
-static BOOL LockFolder(char szFolder[CCHMAXLOCKPATH]) {
-  char szBase[CCHMAXLOCKPATH];
-  PCSZ pszBase = EnvFolder("XDG_RUNTIME_DIR");
-  if (pszBase == nullptr) pszBase = EnvFolder("XDG_CACHE_HOME");
-  if (pszBase == nullptr) {
-    PCSZ pszHome = HomeFolder();
-    if (pszHome == nullptr) return FALSE;
-    if (!FormatPath(szBase, "%s%s", pszHome, "/.cache")) return FALSE;
-    if (mkdir(szBase, 0700) != 0 && errno != EEXIST) return FALSE;
-    pszBase = szBase;
+// `pszBase`/zoomlet when `pszBase` is a folder of this user in which nobody
+// denied by `fsDeny` may write (the runtime folder: nobody else at all).
+static BOOL FolderUnder(PCSZ pszBase, mode_t fsDeny, char szFolder[CCHMAXLOCKPATH]) {
+  struct stat st;
+  if (pszBase == nullptr) return FALSE;
+  if (stat(pszBase, &st) != 0) return FALSE;
+  if (!S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & fsDeny) != 0) {
+    errno = EACCES;
+    return FALSE;
   }
   return FormatPath(szFolder, "%s%s", pszBase, "/zoomlet") && MakePrivateFolder(szFolder);
+}
+
+static BOOL LockFolder(char szFolder[CCHMAXLOCKPATH]) {
+  if (FolderUnder(EnvFolder("XDG_RUNTIME_DIR"), 077, szFolder)) return TRUE;
+  if (FolderUnder(EnvFolder("XDG_CACHE_HOME"), 022, szFolder)) return TRUE;
+  PCSZ pszHome = HomeFolder();
+  char szBase[CCHMAXLOCKPATH];
+  if (pszHome == nullptr) {
+    errno = ENOENT;
+    return FALSE;
+  }
+  if (!FormatPath(szBase, "%s%s", pszHome, "/.cache")) return FALSE;
+  if (mkdir(szBase, 0700) != 0 && errno != EEXIST) return FALSE;
+  return FolderUnder(szBase, 022, szFolder);
 }
 
 // Display names hold ':' and may hold '/': every byte outside a plain set

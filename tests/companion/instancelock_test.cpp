@@ -25,6 +25,10 @@ class InstanceLock : public ::testing::Test {
     ASSERT_NE(mkdtemp(folder), nullptr);
     folder_ = folder;
     setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
+    // Every fallback inside the test's folder too, never the user's own.
+    fs::create_directory(folder_ / "cache");
+    setenv("XDG_CACHE_HOME", (folder_ / "cache").c_str(), 1);
+    setenv("HOME", (folder_ / "home").c_str(), 1);
   }
   void TearDown() override {
     ReleaseInstanceLock();
@@ -51,6 +55,12 @@ class InstanceLock : public ::testing::Test {
     if (ch == 'y') return pid;
     Reap(pid);
     return -1;
+  }
+  // A child admitted by mistake is reaped, so the failure does not hang the run.
+  static void ExpectRefused(const char *pszDisplay) {
+    const pid_t pid = HoldInChild(pszDisplay);
+    EXPECT_EQ(pid, -1) << pszDisplay;
+    if (pid > 0) Reap(pid);
   }
   static void Reap(pid_t pid) {
     kill(pid, SIGKILL);
@@ -141,9 +151,57 @@ TEST_F(InstanceLock, WithoutARuntimeFolderTheCacheFolderServes) {
 TEST_F(InstanceLock, AFolderOthersCanWriteIsNotUsed) {
   fs::create_directory(folder_ / "zoomlet");
   chmod((folder_ / "zoomlet").c_str(), 0777);
-  // Admitted, but the lock is not taken in a folder another user could plant.
+  // The lock is not taken in a folder another user could plant, but in the next.
   EXPECT_TRUE(AcquireInstanceLock("headless"));
   EXPECT_FALSE(fs::exists(folder_ / "zoomlet" / "instance-headless.lock"));
+  EXPECT_TRUE(fs::exists(folder_ / "cache" / "zoomlet" / "instance-headless.lock"));
+  ExpectRefused("headless");
+}
+
+// A runtime folder that is missing or not the user's private one: the lock
+// is taken under the cache folder, or ~/.cache, private as ever, and holds.
+struct UnusableRuntime {
+  const char *label;
+  void (*make)(const fs::path &folder);  // sets the environment
+  const char *lockFolder;                // under the test's folder
+};
+
+TEST_F(InstanceLock, WithoutAUsableRuntimeFolderAPrivateFallbackHolds) {
+  const UnusableRuntime cases[] = {
+      {"missing", [](const fs::path &f) { setenv("XDG_RUNTIME_DIR", (f / "gone").c_str(), 1); }, "cache/zoomlet"},
+      {"a file",
+       [](const fs::path &f) {
+         close(open((f / "file").c_str(), O_CREAT | O_WRONLY, 0600));
+         setenv("XDG_RUNTIME_DIR", (f / "file").c_str(), 1);
+       },
+       "cache/zoomlet"},
+      {"open to others",
+       [](const fs::path &f) {
+         fs::create_directory(f / "shared");
+         chmod((f / "shared").c_str(), 0755);
+         setenv("XDG_RUNTIME_DIR", (f / "shared").c_str(), 1);
+       },
+       "cache/zoomlet"},
+      {"missing, and no cache folder named",
+       [](const fs::path &f) {
+         setenv("XDG_RUNTIME_DIR", (f / "gone").c_str(), 1);
+         unsetenv("XDG_CACHE_HOME");
+         fs::create_directory(f / "home");
+       },
+       "home/.cache/zoomlet"},
+  };
+  for (const UnusableRuntime &c : cases) {
+    c.make(folder_);
+    ASSERT_TRUE(AcquireInstanceLock("headless")) << c.label;
+    const fs::path folder = folder_ / c.lockFolder;
+    struct stat st;
+    ASSERT_EQ(stat((folder / "instance-headless.lock").c_str(), &st), 0) << c.label;
+    ASSERT_EQ(stat(folder.c_str(), &st), 0) << c.label;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << c.label;
+    ExpectRefused("headless");
+    ReleaseInstanceLock();
+    fs::remove_all(folder);
+  }
 }
 
 TEST_F(InstanceLock, ADisplayNameTooLongForAPathIsAdmittedUnlocked) {

@@ -131,6 +131,53 @@ TEST(Png, PaletteAndInterlacedFilesReadAsRgb) {
     for (LONG x = 0; x < 3; ++x) EXPECT_EQ(out.At(x, 2 - row), colours[rows[row][x]]) << x << "," << row;
 }
 
+TEST(Png, APartReadIsTheUpperLeftCornerOfTheWhole) {
+  TempDir dir;
+  Surface whole(9, 7);
+  for (LONG y = 0; y < 7; ++y)
+    for (LONG x = 0; x < 9; ++x) whole.Set(x, y, static_cast<Pixel>(0x010203 * (x + 1) + 0x100000 * y));
+  for (const int interlace : {PNG_INTERLACE_NONE, PNG_INTERLACE_ADAM7}) {
+    const std::string path = dir / "whole.png";
+    std::FILE *file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, file);
+    png_set_IHDR(png, info, 9, 7, 8, PNG_COLOR_TYPE_RGB, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> rows(9 * 7 * 3);
+    std::vector<png_bytep> pointers;
+    for (LONG row = 0; row < 7; ++row) {  // top row first
+      for (LONG x = 0; x < 9; ++x) {
+        const Pixel p = whole.At(x, 6 - row);
+        png_byte *rgb = &rows[static_cast<std::size_t>((row * 9 + x) * 3)];
+        rgb[0] = static_cast<png_byte>(p >> 16);
+        rgb[1] = static_cast<png_byte>(p >> 8);
+        rgb[2] = static_cast<png_byte>(p);
+      }
+      pointers.push_back(&rows[static_cast<std::size_t>(row * 9 * 3)]);
+    }
+    png_write_image(png, pointers.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+
+    struct Case {
+      LONG maxWidth, maxHeight, width, height;
+    };
+    for (const Case c : {Case{9, 7, 9, 7}, Case{4, 3, 4, 3}, Case{20, 2, 9, 2}, Case{1, 100, 1, 7}}) {
+      Surface part;
+      ReadPng(path, part, c.maxWidth, c.maxHeight);
+      ASSERT_EQ(part.Width(), c.width) << interlace << " " << c.maxWidth;
+      ASSERT_EQ(part.Height(), c.height) << interlace << " " << c.maxWidth;
+      for (LONG row = 0; row < c.height; ++row)
+        for (LONG x = 0; x < c.width; ++x)
+          EXPECT_EQ(part.At(x, c.height - 1 - row), whole.At(x, 6 - row)) << interlace << " " << x << "," << row;
+    }
+  }
+}
+
 TEST(Png, UnreadableFilesGiveOneLineNamingTheFile) {
   TempDir dir;
   WritePng(Sample(), dir / "good.png");

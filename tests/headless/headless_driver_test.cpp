@@ -3,12 +3,16 @@
 #include "drivers/headless/HeadlessDriver.h"
 
 #include <fcntl.h>
+#include <png.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <sstream>
 #include <string>
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "display/DisplayError.h"
+#include "drivers/headless/MemoryInput.h"
 #include "gfx/Png.h"
 #include "gfx/Wallpaper.h"
 #include "support.h"
@@ -85,6 +90,15 @@ TEST_F(HeadlessDriverTest, ScriptVerbsGiveTheirEventsAtTheirTimes) {
       {"key enter\nkey q\n", {"key Enter at 32,24 @10", "key q at 32,24 @20", "close at 32,24 @30", "end at 32,24 @30"}},
       {"wait 250\nkey a\n", {"key a at 32,24 @260", "close at 32,24 @270", "end at 32,24 @270"}},
       {"close\nkey a\n", {"close at 32,24 @10", "key a at 32,24 @20", "close at 32,24 @30", "end at 32,24 @30"}},
+      {"choose Magnification  5x\n",
+       {"choose Magnification 5x at 32,24 @10", "close at 32,24 @20", "end at 32,24 @20"}},
+      // A wait past the clock's end stops it there: wrapped round, the second
+      // press would come 20 ms after the first, a double click.
+      {"click 1\nwait 18446744073709550616\nclick 1\n",
+       {"down 1 at 32,24 @10", "up 1 at 32,24 @20", "down 1 at 32,24 @18446744073709551615",
+        "up 1 at 32,24 @18446744073709551615", "close at 32,24 @18446744073709551615",
+        "end at 32,24 @18446744073709551615"}},
+      {"wait 18446744073709551615\nwait 5\n", {"close at 32,24 @18446744073709551615", "end at 32,24 @18446744073709551615"}},
   };
   for (const SessionCase &c : cases) {
     EXPECT_EQ(Play(c.script), c.expected) << c.script;
@@ -127,6 +141,53 @@ TEST_F(HeadlessDriverTest, ATimeoutBeforeTheNextEventAdvancesTheClockToIt) {
   ASSERT_TRUE(b);
   EXPECT_EQ(Describe(*b), "key b at 32,24 @120");
   EXPECT_FALSE(driver.PollEvent());
+}
+
+// Input queued in memory, delivered by poll: what is due comes without a
+// wait, what lies ahead only once the clock has moved there.
+TEST_F(HeadlessDriverTest, PollDeliveryHandsOutWhatIsDueAndWaitsForTheRest) {
+  HeadlessConfig c;
+  c.width = 64;
+  c.height = 48;
+  auto memory = std::make_unique<MemoryInput>(POINTL{0, 0});
+  MemoryInput &input = *memory;
+  HeadlessDriver driver(c, std::move(memory), HeadlessDriver::Delivery::Poll);
+  const auto poll = [&] {
+    const auto e = driver.PollEvent();
+    return e ? Describe(*e) : std::string("nothing");
+  };
+  input.Move(3, 4);
+  input.Click(2);
+  input.Wait(40);
+  input.Key("Enter");
+  EXPECT_EQ(poll(), "move at 3,4 @0");
+  EXPECT_EQ(poll(), "down 2 at 3,4 @0");
+  EXPECT_EQ(poll(), "up 2 at 3,4 @0");
+  EXPECT_EQ(poll(), "nothing") << "the key lies 40 ms ahead";
+  EXPECT_TRUE(driver.Advance());
+  EXPECT_EQ(driver.NowMs(), 40u);
+  EXPECT_FALSE(driver.Advance()) << "the key is due";
+  EXPECT_EQ(poll(), "key Enter at 3,4 @40");
+  EXPECT_EQ(poll(), "nothing");
+  EXPECT_FALSE(driver.Advance()) << "nothing queued";
+  ASSERT_TRUE(driver.WaitEvent(std::nullopt));
+  EXPECT_EQ(input.Pending(), 0u);
+  // The end of memory input lasts only until more is queued.
+  input.Wait(5);
+  input.Close();
+  EXPECT_EQ(poll(), "nothing");
+  EXPECT_EQ(Session(driver), (Events{"close at 3,4 @45", "end at 3,4 @45"}));
+}
+
+TEST_F(HeadlessDriverTest, IdleDeliveryOfMemoryInputWaitsForTheRuntime) {
+  HeadlessConfig c;
+  auto memory = std::make_unique<MemoryInput>(POINTL{1, 1});
+  memory->Key("a");
+  memory->Wait(7);
+  memory->End();
+  HeadlessDriver driver(c, std::move(memory), HeadlessDriver::Delivery::Idle);
+  EXPECT_FALSE(driver.PollEvent());
+  EXPECT_EQ(Session(driver), (Events{"key a at 1,1 @0", "end at 1,1 @7"}));
 }
 
 TEST_F(HeadlessDriverTest, ThePointerFollowsTheDeliveredEventsAndGrabsAreRecorded) {
@@ -221,6 +282,55 @@ TEST_F(HeadlessDriverTest, AWallpaperPngIsTiledFromTheUpperLeft) {
   driver.ReadScreen({0, 0, 7, 5}, screen);
   for (LONG row = 0; row < 5; ++row)  // counted from the top
     for (LONG x = 0; x < 7; ++x) EXPECT_EQ(screen.At(x, 4 - row), tile.At(x % 3, 1 - row % 2)) << x << "," << row;
+}
+
+// 16384 x 16384 black but for a white upper-left pixel, one bit a pixel: a
+// file of 33 KB whose whole picture would take a gigabyte as pixels.
+void WriteHugePicture(const std::string &path) {
+  constexpr png_uint_32 kSide = 16384;
+  std::FILE *file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_init_io(png, file);
+  png_set_IHDR(png, info, kSide, kSide, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+               PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  std::vector<png_byte> row(kSide / 8);
+  row[0] = 0x80;
+  png_write_row(png, row.data());
+  row[0] = 0;
+  for (png_uint_32 y = 1; y < kSide; ++y) png_write_row(png, row.data());
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  std::fclose(file);
+}
+
+long PeakResidentKilobytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+TEST_F(HeadlessDriverTest, AWallpaperIsReadOnlyAsFarAsTheScreenShowsIt) {
+  WriteHugePicture(dir / "huge.png");
+  HeadlessConfig c;
+  c.width = 64;
+  c.height = 48;
+  c.wallpaper = dir / "huge.png";
+  // In a child of its own, so that its peak is the driver's alone.
+  EXPECT_EXIT(
+      {
+        const long before = PeakResidentKilobytes();
+        HeadlessDriver driver(c, Errors());
+        Surface screen;
+        driver.ReadScreen({0, 0, 64, 48}, screen);
+        const long grown = PeakResidentKilobytes() - before;
+        std::fprintf(stderr, "grew by %ld KiB\n", grown);
+        const bool right = screen.At(0, 47) == 0xFFFFFF && screen.At(1, 47) == 0 && screen.At(0, 46) == 0;
+        std::exit(right && grown < 64 * 1024 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST_F(HeadlessDriverTest, SettingsThatCannotBeUsedNameThemselves) {

@@ -20,6 +20,7 @@ std::string Describe(const ScriptCommand &c) {
     case ScriptVerb::Wait: return "wait " + std::to_string(c.ms);
     case ScriptVerb::Shot: return "shot " + c.file;
     case ScriptVerb::Close: return "close";
+    case ScriptVerb::Choose: return "choose [" + c.labels + "]";
   }
   return "?";
 }
@@ -44,12 +45,22 @@ TEST(ScriptParser, GoodLinesGiveTheirCommand) {
       {"key q", "key q"},
       {"key Q", "key Q"},
       {"key 7", "key 7"},
+      {"key Alt+Space", "key Alt+Space"},
+      {"key shift+escape", "key Shift+Escape"},
+      {"key ALT+f4", "key Alt+F4"},
+      {"key F1", "key F1"},
+      {"key f12", "key F12"},
+      {"key Shift+Alt+Ctrl+x", "key Ctrl+Alt+Shift+x"},
+      {"key Backspace", "key Backspace"},
       {"wait 0", "wait 0"},
       {"wait 18446744073709551615", "wait 18446744073709551615"},
       {"shot grid.png", "shot grid.png"},
       {"shot /tmp/out/Grid.PNG", "shot /tmp/out/Grid.PNG"},
       {"close", "close"},
       {"click 1\r", "click 1"},
+      {"choose Crosshatch", "choose [Crosshatch]"},
+      {"choose  Magnification\t 5x ", "choose [Magnification 5x]"},
+      {"choose About Zoomlet...", "choose [About Zoomlet...]"},
   };
   for (const auto &[line, expected] : cases) {
     const ScriptLine parsed = ParseScriptLine(line);
@@ -83,9 +94,13 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
       {"click left", "\"left\" is not a button (1, 2 or 3)"},
       {"dblclick 1 2", "dblclick takes a button (1, 2 or 3)"},
       {"key", "key takes one key name"},
-      {"key F1", "\"F1\" is not a key (Enter, Escape, Tab, Space, Up, Down, Left, Right, a letter or a digit)"},
-      {"key ab", "\"ab\" is not a key (Enter, Escape, Tab, Space, Up, Down, Left, Right, a letter or a digit)"},
-      {"key !", "\"!\" is not a key (Enter, Escape, Tab, Space, Up, Down, Left, Right, a letter or a digit)"},
+      {"key F13", "\"F13\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a digit, after any of Alt+, Ctrl+, Shift+)"},
+      {"key Alt+", "\"Alt+\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a digit, after any of Alt+, Ctrl+, Shift+)"},
+      {"key Alt+Alt+x", "\"Alt+Alt+x\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a digit, after any of Alt+, Ctrl+, Shift+)"},
+      {"key Meta+x", "\"Meta+x\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a digit, after any of Alt+, Ctrl+, Shift+)"},
+      {"key Alt+!", "\"Alt+!\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a digit, after any of Alt+, Ctrl+, Shift+)"},
+      {"key ab", "\"ab\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a digit, after any of Alt+, Ctrl+, Shift+)"},
+      {"key !", "\"!\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a digit, after any of Alt+, Ctrl+, Shift+)"},
       {"wait", "wait takes milliseconds"},
       {"wait -5", "\"-5\" is not a number of milliseconds"},
       {"wait 18446744073709551616", "\"18446744073709551616\" is not a number of milliseconds"},
@@ -95,6 +110,8 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
       {"shot .png", "\".png\" is not a .png file name"},
       {std::string("shot a\0b.png", 12), "shot file name has a control character"},
       {"close now", "close takes nothing"},
+      {"choose", "choose takes the labels of menu items"},
+      {"choose \x1b[2J", "choose labels have a control character"},
       {"click 1 # trailing comment", "click takes a button (1, 2 or 3)"},
       {std::string("bo\x01gus"), "unknown command \"bo?gus\""},
   };

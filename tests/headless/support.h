@@ -33,7 +33,9 @@ inline std::string Describe(const pm::InputEvent &e) {
     case pm::InputKind::Moved:
       what = "moved " + std::to_string(e.surface) + " to " + std::to_string(e.at.x) + "," + std::to_string(e.at.y);
       break;
+    case pm::InputKind::Focused: what = "focused " + std::to_string(e.surface); break;
     case pm::InputKind::EndOfInput: what = "end"; break;
+    case pm::InputKind::Choose: what = "choose " + e.key; break;
   }
   return what + " at " + std::to_string(e.pt.x) + "," + std::to_string(e.pt.y) + " @" + std::to_string(e.timeMs);
 }

@@ -60,9 +60,10 @@ HWND ExtendSystemMenu(HWND hwndSysMenu, bool fCrosshatch, SHORT sMagnification) 
 }
 
 void MenuDesktopTest::SetUp() {
-  auto fake = std::make_unique<RecordingDriver>(640, 480);
-  driver = fake.get();
-  hab = WindowSystem::Start(std::move(fake));
+  hab = m_display.Start(640, 480);
+  driver = m_display.driver;
+  headless = m_display.headless;
+  input = m_display.input.get();
   ASSERT_NE(hab, NULLHANDLE);
   hmq = WinCreateMsgQueue(hab, 0);
   ASSERT_TRUE(WinRegisterClass(hab, "MenuTestClient", WinDefWindowProc, CS_SIZEREDRAW, 0));
@@ -79,18 +80,6 @@ void MenuDesktopTest::TearDown() {
   if (hmq) WinDestroyMsgQueue(hmq);
   if (hab) {
     EXPECT_TRUE(WinTerminate(hab));
-  }
-}
-
-void MenuDesktopTest::Drain() {
-  QMSG qmsg;
-  for (;;) {
-    if (!WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {
-      if (driver->Advance()) continue;
-      return;
-    }
-    if (qmsg.msg == WM_QUIT) return;
-    WinDispatchMsg(hab, &qmsg);
   }
 }
 

@@ -11,7 +11,8 @@
 #include <map>
 #include <memory>
 
-#include "FakeDriver.h"
+#include "DriverSpy.h"
+#include "Runtime.h"
 #include "MessageLog.h"
 #include "os2.h"
 
@@ -43,21 +44,7 @@ HWND PullDownOf(HWND sysMenu);
 // each factor. Gives the Magnification submenu.
 HWND ExtendSystemMenu(HWND sysMenu, bool crosshatch, SHORT magnification);
 
-// The fake driver, noting what kind of top-level each surface was made as
-// and what it was told about it later.
-class RecordingDriver : public FakeDriver {
- public:
-  RecordingDriver(LONG width, LONG height) : FakeDriver(width, height) {}
-  void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) override {
-    created.push_back(info.kind);
-    FakeDriver::CreateTopLevel(id, info);
-  }
-  void DescribeTopLevel(SurfaceId id, const TopLevelInfo &info) override { described[id] = info; }
-  std::vector<TopLevelKind> created;  // in order
-  std::map<SurfaceId, TopLevelInfo> described;
-};
-
-// A fake desktop large enough for the program's whole system menu (its
+// A desktop (headless, or X11 as the environment says) large enough for the program's whole system menu (its
 // Magnification submenu is 290 pixels high), with a frame of the
 // program's controls at (20, 330)-(140, 430) and a client that passes
 // everything to WinDefWindowProc.
@@ -65,14 +52,19 @@ class MenuDesktopTest : public ::testing::Test {
  protected:
   void SetUp() override;
   void TearDown() override;
-  void Drain();
+  void Drain() { m_display.Drain(hab); }
 
-  RecordingDriver *driver = nullptr;
+  DriverSpy *driver = nullptr;
+  HeadlessDriver *headless = nullptr;  // null on X11
+  TestInput *input = nullptr;
   HAB hab = NULLHANDLE;
   HMQ hmq = NULLHANDLE;
   HWND frame = NULLHANDLE;
   HWND client = NULLHANDLE;
   std::unique_ptr<MessageLog> log;
+
+ private:
+  TestDisplay m_display;
 };
 
 }  // namespace pm::test

@@ -108,6 +108,29 @@ TEST_F(MenuWindowTest, SetItemAttrWithSubmenuSearchReachesTheFactors) {
             0);
 }
 
+// Only the bits of the mask change, whatever the values say of the others.
+TEST_F(MenuWindowTest, SetItemAttrChangesOnlyTheMaskedBits) {
+  const HWND m = NewMenu();
+  MENUITEM mi{MIT_END, MIS_TEXT, 0, 10, NULLHANDLE, 0};
+  WinSendMsg(m, MM_INSERTITEM, MPFROMP(&mi), MPFROMP("Item"));
+  struct Case {
+    USHORT before, mask, values, after;
+  };
+  const Case cases[] = {
+      {0, MIA_CHECKED, MIA_CHECKED | MIA_DISABLED, MIA_CHECKED},
+      {MIA_CHECKED | MIA_DISABLED, MIA_CHECKED, 0, MIA_DISABLED},
+      {MIA_DISABLED, MIA_CHECKED, static_cast<USHORT>(~MIA_DISABLED), MIA_DISABLED | MIA_CHECKED},
+      {MIA_FRAMED | MIA_CHECKED, 0, 0xFFFF, MIA_FRAMED | MIA_CHECKED},
+      {MIA_NODISMISS, 0xFFFF, MIA_HILITED, MIA_HILITED},
+  };
+  for (const Case &c : cases) {
+    WinSendMsg(m, MM_SETITEMATTR, MPFROM2SHORT(10, FALSE), MPFROM2SHORT(0xFFFF, c.before));
+    ASSERT_TRUE(SHORT1FROMMR(WinSendMsg(m, MM_SETITEMATTR, MPFROM2SHORT(10, FALSE), MPFROM2SHORT(c.mask, c.values))));
+    EXPECT_EQ(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMATTR, MPFROM2SHORT(10, FALSE), MPFROMSHORT(0xFFFF))), c.after)
+        << std::hex << "from " << c.before << ", mask " << c.mask << ", values " << c.values;
+  }
+}
+
 TEST_F(MenuWindowTest, PositionsIdsAndTexts) {
   const HWND m = NewMenu();
   MENUITEM mi{MIT_END, MIS_TEXT, 0, 10, NULLHANDLE, 0};
@@ -225,6 +248,12 @@ TEST_F(MenuWindowTest, BadInputFailsWithThePlatformsAnswer) {
   EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEM, MPFROM2SHORT(5, FALSE), 0))) << "no record to fill";
   EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(m, MM_SETITEMTEXT, MPFROM2SHORT(5, 0), MPFROMP(unterminated.data()))));
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMTEXT, MPFROM2SHORT(5, 8), 0)), 0) << "no buffer";
+  RECTL r{};
+  EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMRECT, MPFROM2SHORT(404, TRUE), MPFROMP(&r)))) << "no such item";
+  EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMRECT, MPFROM2SHORT(5, FALSE), 0))) << "no rectangle to fill";
+  EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMRECT, MPFROM2SHORT(5, FALSE), MPFROMP(&r))));
+  EXPECT_GT(r.xRight, r.xLeft);
+  EXPECT_GT(r.yTop, r.yBottom);
   MENUITEM loop{0, MIS_TEXT | MIS_SUBMENU, 0, 5, m, 0};
   EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(m, MM_SETITEM, 0, MPFROMP(&loop)))) << "a loop of submenus";
 }

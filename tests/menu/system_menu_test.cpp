@@ -1,4 +1,4 @@
-// The system menu in use on the fake desktop: it opens from its button and
+// The system menu in use on the headless desktop: it opens from its button and
 // from a minimized frame's icon, is driven by the pointer and the keyboard,
 // and sends the chosen command to the frame in the platform's order.
 #include <algorithm>
@@ -26,6 +26,16 @@ struct Command {
 
 std::vector<Command> g_commands;
 PFNWP g_frameProc = nullptr;
+
+// The commands noted are exactly `expected` (none when it is empty).
+void ExpectCommand(const std::optional<Command> &expected, const char *what) {
+  ASSERT_EQ(g_commands.size(), expected ? 1u : 0u) << what;
+  if (!expected) return;
+  EXPECT_EQ(g_commands[0].msg, expected->msg) << what;
+  EXPECT_EQ(g_commands[0].id, expected->id) << what;
+  EXPECT_EQ(g_commands[0].source, expected->source) << what;
+  EXPECT_EQ(g_commands[0].pointer, expected->pointer) << what;
+}
 
 // The frame's subclass: notes each command and keeps it from the frame, so
 // that choosing Move or Close changes nothing else.
@@ -68,9 +78,9 @@ class SystemMenuTest : public MenuDesktopTest {
   // The system-menu button sits at the left of the title bar: (24, 408) to
   // (42, 426) on the screen.
   void ClickButton() {
-    driver->Move(30, 415);
-    driver->Click();
-    driver->Wait(1000);  // the next click is no double click
+    input->Move(30, 415);
+    input->Click();
+    input->Wait(1000);  // the next click is no double click
   }
   HWND sysMenu = NULLHANDLE, pullDown = NULLHANDLE;
 };
@@ -78,7 +88,7 @@ class SystemMenuTest : public MenuDesktopTest {
 TEST_F(SystemMenuTest, AClickOnTheButtonOpensThePullDownBelowItAndEscapeClosesIt) {
   log->Watch(frame, "frame");
   ClickButton();
-  driver->Key("Escape");
+  input->Key("Escape");
   Drain();
   static const MessageRow expected[] = {
       {WM_MENUSELECT, kSent | kMp1, SC_SYSMENU | (FALSE << 16), 0, "frame"},
@@ -112,7 +122,7 @@ TEST_F(SystemMenuTest, ItemsAreEnabledAsTheFramesStateAllows) {
     if (c.swp) WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, c.swp);
     Drain();
     // Opened as a program would ask for it, then closed.
-    driver->Key("Escape");
+    input->Key("Escape");
     WinSendMsg(sysMenu, MM_STARTMENUMODE, MPFROM2SHORT(TRUE, FALSE), 0);
     EXPECT_EQ(disabled(SC_RESTORE), c.restore) << c.state;
     EXPECT_EQ(disabled(SC_MOVE), c.move) << c.state;
@@ -127,14 +137,14 @@ TEST_F(SystemMenuTest, ItemsAreEnabledAsTheFramesStateAllows) {
 TEST_F(SystemMenuTest, ChoosingWithThePointerSendsTheCommandAfterTheMenuEnds) {
   NoteFramesCommands();
   ClickButton();
-  driver->Key("Escape");
+  input->Key("Escape");
   Drain();
   const RECTL at = PlaceOf(pullDown);
   log->Watch(frame, "frame");
   ClickButton();
   const POINTL minimize = ItemAt(pullDown, at, 3);
-  driver->Move(minimize.x, minimize.y);
-  driver->Click();
+  input->Move(minimize.x, minimize.y);
+  input->Click();
   Drain();
   static const MessageRow expected[] = {
       {WM_MENUSELECT, kSent | kMp1, SC_SYSMENU | (FALSE << 16), 0, "frame"},
@@ -149,7 +159,7 @@ TEST_F(SystemMenuTest, ChoosingWithThePointerSendsTheCommandAfterTheMenuEnds) {
 
 TEST_F(SystemMenuTest, TheUnsubclassedFrameCarriesTheCommandOut) {
   ClickButton();
-  driver->Key("n");  // Mi~nimize
+  input->Key("n");  // Mi~nimize
   Drain();
   SWP swp{};
   WinQueryWindowPos(frame, &swp);
@@ -172,13 +182,13 @@ class ExtendedMenuTest : public SystemMenuTest {
     NoteFramesCommands();
     // Open both menus once to learn where they go.
     ClickButton();
-    driver->Key("Down");
-    driver->Key("Down");
-    driver->Key("Down");
-    driver->Key("Down");
-    driver->Key("Right");
-    driver->Key("Escape");
-    driver->Key("Escape");
+    input->Key("Down");
+    input->Key("Down");
+    input->Key("Down");
+    input->Key("Down");
+    input->Key("Right");
+    input->Key("Escape");
+    input->Key("Escape");
     Drain();
     pullDownAt = PlaceOf(pullDown);
     magnificationAt = PlaceOf(magnification);
@@ -187,8 +197,8 @@ class ExtendedMenuTest : public SystemMenuTest {
   POINTL Item(std::size_t index) const { return ItemAt(pullDown, pullDownAt, index); }
   POINTL Factor(USHORT factor) const { return ItemAt(magnification, magnificationAt, factor - 3u); }
   void ClickAt(POINTL p) {
-    driver->Move(p.x, p.y);
-    driver->Click();
+    input->Move(p.x, p.y);
+    input->Click();
   }
   HWND magnification = NULLHANDLE;
   RECTL pullDownAt{}, magnificationAt{};
@@ -220,18 +230,54 @@ TEST_F(ExtendedMenuTest, KeysChooseItemsAndOpenTheSubmenu) {
   for (const Drive &c : cases) {
     g_commands.clear();
     ClickButton();
-    for (const char *k : c.keys) driver->Key(k);
+    for (const char *k : c.keys) input->Key(k);
     Drain();
-    ASSERT_EQ(g_commands.size(), c.command ? 1u : 0u) << c.name;
-    if (c.command) {
-      EXPECT_EQ(g_commands[0].msg, c.command->msg) << c.name;
-      EXPECT_EQ(g_commands[0].id, c.command->id) << c.name;
-      EXPECT_EQ(g_commands[0].source, c.command->source) << c.name;
-      EXPECT_EQ(g_commands[0].pointer, c.command->pointer) << c.name;
-    }
+    ExpectCommand(c.command, c.name);
     EXPECT_EQ(WinQueryWindow(pullDown, QW_PARENT, FALSE), HWND_OBJECT) << c.name;
     EXPECT_EQ(WinQueryWindow(magnification, QW_PARENT, FALSE), HWND_OBJECT) << c.name;
   }
+}
+
+// A script's `choose`: each label clicked where its item is, so the
+// commands come as the pointer gives them.
+TEST_F(ExtendedMenuTest, ChooseClicksTheItemsItNames) {
+  struct Case {
+    const char *labels;
+    std::optional<Command> command;
+    const char *said;  // on standard error
+  };
+  const Case cases[] = {
+      {"Magnification 5x", Command{WM_SYSCOMMAND, 5, CMDSRC_MENU, TRUE}, ""},
+      {"Magnification 20x", Command{WM_SYSCOMMAND, 20, CMDSRC_MENU, TRUE}, ""},
+      {"Crosshatch", Command{WM_SYSCOMMAND, 1, CMDSRC_MENU, TRUE}, ""},
+      {"About Zoomlet...", Command{WM_SYSCOMMAND, 2, CMDSRC_MENU, TRUE}, ""},
+      {"Close", Command{WM_SYSCOMMAND, SC_CLOSE, CMDSRC_MENU, TRUE}, ""},
+      {"Restore", std::nullopt, ""},  // disabled: the click does nothing
+      {"5x", std::nullopt, "choose: no open menu has an item \"5x\"\n"},
+      {"Magnification 21x", std::nullopt, "choose: no open menu has an item \"21x\"\n"},
+  };
+  for (const Case &c : cases) {
+    g_commands.clear();
+    ClickButton();
+    input->Choose(c.labels);
+    if (!c.command) {  // the menus stay open
+      input->Key("Escape");
+      input->Key("Escape");
+    }
+    testing::internal::CaptureStderr();
+    Drain();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), c.said) << c.labels;
+    ExpectCommand(c.command, c.labels);
+    EXPECT_EQ(WinQueryWindow(pullDown, QW_PARENT, FALSE), HWND_OBJECT) << c.labels;
+  }
+  // The pointer stays where the click was, as a person's would.
+  ClickButton();
+  input->Choose("Close");
+  Drain();
+  POINTL pt{};
+  WinQueryPointerPos(HWND_DESKTOP, &pt);
+  EXPECT_EQ(pt.x, Item(4).x);
+  EXPECT_EQ(pt.y, Item(4).y);
 }
 
 TEST_F(ExtendedMenuTest, ThePointerChoosesItemsAndOpensTheSubmenu) {
@@ -252,10 +298,10 @@ TEST_F(ExtendedMenuTest, ThePointerChoosesItemsAndOpensTheSubmenu) {
   for (const Case &c : cases) {
     g_commands.clear();
     ClickButton();
-    driver->Wait(1000);  // no double clicks between the cases' clicks
+    input->Wait(1000);  // no double clicks between the cases' clicks
     for (const POINTL &p : c.clicks) {
       ClickAt(p);
-      driver->Wait(1000);
+      input->Wait(1000);
     }
     Drain();
     ASSERT_EQ(g_commands.size(), c.id ? 1u : 0u) << c.name;
@@ -270,12 +316,12 @@ TEST_F(ExtendedMenuTest, ThePointerChoosesItemsAndOpensTheSubmenu) {
 }
 
 TEST_F(ExtendedMenuTest, PressOnTheButtonDragToAnItemAndRelease) {
-  driver->Move(30, 415);
-  driver->Press();
+  input->Move(30, 415);
+  input->Press();
   const POINTL crosshatch = Item(7);
-  driver->Move(crosshatch.x, pullDownAt.yTop - 2);  // over Restore first
-  driver->Move(crosshatch.x, crosshatch.y);
-  driver->Release();
+  input->Move(crosshatch.x, pullDownAt.yTop - 2);  // over Restore first
+  input->Move(crosshatch.x, crosshatch.y);
+  input->Release();
   Drain();
   ASSERT_EQ(g_commands.size(), 1u);
   EXPECT_EQ(g_commands[0].id, 1);
@@ -293,7 +339,7 @@ TEST_F(ExtendedMenuTest, AProgramsWmCommandItemGoesToTheOwner) {
   MENUITEM mi{MIT_END, MIS_TEXT, 0, 300, NULLHANDLE, 0};
   WinSendMsg(pullDown, MM_INSERTITEM, MPFROMP(&mi), MPFROMP("~Plain"));
   ClickButton();
-  driver->Key("p");
+  input->Key("p");
   Drain();
   ASSERT_EQ(g_commands.size(), 1u);
   EXPECT_EQ(g_commands[0].msg, WM_COMMAND);
@@ -303,9 +349,9 @@ TEST_F(ExtendedMenuTest, AProgramsWmCommandItemGoesToTheOwner) {
 TEST_F(SystemMenuTest, PullDownsMessageBoxesAndIconTitlesAreMadeAsWhatTheyAre) {
   const std::size_t before = driver->created.size();
   ClickButton();
-  driver->Key("Escape");
+  input->Key("Escape");
   Drain();
-  driver->Key("Enter");
+  input->Key("Enter");
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, client, "Kind", "Box", 0, MB_OK), MBID_OK);
   WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
   Drain();
@@ -331,9 +377,9 @@ class MinimizedFrameTest : public SystemMenuTest {
     icon = PlaceOf(frame);
   }
   void ClickIcon() {
-    driver->Move(icon.xLeft + 16, icon.yBottom + 16);
-    driver->Click();
-    driver->Wait(1000);
+    input->Move(icon.xLeft + 16, icon.yBottom + 16);
+    input->Click();
+    input->Wait(1000);
   }
   RECTL icon{};
 };
@@ -368,7 +414,7 @@ TEST_F(MinimizedFrameTest, AClickOnTheIconOpensTheSystemMenuAboveIt) {
   NoteFramesCommands();
   log->Watch(frame, "frame");
   ClickIcon();
-  driver->Key("Enter");  // Restore, selected as the menu opens
+  input->Key("Enter");  // Restore, selected as the menu opens
   Drain();
   static const MessageRow expected[] = {
       {WM_MOUSEMOVE, kPosted, 0, 0, "frame"},
@@ -390,13 +436,13 @@ TEST_F(MinimizedFrameTest, AClickOnTheIconOpensTheSystemMenuAboveIt) {
 
 TEST_F(MinimizedFrameTest, ChoosingRestoreFromTheIconsMenuRestoresTheFrame) {
   ClickIcon();
-  driver->Key("Escape");
+  input->Key("Escape");
   Drain();
   const RECTL at = PlaceOf(pullDown);
   ClickIcon();
   const POINTL restore = ItemAt(pullDown, at, 0);
-  driver->Move(restore.x, restore.y);
-  driver->Click();
+  input->Move(restore.x, restore.y);
+  input->Click();
   Drain();
   const RECTL back = PlaceOf(frame);
   EXPECT_EQ(back.xLeft, 20);
@@ -405,10 +451,10 @@ TEST_F(MinimizedFrameTest, ChoosingRestoreFromTheIconsMenuRestoresTheFrame) {
 }
 
 TEST_F(MinimizedFrameTest, ADoubleClickOnTheIconRestoresIt) {
-  driver->Move(icon.xLeft + 10, icon.yBottom + 10);
-  driver->Click();
-  driver->Wait(100);
-  driver->Click();
+  input->Move(icon.xLeft + 10, icon.yBottom + 10);
+  input->Click();
+  input->Wait(100);
+  input->Click();
   Drain();
   EXPECT_FALSE(WinQueryWindowULong(frame, QWL_STYLE) & WS_MINIMIZED);
   EXPECT_EQ(PlaceOf(frame).xLeft, 20);
@@ -420,10 +466,10 @@ TEST_F(MinimizedFrameTest, ADragMovesTheIconAndItsTitle) {
   Spy spy(*WindowSystem::Current(), [&](const Spy::Entry &e) {
     if (e.hwnd == frame) received.push_back(e.msg);
   });
-  driver->Move(icon.xLeft + 10, icon.yBottom + 10);
-  driver->Press();
-  driver->Move(icon.xLeft + 110, icon.yBottom + 60);
-  driver->Release();
+  input->Move(icon.xLeft + 10, icon.yBottom + 10);
+  input->Press();
+  input->Move(icon.xLeft + 110, icon.yBottom + 60);
+  input->Release();
   Drain();
   const RECTL moved = PlaceOf(frame);
   EXPECT_EQ(moved.xLeft, icon.xLeft + 100);

@@ -1,4 +1,4 @@
-// WinMessageBox on the fake desktop: the answer for each button and key,
+// WinMessageBox on the headless desktop: the answer for each button and key,
 // the loop that keeps other windows going, the owner's frame that takes no
 // pointer input meanwhile, and bad arguments.
 #include <cstring>
@@ -50,9 +50,9 @@ TEST_F(MessageBoxTest, KeysChooseTheButtons) {
       {"Enter button", MB_ENTERCANCEL, {"Enter"}, MBID_ENTER},
   };
   for (const Case &c : cases) {
-    for (const char *k : c.keys) driver->Key(k);
+    for (const char *k : c.keys) input->Key(k);
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, NULLHANDLE, "Text", "Caption", 0, c.style), c.answer) << c.name;
-    EXPECT_EQ(driver->Pending(), 0u) << c.name << ": every key was read";
+    EXPECT_EQ(input->Pending(), 0u) << c.name << ": every key was read";
   }
 }
 
@@ -67,8 +67,8 @@ TEST_F(MessageBoxTest, AClickOnAButtonChoosesIt) {
                         {MB_YESNOCANCEL, 2, MBID_CANCEL}, {MB_ABORTRETRYIGNORE | MB_ICONQUESTION, 0, MBID_ABORT}};
   for (const Case &c : cases) {
     const POINTL at = ButtonOnScreen("Pick one.", "Choice", c.style, c.button);
-    driver->Move(at.x, at.y);
-    driver->Click();
+    input->Move(at.x, at.y);
+    input->Click();
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, NULLHANDLE, "Pick one.", "Choice", 0, c.style), c.answer)
         << std::hex << c.style << " button " << c.button;
   }
@@ -77,26 +77,26 @@ TEST_F(MessageBoxTest, AClickOnAButtonChoosesIt) {
 TEST_F(MessageBoxTest, APressThatSlidesOffItsButtonChoosesNothing) {
   const POINTL yes = ButtonOnScreen("Sure?", "Q", MB_YESNO, 0);
   const POINTL no = ButtonOnScreen("Sure?", "Q", MB_YESNO, 1);
-  driver->Move(yes.x, yes.y);
-  driver->Press();
-  driver->Move(no.x, no.y);
-  driver->Release();
-  driver->Move(150, 5);  // nowhere near a button
-  driver->Click();
-  driver->Key("Tab");  // the press made Yes current; Tab goes to No
-  driver->Key("Enter");
+  input->Move(yes.x, yes.y);
+  input->Press();
+  input->Move(no.x, no.y);
+  input->Release();
+  input->Move(150, 5);  // nowhere near a button
+  input->Click();
+  input->Key("Tab");  // the press made Yes current; Tab goes to No
+  input->Key("Enter");
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, NULLHANDLE, "Sure?", "Q", 0, MB_YESNO), MBID_NO);
 }
 
 // The other window asks for the key that ends the box only once it has
 // painted, so the box can answer only if painting went on under it.
 MRESULT PaintThenEnter(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
-FakeDriver *g_driver = nullptr;
+TestInput *g_input = nullptr;
 int g_paints = 0;
 MRESULT PaintThenEnter(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   if (msg == WM_PAINT) {
     ++g_paints;
-    g_driver->Key("Enter");
+    g_input->Key("Enter");
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -105,7 +105,7 @@ TEST_F(MessageBoxTest, OtherWindowsKeepPaintingWhileTheBoxIsUp) {
   HWND other = NULLHANDLE;
   MakeFrame(FCF_SIZEBORDER, {0, 0, 60, 60}, &other);
   Drain();
-  g_driver = driver;
+  g_input = input;
   g_paints = 0;
   g_clientOverride = PaintThenEnter;
   WinInvalidateRect(other, nullptr, FALSE);
@@ -122,13 +122,13 @@ TEST_F(MessageBoxTest, TheOwnersFrameTakesNoPointerInput) {
   log->Watch(ownerFrame, "owner");
   log->Watch(ownerClient, "ownerc");
   log->Watch(otherClient, "other");
-  driver->Move(40, 200);  // the owner's client
-  driver->Click();
-  driver->Move(2, 200);  // the owner's border
-  driver->Click();
-  driver->Move(280, 200);  // another program's window
-  driver->Click();
-  driver->Key("Enter");
+  input->Move(40, 200);  // the owner's client
+  input->Click();
+  input->Move(2, 200);  // the owner's border
+  input->Click();
+  input->Move(280, 200);  // another program's window
+  input->Click();
+  input->Key("Enter");
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, ownerClient, "Modal", "Box", 0, MB_OK), MBID_OK);
   static const MessageRow expected[] = {
       {WM_MOUSEMOVE, kPosted, 0, 0, "other"},   {WM_MOUSEMOVE, kDefProc, 0, 0, "other"},
@@ -145,8 +145,8 @@ TEST_F(MessageBoxTest, AHiddenOwnerStillGetsAVisibleBoxOnTheScreen) {
   ASSERT_NE(hidden, NULLHANDLE);
   ASSERT_FALSE(WinIsWindowVisible(hidden));
   const POINTL cancel = ButtonOnScreen("ZOOMLET is already running.", "Whoops!", MB_CANCEL | MB_ICONHAND, 0);
-  driver->Move(cancel.x, cancel.y);
-  driver->Click();
+  input->Move(cancel.x, cancel.y);
+  input->Click();
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, hidden, "ZOOMLET is already running.", "Whoops!", 0, MB_CANCEL | MB_ICONHAND),
             MBID_CANCEL);
   EXPECT_FALSE(WinIsWindowVisible(hidden));
@@ -154,7 +154,7 @@ TEST_F(MessageBoxTest, AHiddenOwnerStillGetsAVisibleBoxOnTheScreen) {
 
 TEST_F(MessageBoxTest, TheBoxGoesWhenAnswered) {
   const std::size_t before = driver->TopLevels().size();
-  driver->Key("Enter");
+  input->Key("Enter");
   ASSERT_EQ(WinMessageBox(HWND_DESKTOP, NULLHANDLE, "Once", "Box", 0, MB_OK), MBID_OK);
   EXPECT_EQ(driver->TopLevels().size(), before);
 }
@@ -175,7 +175,7 @@ TEST_F(MessageBoxTest, BadArgumentsAnswerError) {
       {"no such icon", HWND_DESKTOP, NULLHANDLE, "t", 0x0070},
   };
   for (const Case &c : cases) {
-    driver->Key("Enter");
+    input->Key("Enter");
     EXPECT_EQ(WinMessageBox(c.parent, c.owner, c.text, "c", 0, c.style), MBID_ERROR) << c.name;
     Drain();  // the key nobody took
   }
@@ -185,7 +185,7 @@ TEST_F(MessageBoxTest, ALongTextWithoutItsZeroIsReadOnlyUpToTheBound) {
   // Exactly the bound, with no zero anywhere: the sanitizer build catches
   // any read past it.
   std::vector<char> text(32767, 'x');
-  driver->Key("Enter");
+  input->Key("Enter");
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, NULLHANDLE, text.data(), nullptr, 0, MB_OK), MBID_OK);
 }
 

@@ -189,4 +189,18 @@ TEST_F(ProfileTool, UnusableProfileIsReportedWithItsPath) {
   }
 }
 
+// A user freezes the settings by write-protecting the file: every change is
+// refused, with the reason, and the file stays as it was; reading still works.
+TEST_F(ProfileTool, AWriteProtectedProfileRefusesEveryChange) {
+  std::filesystem::permissions(profile, std::filesystem::perms(0444));
+  for (const std::vector<std::string> &args : {std::vector<std::string>{"set", "Zoomlet", "Position", "00"},
+                                               {"delete", "Zoomlet"}, {"delete", "Other", "x"}}) {
+    const Result changed = pmini(args);
+    EXPECT_EQ(changed.status, 2) << args[0];
+    EXPECT_EQ(changed.err, "pmini: " + profile.string() + ": write-protected, so not replaced\n") << args[0];
+    EXPECT_EQ(readFile(profile), kSeed) << args[0];
+  }
+  EXPECT_EQ(pmini({"get", "Other", "x"}).out, "01\n");
+}
+
 }  // namespace

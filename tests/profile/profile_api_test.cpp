@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -177,6 +178,61 @@ TEST_F(ProfileApi, UnusableProfileFailsBothCalls) {
   std::filesystem::create_directories(file);
   EXPECT_FALSE(write("Zoomlet", "Position", {1}));
   EXPECT_EQ(query("Zoomlet", "Position"), std::nullopt);
+}
+
+// Each way a profile cannot be written: the write fails, one line on
+// standard error names the file and the reason, the first time only until a
+// write succeeds again, and what was stored is still there.
+struct UnwritableCase {
+  const char *label;
+  // Makes `file` unwritable; returns where the settings are stored then.
+  std::filesystem::path (*make)(const std::filesystem::path &file);
+  const char *reason;
+};
+
+TEST_F(ProfileApi, AFailedWriteIsToldOnceUntilAWriteSucceeds) {
+  const std::vector<UnwritableCase> cases = {
+      {"a write-protected file",
+       [](const std::filesystem::path &f) {
+         std::filesystem::permissions(f, std::filesystem::perms(0444));
+         return f;
+       },
+       "write-protected, so not replaced"},
+      {"a path through a file",
+       [](const std::filesystem::path &f) {
+         const std::filesystem::path through = f / "os2.ini";
+         ::setenv("PM_PROFILE", through.c_str(), 1);
+         return f;
+       },
+       "cannot inspect: Not a directory"},
+  };
+  for (const UnwritableCase &c : cases) {
+    ::setenv("PM_PROFILE", file.c_str(), 1);
+    std::filesystem::remove(file);
+    ASSERT_TRUE(write("Zoomlet", "Position", {1, 2})) << c.label;
+    const std::string before = readFile(file);
+    const std::filesystem::path stored = c.make(file);
+    const std::string named = std::getenv("PM_PROFILE");
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(write("Zoomlet", "Position", {3})) << c.label;
+    EXPECT_FALSE(write("Zoomlet", "Other", {4})) << c.label;
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told.rfind("pm: profile not written: ", 0), 0u) << c.label << ": " << told;
+    EXPECT_NE(told.find(c.reason), std::string::npos) << c.label << ": " << told;
+    EXPECT_NE(told.find(file.string()), std::string::npos) << c.label << ": " << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << c.label << ": " << told;
+    EXPECT_EQ(readFile(stored), before) << c.label;
+
+    // Once a write has succeeded, the next failure is told again.
+    ::setenv("PM_PROFILE", (dir / "elsewhere.ini").c_str(), 1);
+    ASSERT_TRUE(write("Zoomlet", "Position", {5})) << c.label;
+    ::setenv("PM_PROFILE", named.c_str(), 1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(write("Zoomlet", "Position", {6})) << c.label;
+    EXPECT_NE(::testing::internal::GetCapturedStderr(), "") << c.label;
+    std::filesystem::permissions(file, std::filesystem::perms(0600));
+  }
 }
 
 class ProfileApiNames : public ProfileApi, public ::testing::WithParamInterface<std::string> {};

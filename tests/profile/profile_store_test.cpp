@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -122,6 +123,43 @@ TEST_F(ProfileStoreTest, ReadsNoFurtherThanTheLimit) {
   EXPECT_EQ(*parsed.profile.Find("A", "first"), Bytes{1});
   EXPECT_EQ(parsed.profile.Find("A", "cut"), nullptr);
   EXPECT_EQ(parsed.profile.Find("A", "beyond"), nullptr);
+}
+
+// Written back, a file read only up to the limit would lose every entry past
+// it: it is left as it is, and the write says why.
+TEST_F(ProfileStoreTest, AProfileNotReadWholeIsNeverRewritten) {
+  std::string text = "[A]\nfirst=01\n";
+  const std::string filler = "; " + std::string(1000, 'x') + "\n";
+  while (text.size() < kMaxFileBytes + 100) text += filler;
+  text += "[Later]\nbeyond=02\n";
+  writeFile(file, text);
+  try {
+    setEntry(store, "A", "new", Bytes{3});
+    ADD_FAILURE() << "rewritten";
+  } catch (const ProfileError &e) {
+    EXPECT_EQ(std::string(e.what()), file.string() + ": larger than 16 MiB, so not rewritten");
+  }
+  EXPECT_EQ(readFile(file), text);
+}
+
+TEST_F(ProfileStoreTest, AWriteProtectedProfileIsNotReplaced) {
+  const std::string text = "[A]\nk=01\n";
+  writeFile(file, text);
+  std::filesystem::permissions(file, std::filesystem::perms(0444));
+  try {
+    setEntry(store, "A", "j", Bytes{2});
+    ADD_FAILURE() << "replaced";
+  } catch (const ProfileError &e) {
+    EXPECT_EQ(std::string(e.what()), file.string() + ": write-protected, so not replaced");
+  }
+  EXPECT_EQ(readFile(file), text);
+  EXPECT_EQ(modeOf(file), 0444U);
+  // A change that changes nothing has nothing to refuse.
+  EXPECT_FALSE(store.Update([](Profile &) { return false; }));
+  std::vector<std::string> left;
+  for (const auto &entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"os2.ini", "os2.ini.lock"}));
 }
 
 struct UnusablePath {

@@ -1,5 +1,10 @@
 #include "Runtime.h"
 
+#include <cstdlib>
+#include <string_view>
+
+#include "display/DriverFactory.h"
+
 namespace pm::test {
 
 PFNWP g_clientOverride = nullptr;
@@ -14,10 +19,44 @@ MRESULT LoggingProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+HAB TestDisplay::Start(LONG width, LONG height) {
+  std::unique_ptr<DriverSpy> spy;
+  const char *display = std::getenv("PM_DISPLAY");
+  if (display && std::string_view(display) == "x11") {
+    spy = std::make_unique<DriverSpy>(MakeDisplayDriver());
+    input = MakeXTestInput(spy->ScreenWidth(), spy->ScreenHeight());
+  } else {
+    TestDesktop desktop = MakeTestDesktop(width, height);
+    headless = desktop.headless;
+    input = std::make_unique<QueuedInput>(*desktop.input);
+    spy = std::move(desktop.spy);
+  }
+  driver = spy.get();
+  return WindowSystem::Start(std::move(spy));
+}
+
+void TestDisplay::Drain(HAB hab) {
+  // A real display's input is on its way still: all of it first, as the
+  // headless desktop has it, so the loop's order is what it is there.
+  if (!headless)
+    while (driver->Settle(kSettleMs)) {
+    }
+  QMSG qmsg;
+  for (;;) {
+    if (!WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {
+      if (headless ? headless->Advance() : driver->Settle(kSettleMs)) continue;
+      return;
+    }
+    if (qmsg.msg == WM_QUIT) return;
+    WinDispatchMsg(hab, &qmsg);
+  }
+}
+
 void RuntimeTest::SetUp() {
-  auto fake = std::make_unique<FakeDriver>();
-  driver = fake.get();
-  hab = WindowSystem::Start(std::move(fake));
+  hab = m_display.Start(320, 240);
+  driver = m_display.driver;
+  headless = m_display.headless;
+  input = m_display.input.get();
   ASSERT_NE(hab, NULLHANDLE);
   hmq = WinCreateMsgQueue(hab, 0);
   ASSERT_NE(hmq, NULLHANDLE);
@@ -45,18 +84,6 @@ HWND RuntimeTest::MakeFrame(ULONG fcf, RECTL rect, HWND *client) {
                   SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ZORDER);
   if (client) *client = hwndClient;
   return frame;
-}
-
-void RuntimeTest::Drain() {
-  QMSG qmsg;
-  for (;;) {
-    if (!WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {
-      if (driver->Advance()) continue;
-      return;
-    }
-    if (qmsg.msg == WM_QUIT) return;
-    WinDispatchMsg(hab, &qmsg);
-  }
 }
 
 int RuntimeTest::RunUntilQuit() {

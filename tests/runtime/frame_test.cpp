@@ -5,6 +5,7 @@
 #include "core/resource/DefaultIcon.h"
 #include "core/resource/IconDraw.h"
 #include "core/win/IconTitle.h"
+#include "gfx/Wallpaper.h"
 
 namespace pm::test {
 namespace {
@@ -88,7 +89,7 @@ TEST_F(FrameTest, TheFrameDrawsBorderAndTitleBar) {
     for (LONG y = 30 + 78; y < 30 + 96; ++y) white += driver->ScreenAt(x, y) == rgb(CLR_WHITE);
   }
   EXPECT_GT(white, 10);
-  EXPECT_EQ(driver->ScreenAt(19, 60), FakeDriver::Wallpaper(19, 60));
+  EXPECT_EQ(driver->ScreenAt(19, 60), WallpaperPixel(19, 60));
 }
 
 TEST_F(FrameTest, MinimizedTheFrameIsAnIconAndARestoreBringsItBack) {
@@ -107,7 +108,7 @@ TEST_F(FrameTest, MinimizedTheFrameIsAnIconAndARestoreBringsItBack) {
   }
   EXPECT_EQ(differ, 0);
   EXPECT_GT(inked, 0) << "an icon that shows something";
-  EXPECT_EQ(driver->ScreenAt(21, 60), FakeDriver::Wallpaper(21, 60)) << "the frame left its place";
+  EXPECT_EQ(driver->ScreenAt(21, 60), WallpaperPixel(21, 60)) << "the frame left its place";
   WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
   Drain();
   const SWP back = Pos(frame);
@@ -118,20 +119,20 @@ TEST_F(FrameTest, MinimizedTheFrameIsAnIconAndARestoreBringsItBack) {
 
 TEST_F(FrameTest, TheIconIsDraggedAndADoubleClickRestoresIt) {
   ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));
-  driver->Move(30, 30);
-  driver->Press(1);
-  driver->Move(60, 40);
-  driver->Release(1);
+  input->Move(30, 30);
+  input->Press(1);
+  input->Move(60, 40);
+  input->Release(1);
   Drain();
   SWP icon = Pos(frame);
   EXPECT_EQ(icon.x, 50);
   EXPECT_EQ(icon.y, 26);
   EXPECT_EQ(WinQueryWindowUShort(frame, QWS_XMINIMIZE), 50) << "the icon's place is remembered";
   EXPECT_EQ(WinQueryWindowUShort(frame, QWS_YMINIMIZE), 26);
-  driver->Wait(1000);
-  driver->Move(60, 40);
-  driver->Click(1);
-  driver->Click(1);
+  input->Wait(1000);
+  input->Move(60, 40);
+  input->Click(1);
+  input->Click(1);
   Drain();
   const SWP back = Pos(frame);
   EXPECT_EQ(back.fs & SWP_MINIMIZE, 0);
@@ -187,7 +188,7 @@ TEST_F(FrameTest, DefaultSystemCommands) {
   const SWP max = Pos(frame);
   EXPECT_EQ(max.fs & SWP_MAXIMIZE, SWP_MAXIMIZE);
   EXPECT_EQ(max.x, -4);
-  EXPECT_EQ(max.cx, 320 + 8);
+  EXPECT_EQ(max.cx, ScreenWidth() + 8);
   WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_RESTORE), 0);
   const SWP back = Pos(frame);
   EXPECT_EQ(back.fs & (SWP_MINIMIZE | SWP_MAXIMIZE), 0);
@@ -209,18 +210,18 @@ TEST_F(FrameTest, DefaultSystemCommands) {
 
 TEST_F(FrameTest, ADoubleClickOnTheSystemMenuCloses) {
   const SWP menu = Pos(sysMenu);
-  driver->Move(20 + menu.x + 5, 30 + menu.y + 5);
-  driver->Click(1);
-  driver->Click(1);
+  input->Move(20 + menu.x + 5, 30 + menu.y + 5);
+  input->Click(1);
+  input->Click(1);
   EXPECT_GE(RunUntilQuit(), 4);
   EXPECT_TRUE(WinIsWindow(hab, frame)) << "the program decides what to destroy";
 }
 
 TEST_F(FrameTest, DraggingTheTitleBarMovesTheFrame) {
-  driver->Move(80, 120);
-  driver->Press(1);
-  driver->Move(90, 100);
-  driver->Release(1);
+  input->Move(80, 120);
+  input->Press(1);
+  input->Move(90, 100);
+  input->Release(1);
   Drain();
   const SWP p = Pos(frame);
   EXPECT_EQ(p.x, 30);

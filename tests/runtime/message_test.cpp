@@ -20,7 +20,7 @@ class MessageTest : public RuntimeTest {
 
 TEST_F(MessageTest, LoopOrderIsPostedThenInputThenPaint) {
   WinInvalidateRect(client, nullptr, FALSE);
-  driver->Move(50, 50);  // over the client
+  input->Move(50, 50);  // over the client
   WinPostMsg(client, WM_USER, MPFROMSHORT(1), 0);
   WinPostMsg(frame, WM_USER, MPFROMSHORT(2), 0);
   Drain();
@@ -37,7 +37,7 @@ TEST_F(MessageTest, LoopOrderIsPostedThenInputThenPaint) {
 }
 
 TEST_F(MessageTest, GetMsgFillsTheRecordAndEndsOnQuit) {
-  driver->Wait(250);
+  input->Wait(250);
   ASSERT_TRUE(WinPostMsg(client, WM_USER, MPFROMLONG(7), MPFROMLONG(8)));
   QMSG q{};
   ASSERT_TRUE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
@@ -126,7 +126,7 @@ BOOL QueueDestroyingHook(HAB, PQMSG, USHORT) {
 TEST_F(MessageTest, AHookThatDestroysTheQueueEndsTheLoop) {
   g_queueToDestroy = hmq;
   ASSERT_TRUE(WinSetHook(hab, NULLHANDLE, HK_INPUT, reinterpret_cast<PFN>(QueueDestroyingHook), NULLHANDLE));
-  driver->Move(5, 5);
+  input->Move(5, 5);
   QMSG q{};
   EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0));
   EXPECT_FALSE(WinPostMsg(client, WM_USER, 0, 0)) << "no queue any more";
@@ -151,7 +151,7 @@ TEST_F(MessageTest, TheDesktopsCloseRequestClosesEveryFrame) {
   const HWND frame2 = MakeFrame(FCF_SIZEBORDER, {150, 10, 200, 60}, &client2);
   log->Watch(frame2, "frame2");
   log->Watch(client2, "client2");
-  driver->Close();
+  input->Close();
   EXPECT_EQ(RunUntilQuit(), 0) << "nothing is dispatched: WM_QUIT comes next";
   static const MessageRow expected[] = {
       {WM_CLOSE, kSent, 0, 0, "frame2"}, {WM_CLOSE, kSent, 0, 0, "client2"}, {WM_CLOSE, kDefProc, 0, 0, "client2"},
@@ -161,8 +161,8 @@ TEST_F(MessageTest, TheDesktopsCloseRequestClosesEveryFrame) {
 }
 
 TEST_F(MessageTest, TheEndOfInputEndsTheLoop) {
-  driver->Move(20, 20);
-  driver->End();
+  input->Move(20, 20);
+  input->End();
   EXPECT_EQ(RunUntilQuit(), 1) << "the move, then WM_QUIT";
   QMSG q{};
   EXPECT_FALSE(WinGetMsg(hab, &q, NULLHANDLE, 0, 0)) << "and every later loop ends too";

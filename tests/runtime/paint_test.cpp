@@ -6,6 +6,7 @@
 
 #include "Runtime.h"
 #include "core/gpi/ColorTable.h"
+#include "gfx/Wallpaper.h"
 
 namespace pm::test {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(PaintTest, NothingInvalidNoPaint) {
   EXPECT_EQ(driver->ScreenAt(14, 14), Rgb(CLR_RED)) << "the first paint reached the screen";
   EXPECT_EQ(driver->ScreenAt(10, 10), Rgb(CLR_DARKGRAY)) << "the frame drew its border";
   EXPECT_EQ(driver->ScreenAt(12, 50), Rgb(CLR_PALEGRAY));
-  EXPECT_EQ(driver->ScreenAt(5, 5), FakeDriver::Wallpaper(5, 5));
+  EXPECT_EQ(driver->ScreenAt(5, 5), WallpaperPixel(5, 5));
 }
 
 TEST_F(PaintTest, OnlyTheInvalidAreaIsPainted) {
@@ -169,7 +170,7 @@ TEST_F(PaintTest, StretchedCopyFromTheScreen) {
   static const Probe probes[] = {{0, 0, 200, 100}, {1, 1, 200, 100}, {2, 0, 201, 100},
                                  {3, 3, 201, 101}, {0, 3, 200, 101}};
   for (const Probe &p : probes) {
-    EXPECT_EQ(driver->ScreenAt(14 + p.cx, 14 + p.cy), FakeDriver::Wallpaper(p.sx, p.sy)) << p.cx << "," << p.cy;
+    EXPECT_EQ(driver->ScreenAt(14 + p.cx, 14 + p.cy), WallpaperPixel(p.sx, p.sy)) << p.cx << "," << p.cy;
   }
   EXPECT_EQ(driver->ScreenAt(14 + 10, 14 + 10), 0u) << "off the screen reads black";
   EXPECT_EQ(driver->ScreenAt(14 + 20, 14 + 9), 0u) << "the huge block is black where it is off the screen";
@@ -308,7 +309,7 @@ TEST_F(PaintTest, AGridOverACopyGivesThePixelsOfTheCopyThenTheLines) {
       EXPECT_EQ(at(40, 13), Rgb(CLR_WHITE)) << "a grid row";
       EXPECT_EQ(at(90, 13), Rgb(CLR_WHITE)) << "a row's end past the copy";
       EXPECT_EQ(at(3, 40), 0u) << "the column off the screen is black";
-      EXPECT_EQ(at(8, 0), FakeDriver::Wallpaper(0, 100)) << "the lowest row of the first column on the screen";
+      EXPECT_EQ(at(8, 0), WallpaperPixel(0, 100)) << "the lowest row of the first column on the screen";
       EXPECT_EQ(at(91, 40), Rgb(CLR_RED)) << "beside the copy";
     }
   }

@@ -186,16 +186,16 @@ TEST_F(PositionTest, MinimizeKeepsTheRestoreWordsAndRestoreOpensThere) {
 
 TEST_F(PositionTest, ARestoreOfANormalFrameOnlyStacksIt) {
   HWND other = MakeFrame(FCF_SIZEBORDER, {50, 50, 90, 90});
-  ASSERT_EQ(driver->Stacking().back(), other);
+  ASSERT_EQ(headless->StackingOrder().back(), other);
   ASSERT_TRUE(WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_ZORDER));
   const SWP now = Pos(frame);
   EXPECT_EQ(now.x, 10);
   EXPECT_EQ(now.cx, 100);
-  EXPECT_EQ(driver->Stacking().back(), frame);
+  EXPECT_EQ(headless->StackingOrder().back(), frame);
   EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP, FALSE), frame);
   ASSERT_TRUE(WinSetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER));
   EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_BOTTOM, FALSE), frame);
-  EXPECT_EQ(driver->Stacking().front(), frame);
+  EXPECT_EQ(headless->StackingOrder().front(), frame);
   ASSERT_TRUE(WinSetWindowPos(frame, other, 0, 0, 0, 0, SWP_ZORDER));
   EXPECT_EQ(WinQueryWindow(other, QW_NEXT, FALSE), frame);
   EXPECT_FALSE(WinSetWindowPos(frame, client, 0, 0, 0, 0, SWP_ZORDER)) << "not a sibling";

@@ -4,19 +4,19 @@
 #include <cstdlib>
 #include <string>
 
-#include "FakeDriver.h"
+#include "DriverSpy.h"
 #include "core/win/WindowSystem.h"
 #include "os2.h"
 
 namespace pm::test {
 namespace {
 
-HAB StartFake() { return WindowSystem::Start(std::make_unique<FakeDriver>()); }
+HAB StartHeadless() { return WindowSystem::Start(MakeTestDesktop().spy); }
 
 TEST(StartTest, AnchorBlockAndQueueComeAndGoInOrder) {
-  const HAB hab = StartFake();
+  const HAB hab = StartHeadless();
   ASSERT_NE(hab, NULLHANDLE);
-  EXPECT_EQ(StartFake(), NULLHANDLE) << "a second window system in the same process";
+  EXPECT_EQ(StartHeadless(), NULLHANDLE) << "a second window system in the same process";
   EXPECT_EQ(WinInitialize(0), NULLHANDLE) << "WinInitialize while one runs";
 
   EXPECT_EQ(WinCreateMsgQueue(hab + 1, 0), NULLHANDLE);
@@ -39,10 +39,10 @@ TEST(StartTest, NothingAnswersBeforeStartOrAfterTheEnd) {
   EXPECT_FALSE(WinGetMsg(1, &qmsg, NULLHANDLE, 0, 0));
   EXPECT_EQ(WinWindowFromID(HWND_DESKTOP, 1), NULLHANDLE);
 
-  const HAB first = StartFake();
+  const HAB first = StartHeadless();
   ASSERT_NE(first, NULLHANDLE);
   ASSERT_TRUE(WinTerminate(first));
-  const HAB second = StartFake();
+  const HAB second = StartHeadless();
   ASSERT_NE(second, NULLHANDLE);
   EXPECT_EQ(first, second) << "the anchor block names the one thread";
   EXPECT_EQ(WinCreateMsgQueue(first + 1, 0), NULLHANDLE);
@@ -50,7 +50,7 @@ TEST(StartTest, NothingAnswersBeforeStartOrAfterTheEnd) {
 }
 
 TEST(StartTest, MessagesNeedTheQueue) {
-  const HAB hab = StartFake();
+  const HAB hab = StartHeadless();
   ASSERT_NE(hab, NULLHANDLE);
   QMSG qmsg{};
   EXPECT_FALSE(WinPostMsg(NULLHANDLE, WM_USER, 0, 0));

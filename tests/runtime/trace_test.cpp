@@ -32,7 +32,7 @@ std::string TempPath(const char *name) { return testing::TempDir() + name + std:
 TEST(TraceTest, EveryCallWithItsArgumentsAndResult) {
   const std::string path = TempPath("pm_trace_");
   ASSERT_EQ(setenv("PM_TRACE", path.c_str(), 1), 0);
-  const HAB hab = WindowSystem::Start(std::make_unique<FakeDriver>());
+  const HAB hab = WindowSystem::Start(MakeTestDesktop().spy);
   ASSERT_NE(hab, NULLHANDLE);
   const HMQ hmq = WinCreateMsgQueue(hab, 0);
   ASSERT_TRUE(WinRegisterClass(hab, "Traced \"class\"", LoggingProc, CS_SIZEREDRAW, 0));

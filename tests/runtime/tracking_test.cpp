@@ -91,11 +91,11 @@ class TrackingTest : public RuntimeTest {
 
 TEST_F(TrackingTest, SizingByTheBorderAsksSnapsAndSetsThePositionOnRelease) {
   g_track.grid = true;
-  driver->Move(108, 50);  // the right border
-  driver->Press(1);
-  driver->Move(115, 52);
-  driver->Move(124, 60);  // 16 to the right: two steps of 7 are nearest
-  driver->Release(1);
+  input->Move(108, 50);  // the right border
+  input->Press(1);
+  input->Move(115, 52);
+  input->Move(124, 60);  // 16 to the right: two steps of 7 are nearest
+  input->Release(1);
   Drain();
 
   static const MessageRow expected[] = {
@@ -118,11 +118,11 @@ TEST_F(TrackingTest, SizingByTheBorderAsksSnapsAndSetsThePositionOnRelease) {
   EXPECT_EQ(ti.rclTrack.xLeft, 10);
   EXPECT_EQ(ti.rclTrack.xRight, 110);
   EXPECT_EQ(ti.rclTrack.yTop, 110);
-  EXPECT_EQ(ti.rclBoundary.xRight, 320);
-  EXPECT_EQ(ti.rclBoundary.yTop, 240);
+  EXPECT_EQ(ti.rclBoundary.xRight, ScreenWidth());
+  EXPECT_EQ(ti.rclBoundary.yTop, ScreenHeight());
   EXPECT_EQ(ti.ptlMinTrackSize.x, 40);
   EXPECT_EQ(ti.ptlMinTrackSize.y, 40);
-  EXPECT_EQ(ti.ptlMaxTrackSize.x, 328);
+  EXPECT_EQ(ti.ptlMaxTrackSize.x, ScreenWidth() + 8);
   EXPECT_EQ(ti.fs, TF_RIGHT);
   EXPECT_EQ(g_track.capturedDuringQuery, NULLHANDLE) << "the capture comes after the question";
 
@@ -135,16 +135,16 @@ TEST_F(TrackingTest, SizingByTheBorderAsksSnapsAndSetsThePositionOnRelease) {
 }
 
 TEST_F(TrackingTest, PaintsArriveWhileTheCaptureIsHeldAndAfterItEnds) {
-  driver->Move(50, 50);
-  driver->Press(1);
-  driver->Wait(10);
-  driver->Move(60, 55);
-  driver->Wait(10);
-  driver->Move(70, 65);
-  driver->Wait(10);
-  driver->Release(1);
-  driver->Wait(10);
-  driver->Move(75, 70);
+  input->Move(50, 50);
+  input->Press(1);
+  input->Wait(10);
+  input->Move(60, 55);
+  input->Wait(10);
+  input->Move(70, 65);
+  input->Wait(10);
+  input->Release(1);
+  input->Wait(10);
+  input->Move(75, 70);
   Drain();
   ASSERT_EQ(g_trackResults.size(), 1u);
   EXPECT_EQ(SHORT1FROMMR(g_trackResults[0]), TRUE) << "the frame moved";
@@ -158,14 +158,14 @@ TEST_F(TrackingTest, PaintsArriveWhileTheCaptureIsHeldAndAfterItEnds) {
 }
 
 TEST_F(TrackingTest, NoChangeOrEscapeGivesFalse) {
-  driver->Move(50, 50);
-  driver->Press(1);
-  driver->Release(1);
-  driver->Wait(1000);
-  driver->Press(1);
-  driver->Move(90, 90);
-  driver->Key("Escape");
-  driver->Release(1);
+  input->Move(50, 50);
+  input->Press(1);
+  input->Release(1);
+  input->Wait(1000);
+  input->Press(1);
+  input->Move(90, 90);
+  input->Key("Escape");
+  input->Release(1);
   Drain();
   ASSERT_EQ(g_trackResults.size(), 2u);
   EXPECT_EQ(SHORT1FROMMR(g_trackResults[0]), FALSE) << "released where it began";
@@ -175,10 +175,10 @@ TEST_F(TrackingTest, NoChangeOrEscapeGivesFalse) {
 
 TEST_F(TrackingTest, TheSystemMenusSizeCommandTracksByKeyboard) {
   // Queued now, read by the loop the command runs.
-  driver->Key("Right");
-  driver->Key("Right");
-  driver->Key("Down");
-  driver->Key("Enter");
+  input->Key("Right");
+  input->Key("Right");
+  input->Key("Down");
+  input->Key("Enter");
   WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_SIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
   const SWP now = Pos();
   EXPECT_EQ(now.cx, 102) << "two steps of one to the right";
@@ -188,10 +188,10 @@ TEST_F(TrackingTest, TheSystemMenusSizeCommandTracksByKeyboard) {
 
 TEST_F(TrackingTest, TheMinimumHoldsOnTheGrid) {
   g_track.grid = true;
-  driver->Move(11, 50);  // the left border
-  driver->Press(1);
-  driver->Move(200, 50);
-  driver->Release(1);
+  input->Move(11, 50);  // the left border
+  input->Press(1);
+  input->Move(200, 50);
+  input->Release(1);
   Drain();
   const SWP now = Pos();
   EXPECT_EQ(now.cx, 44) << "100 less whole steps of 7, not below 40";
@@ -212,10 +212,10 @@ TEST_F(TrackingTest, APressOnTheBorderPicksItsEdges) {
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
     log->Clear();
-    driver->Wait(1000);
-    driver->Move(c.x, c.y);
-    driver->Press(1);
-    driver->Release(1);
+    input->Wait(1000);
+    input->Move(c.x, c.y);
+    input->Press(1);
+    input->Release(1);
     Drain();
     static const MessageRow expected[] = {
         {WM_MOUSEMOVE, kPosted, 0, 0, "frame"}, {WM_BUTTON1DOWN, kPosted, 0, 0, "frame"},
@@ -252,7 +252,11 @@ TEST(TrackerFollowTest, EdgesGridLimitsAndBoundary) {
       {"minimum without grid", TF_LEFT, 90, 0, {160, 100, 200, 180}},
       {"minimum on the grid", TF_LEFT | TF_GRID, 90, 0, {156, 100, 200, 180}},
       {"maximum", TF_RIGHT, 500, 0, {100, 100, 320, 180}},
-      {"maximum on the grid", TF_TOP | TF_GRID, 0, 500, {100, 100, 200, 240}},
+      // The boundary (240) comes before the maximum (250): the largest size on the grid within it.
+      {"maximum on the grid", TF_TOP | TF_GRID, 0, 500, {100, 100, 200, 236}},
+      {"boundary on the grid, right", TF_RIGHT | TF_GRID, 150, 0, {100, 100, 319, 180}},
+      {"boundary on the grid, bottom", TF_BOTTOM | TF_GRID, 0, -150, {100, 2, 200, 180}},
+      {"boundary on the grid, left", TF_LEFT | TF_GRID, -150, 0, {2, 100, 200, 180}},
       {"boundary holds a moving edge", TF_BOTTOM, 0, -150, {100, 0, 200, 180}},
       {"all in the boundary", TF_MOVE | TF_ALLINBOUNDARY, 300, -300, {220, 0, 320, 80}},
       {"partly out is allowed", TF_MOVE, 300, -300, {400, -200, 500, -120}},

@@ -262,5 +262,125 @@ TEST_F(WindowTest, FrameSubclassReachesTheFrameProcedure) {
   EXPECT_EQ(ti.ptlMinTrackSize.x, 2 * 4 + 32);
 }
 
+// Re-entrant destroys: while it hears WM_DESTROY, a window destroys a window
+// of its tree (itself, its parent, its child, the top). Each is a no-op that
+// succeeds; every window hears WM_DESTROY once and every handle goes.
+struct ReentrantDestroy {
+  const char *name;
+  int destroyer;  // index into {top, mid, leaf}
+  int target;
+};
+HWND g_tree[3];
+int g_destroyer = -1, g_target = -1;
+std::vector<std::string> g_destroyed;
+BOOL g_innerResult = FALSE;
+
+MRESULT DestroyingProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_DESTROY) {
+    char text[8] = "";
+    WinQueryWindowText(hwnd, sizeof text, text);
+    g_destroyed.push_back(text);
+    if (g_destroyer >= 0 && hwnd == g_tree[g_destroyer]) g_innerResult = WinDestroyWindow(g_tree[g_target]);
+  }
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+TEST_F(WindowTest, ADestroyFromInsideWmDestroyIsANoOpThatSucceeds) {
+  ASSERT_TRUE(WinRegisterClass(hab, "Destroying", DestroyingProc, 0, 0));
+  const std::vector<ReentrantDestroy> cases = {
+      {"the top destroys itself", 0, 0}, {"the leaf destroys itself", 2, 2}, {"the mid destroys its parent", 1, 0},
+      {"the leaf destroys the top", 2, 0}, {"the top destroys its child", 0, 1}, {"the mid destroys its child", 1, 2},
+  };
+  for (const ReentrantDestroy &c : cases) {
+    g_destroyer = -1;
+    g_tree[0] = WinCreateWindow(HWND_DESKTOP, "Destroying", "top", WS_VISIBLE, 0, 0, 50, 50, NULLHANDLE, HWND_TOP, 1,
+                                nullptr, nullptr);
+    g_tree[1] = WinCreateWindow(g_tree[0], "Destroying", "mid", WS_VISIBLE, 0, 0, 20, 20, g_tree[0], HWND_TOP, 2,
+                                nullptr, nullptr);
+    g_tree[2] = WinCreateWindow(g_tree[1], "Destroying", "leaf", WS_VISIBLE, 0, 0, 5, 5, g_tree[1], HWND_TOP, 3,
+                                nullptr, nullptr);
+    ASSERT_NE(g_tree[2], NULLHANDLE) << c.name;
+    g_destroyer = c.destroyer;
+    g_target = c.target;
+    g_destroyed.clear();
+    g_innerResult = FALSE;
+    EXPECT_TRUE(WinDestroyWindow(g_tree[0])) << c.name;
+    EXPECT_TRUE(g_innerResult) << c.name;
+    EXPECT_EQ(g_destroyed, (std::vector<std::string>{"top", "mid", "leaf"})) << c.name;
+    for (HWND gone : g_tree) EXPECT_FALSE(WinIsWindow(hab, gone)) << c.name;
+  }
+  g_destroyer = -1;
+}
+
+// Counts the keys that reach each window of an owner chain.
+std::vector<HWND> g_keyed;
+MRESULT KeyCountingProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
+  if (msg == WM_CHAR) g_keyed.push_back(hwnd);
+  return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+HWND MakeOwned(HWND owner) {
+  return WinCreateWindow(HWND_OBJECT, "KeyCounting", "", 0, 0, 0, 0, 0, owner, HWND_TOP, 0, nullptr, nullptr);
+}
+
+TEST_F(WindowTest, AnOwnerCycleIsRefusedAndAKeyPassesUpTheChainOnce) {
+  ASSERT_TRUE(WinRegisterClass(hab, "KeyCounting", KeyCountingProc, 0, 0));
+  const HWND a = MakeOwned(NULLHANDLE);
+  const HWND b = MakeOwned(a);
+  const HWND c = MakeOwned(b);
+  ASSERT_NE(c, NULLHANDLE);
+  EXPECT_FALSE(WinSetOwner(a, a));
+  EXPECT_FALSE(WinSetOwner(a, c));
+  EXPECT_FALSE(WinSetOwner(a, b));
+  EXPECT_EQ(WinQueryWindow(a, QW_OWNER, FALSE), NULLHANDLE);
+  EXPECT_TRUE(WinSetOwner(c, a)) << "a shorter chain is no cycle";
+  EXPECT_TRUE(WinSetOwner(c, b));
+
+  g_keyed.clear();
+  WinSendMsg(c, WM_CHAR, MPFROM2SHORT(KC_CHAR, 1), MPFROM2SHORT('x', 0));
+  EXPECT_EQ(g_keyed, (std::vector<HWND>{c, b, a}));
+}
+
+TEST_F(WindowTest, WindowsNestNoDeeperThanTheLimit) {
+  constexpr int kLimit = WindowTree::kMaxNesting;
+  std::vector<HWND> chain = {HWND_OBJECT};
+  for (int i = 0; i < kLimit; ++i) {
+    chain.push_back(WinCreateWindow(chain.back(), kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr,
+                                    nullptr));
+    ASSERT_NE(chain.back(), NULLHANDLE) << i;
+  }
+  EXPECT_EQ(WinCreateWindow(chain.back(), kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr),
+            NULLHANDLE);
+  // A tree two deep goes no lower than one level above the bottom.
+  const HWND top = WinCreateWindow(HWND_OBJECT, kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr,
+                                   nullptr);
+  ASSERT_NE(WinCreateWindow(top, kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr),
+            NULLHANDLE);
+  EXPECT_FALSE(WinSetParent(top, chain[kLimit - 1], FALSE));
+  EXPECT_TRUE(WinSetParent(top, chain[kLimit - 2], FALSE));
+  EXPECT_TRUE(WinDestroyWindow(chain[1]));
+  EXPECT_FALSE(WinIsWindow(hab, top));
+}
+
+TEST_F(WindowTest, OwnerChainsHaveABoundedLength) {
+  ASSERT_TRUE(WinRegisterClass(hab, "KeyCounting", KeyCountingProc, 0, 0));
+  constexpr int kLimit = WindowTree::kMaxOwnerChain;
+  std::vector<HWND> chain = {MakeOwned(NULLHANDLE)};
+  for (int i = 0; i < kLimit; ++i) chain.push_back(MakeOwned(chain.back()));
+  ASSERT_EQ(std::count(chain.begin(), chain.end(), NULLHANDLE), 0);
+  EXPECT_EQ(MakeOwned(chain.back()), NULLHANDLE) << "one more would make the chain too long";
+
+  // Joining two chains is refused as well, from either end.
+  const HWND other = MakeOwned(NULLHANDLE);
+  const HWND below = MakeOwned(other);
+  EXPECT_FALSE(WinSetOwner(other, chain.back()));
+  EXPECT_FALSE(WinSetOwner(chain.front(), below));
+  EXPECT_TRUE(WinSetOwner(other, chain[kLimit - 2]));
+
+  g_keyed.clear();
+  WinSendMsg(chain.back(), WM_CHAR, MPFROM2SHORT(KC_CHAR, 1), MPFROM2SHORT('x', 0));
+  EXPECT_EQ(g_keyed.size(), chain.size());
+}
+
 }  // namespace
 }  // namespace pm::test

@@ -32,11 +32,11 @@ Refusal RunSecondInstance(HAB hab) {
   Refusal r;
   const HMQ hmq = WinCreateMsgQueue(hab, 0);
   WinRegisterClass(hab, "Zoomlet", WinDefWindowProc, CS_SIZEREDRAW, 0);
-  ULONG fcf = 0x500B;
+  ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_NOBYTEALIGN | FCF_ICON;
   HWND hwndClient = NULLHANDLE;
   const HWND hwndFrame =
       WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "Zoomlet", "Zoomlet", 0, NULLHANDLE, 1, &hwndClient);
-  r.answer = WinMessageBox(HWND_DESKTOP, hwndFrame, "ZOOMLET is already running.", "Whoops!", 0, 0x0046);
+  r.answer = WinMessageBox(HWND_DESKTOP, hwndFrame, "ZOOMLET is already running.", "Whoops!", 0, MB_CANCEL | MB_ICONHAND);
   WinDestroyWindow(hwndFrame);
   WinDestroyMsgQueue(hmq);
   r.terminated = WinTerminate(hab);
@@ -104,7 +104,7 @@ TEST_F(RefusalScenario, TheBoxShowsOverTheHiddenFrameAndEscapeCancels) {
 
 TEST_F(RefusalScenario, AClickOnCancelAnswersCancel) {
   const auto l = msgbox::MessageBoxLayout::Compute(text::SystemFont(), "ZOOMLET is already running.", "Whoops!",
-                                                   *msgbox::StyleFromFlags(0x0046), 18, 640, 480);
+                                                   *msgbox::StyleFromFlags(MB_CANCEL | MB_ICONHAND), 18, 640, 480);
   const RECTL &b = l.buttons.at(0);
   const LONG x = (640 - l.cx) / 2 + (b.xLeft + b.xRight) / 2;
   const LONG y = (480 - l.cy) / 2 + (b.yBottom + b.yTop) / 2;

@@ -85,7 +85,7 @@ MRESULT FrameProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 int RunProgram(HAB hab) {
   const HMQ hmq = WinCreateMsgQueue(hab, 0);
   WinRegisterClass(hab, "Zoomlet", WinDefWindowProc, CS_SIZEREDRAW, 0);
-  ULONG fcf = 0x500B;
+  ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_NOBYTEALIGN | FCF_ICON;
   app.hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "Zoomlet", "Zoomlet", 0, NULLHANDLE, 1, &app.hwndClient);
   app.pfnOldFrameProc = WinSubclassWindow(app.hwndFrame, FrameProc);
   WinSetWindowPos(app.hwndFrame, NULLHANDLE, 300, 300, 119, 119, SWP_SIZE | SWP_MOVE);
@@ -179,8 +179,8 @@ TEST_F(SystemMenuScenario, IconMenuByPointerAndKeyboardAboutBoxAndRestore) {
   script << "# the system menu opens from the icon, Restore selected\n"
          << MoveTo(icon) << "click 1\n"
          << "shot sysmenu.png\n"
-         << "# Crosshatch by the pointer\n"
-         << MoveTo(PullDownItem(7)) << "click 1\nwait 1000\n"
+         << "# Crosshatch by the pointer, where its label is\n"
+         << "choose Crosshatch\nwait 1000\n"
          << "# 5x by the keyboard: Move, Close (Minimize is disabled), Magnification, into it, 3x, 4x, 5x\n"
          << MoveTo(icon) << "click 1\nwait 1000\n"
          << "key Down\nkey Down\nkey Down\nkey Right\nkey Down\nkey Down\n"

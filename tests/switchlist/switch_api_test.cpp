@@ -1,4 +1,4 @@
-// The task-list calls on the fake desktop: entries by handle, the list as
+// The task-list calls on the headless desktop: entries by handle, the list as
 // a program reads it, the desktop's taskbar told which frames it lists.
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "FakeDriver.h"
+#include "DriverSpy.h"
 #include "core/switchlist/SwitchList.h"
 #include "core/win/WindowSystem.h"
 #include "os2.h"
@@ -15,19 +15,12 @@
 namespace pm::test {
 namespace {
 
-// Remembers what the window system last told it about each top-level.
-class DescribingDriver : public FakeDriver {
- public:
-  void DescribeTopLevel(SurfaceId id, const TopLevelInfo &info) override { described[id] = info; }
-  std::map<SurfaceId, TopLevelInfo> described;
-};
-
 class SwitchApiTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    auto d = std::make_unique<DescribingDriver>();
-    driver = d.get();
-    hab = WindowSystem::Start(std::move(d));
+    TestDesktop desktop = MakeTestDesktop();
+    driver = desktop.driver;
+    hab = WindowSystem::Start(std::move(desktop.spy));
     ASSERT_NE(hab, NULLHANDLE);
     hmq = WinCreateMsgQueue(hab, 0);
     ASSERT_TRUE(WinRegisterClass(hab, "SwitchClient", WinDefWindowProc, 0, 0));
@@ -54,7 +47,7 @@ class SwitchApiTest : public ::testing::Test {
     return it != driver->described.end() && it->second.taskList;
   }
 
-  DescribingDriver *driver = nullptr;
+  DriverSpy *driver = nullptr;
   HAB hab = NULLHANDLE;
   HMQ hmq = NULLHANDLE;
   HWND frame = NULLHANDLE, client = NULLHANDLE;

@@ -2,6 +2,8 @@
 // channel. Pixels go through the visual's masks both ways.
 #include "support.h"
 
+#include "drivers/x11/PixelFormat.h"
+
 namespace pm::x11 {
 namespace {
 
@@ -23,15 +25,30 @@ class X11DeepColor : public ::testing::TestWithParam<bool> {  // the parameter: 
   Probe probe;
 };
 
-TEST_P(X11DeepColor, ScreenReadsComeBackInEightBitsAChannel) {
-  probe.ShowPattern(TenBits);
+// Ten bits a channel, the low two of them unlike anything eight bits widen to.
+unsigned long Deep(Pixel c) {
+  auto ten = [](unsigned long v) { return v << 2 | (((v >> 3) ^ v) & 3); };
+  return ten(c >> 16 & 0xFF) << 20 | ten(c >> 8 & 0xFF) << 10 | ten(c & 0xFF);
+}
+
+// A screen read keeps the visual's own values, and a window shown from it
+// shows them exactly: what a magnifier needs.
+TEST_P(X11DeepColor, ScreenPixelsGoBackOnTheScreenAsTheyWere) {
+  probe.ShowPattern(Deep);
   auto driver = MakeDriver(GetParam());
   Surface out;
   driver->ReadScreen({100, 100, 164, 148}, out);
+  driver->CreateTopLevel(1, {});
+  driver->ConfigureTopLevel(1, {500, 300, 564, 348}, true);
+  driver->Present(1, out, out.Bounds());
+  Surface settle;
+  driver->ReadScreen({0, 0, 1, 1}, settle);
+  const auto seen = probe.Read(500, 767 - 347, 64, 48);
   int wrong = 0;
   for (LONG y = 0; y < out.Height(); ++y) {
     for (LONG x = 0; x < out.Width(); ++x) {
-      if (out.At(x, y) != Pattern(100 + x, 767 - (100 + y))) ++wrong;
+      const unsigned long screen = Deep(Pattern(100 + x, 767 - (100 + y)));
+      if (seen.at(static_cast<std::size_t>((47 - y) * 64 + x)) != screen) ++wrong;
     }
   }
   EXPECT_EQ(wrong, 0);
@@ -53,7 +70,7 @@ TEST_P(X11DeepColor, PresentedPixelsAreWidenedToTheVisual) {
   for (LONG y = 0; y < 16; ++y) {
     for (LONG x = 0; x < 32; ++x) {
       if (seen.at(static_cast<std::size_t>((15 - y) * 32 + x)) != TenBits(s.At(x, y))) ++wrong;
-      if (back.At(x, y) != s.At(x, y)) ++wrong;
+      if (back.At(x, y) != (PixelFormat::kNative | TenBits(s.At(x, y)))) ++wrong;  // read back as the visual has it
     }
   }
   EXPECT_EQ(wrong, 0);

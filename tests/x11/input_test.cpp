@@ -156,7 +156,8 @@ TEST(X11Input, KeysHaveTheRuntimesNames) {
       {XK_space, false, "Space"},  {XK_Up, false, "Up"},         {XK_Down, false, "Down"},
       {XK_Left, false, "Left"},    {XK_Right, false, "Right"},   {XK_BackSpace, false, "Backspace"},
       {XK_a, false, "a"},          {XK_a, true, "A"},            {XK_7, false, "7"},
-      {XK_F1, false, ""},
+      {XK_F1, false, "F1"},        {XK_F12, false, "F12"},       {XK_Escape, true, "Shift+Escape"},
+      {XK_Delete, false, ""},
   };
   // A frame hears keys with the pointer over it (a bare server's focus
   // follows the pointer); a shown menu holds the keyboard wherever the

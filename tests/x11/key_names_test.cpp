@@ -20,10 +20,32 @@ TEST(X11KeyNames, NamesTheKeysMenusAndMessageBoxesUse) {
       {XK_Up, "", "Up"},           {XK_KP_Down, "", "Down"},     {XK_Left, "", "Left"},
       {XK_Right, "", "Right"},     {XK_BackSpace, "\b", "Backspace"},
       {XK_a, "a", "a"},            {XK_A, "A", "A"},             {XK_question, "?", "?"},
-      {XK_F1, "", ""},             {XK_Shift_L, "", ""},         {XK_eacute, "\xc3\xa9", ""},
+      {XK_F1, "", "F1"},           {XK_F12, "", "F12"},          {XK_Shift_L, "", ""},         {XK_eacute, "\xc3\xa9", ""},
       {XK_Delete, "\x7f", ""},
   };
   for (const Case &c : cases) EXPECT_EQ(KeyName(c.sym, c.text), c.name) << c.sym;
+}
+
+TEST(X11KeyNames, ModifiersMakeChords) {
+  struct Case {
+    KeySym sym;
+    const char *text;
+    unsigned int state;
+    const char *name;
+  };
+  const Case cases[] = {
+      {XK_space, " ", Mod1Mask, "Alt+Space"},
+      {XK_Escape, "\x1b", ShiftMask, "Shift+Escape"},
+      {XK_F4, "", Mod1Mask, "Alt+F4"},
+      {XK_ISO_Left_Tab, "", ShiftMask, "Shift+Tab"},
+      {XK_A, "A", ShiftMask, "A"},  // the character carries the Shift
+      {XK_x, "x", Mod1Mask, "Alt+x"},
+      {XK_c, "\x03", ControlMask, "Ctrl+c"},
+      {XK_F5, "", ControlMask | Mod1Mask | ShiftMask, "Ctrl+Alt+Shift+F5"},
+      {XK_Shift_L, "", ShiftMask, ""},
+      {XK_Return, "\r", Mod2Mask, "Enter"},  // Num Lock is no modifier of ours
+  };
+  for (const Case &c : cases) EXPECT_EQ(KeyName(c.sym, c.text, c.state), c.name) << c.sym;
 }
 
 }  // namespace

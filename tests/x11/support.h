@@ -121,6 +121,16 @@ class Probe {
     XTestFakeButtonEvent(Get(), button, press ? True : False, CurrentTime);
     XSync(Get(), False);
   }
+  // `key` with `modifier` (XK_Alt_L, XK_Shift_L) held.
+  void Chord(KeySym modifier, KeySym key) {
+    const KeyCode held = XKeysymToKeycode(Get(), modifier);
+    const KeyCode code = XKeysymToKeycode(Get(), key);
+    XTestFakeKeyEvent(Get(), held, True, CurrentTime);
+    XTestFakeKeyEvent(Get(), code, True, CurrentTime);
+    XTestFakeKeyEvent(Get(), code, False, CurrentTime);
+    XTestFakeKeyEvent(Get(), held, False, CurrentTime);
+    XSync(Get(), False);
+  }
   void Key(KeySym sym, bool shift = false) {
     const KeyCode code = XKeysymToKeycode(Get(), sym);
     const KeyCode shiftCode = XKeysymToKeycode(Get(), XK_Shift_L);
@@ -207,7 +217,9 @@ inline std::string Describe(const pm::InputEvent &e) {
     case pm::InputKind::Key: what = "key " + e.key; break;
     case pm::InputKind::CloseRequest: what = "close"; break;
     case pm::InputKind::Moved: return "moved to " + std::to_string(e.at.x) + "," + std::to_string(e.at.y);
+    case pm::InputKind::Focused: return "focused";
     case pm::InputKind::EndOfInput: what = "end"; break;
+    case pm::InputKind::Choose: what = "choose " + e.key; break;
   }
   return what + " at " + std::to_string(e.pt.x) + "," + std::to_string(e.pt.y);
 }

@@ -225,7 +225,7 @@ TEST(X11Windows, TheWindowManagerLearnsKindTitleAndTaskbarEntry) {
   const std::vector<Case> cases = {
       {{TopLevelKind::Frame, "Zoom \xc3\xa9", 0, true}, "_NET_WM_WINDOW_TYPE_NORMAL", false, false},
       {{TopLevelKind::Frame, "Hidden", 0, false}, "_NET_WM_WINDOW_TYPE_NORMAL", true, false},
-      {{TopLevelKind::Icon, "Icon", 0, false}, "_NET_WM_WINDOW_TYPE_NORMAL", true, false},
+      {{TopLevelKind::Icon, "Icon", 0, false}, "_NET_WM_WINDOW_TYPE_UTILITY", true, true},
       {{TopLevelKind::Menu, "", 0, false}, "_NET_WM_WINDOW_TYPE_POPUP_MENU", true, true},
       {{TopLevelKind::MessageBox, "About", 1, false}, "_NET_WM_WINDOW_TYPE_DIALOG", true, false},
   };
@@ -240,6 +240,13 @@ TEST(X11Windows, TheWindowManagerLearnsKindTitleAndTaskbarEntry) {
     EXPECT_TRUE(p.Has("_NET_WM_WINDOW_TYPE", c.type));
     EXPECT_EQ(p.Has("_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"), c.skipTaskbar);
     EXPECT_TRUE(p.Has("WM_PROTOCOLS", "WM_DELETE_WINDOW"));
+    EXPECT_TRUE(p.Has("WM_PROTOCOLS", "_NET_WM_PING"));
+    EXPECT_EQ(p.Get("_NET_WM_PID"), std::vector<unsigned long>{static_cast<unsigned long>(getpid())});
+    std::array<char, 256> host{};
+    gethostname(host.data(), host.size() - 1);
+    EXPECT_EQ(p.Text("WM_CLIENT_MACHINE"), std::string(host.data()));
+    EXPECT_EQ(p.Text("WM_ICON_NAME"), c.info.title);
+    EXPECT_EQ(p.Text("_NET_WM_ICON_NAME"), c.info.title);
     const auto motif = p.Get("_MOTIF_WM_HINTS");
     ASSERT_EQ(motif.size(), 5u);
     EXPECT_EQ(motif[0] & 2, 2u);  // decorations given...
@@ -282,6 +289,62 @@ TEST(X11Windows, TheIconIsOfferedToTheDesktopTopRowFirst) {
   driver->SetTopLevelIcon(1, Surface());
   Settle(*driver);
   EXPECT_EQ(p.Get("_NET_WM_ICON"), std::vector<unsigned long>{});
+}
+
+// Xft.dpi in the server's resource database, as a desktop sets it for a
+// HiDPI screen, makes the shell's own windows twice the size.
+TEST(X11Windows, TheScaleFollowsXftDpi) {
+  Probe probe;
+  Display *d = probe.Get();
+  const auto setResources = [&](const std::string &text) {
+    XChangeProperty(d, probe.Root(), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(text.data()), static_cast<int>(text.size()));
+    XSync(d, False);
+  };
+  const std::pair<std::string, int> cases[] = {{"Xft.dpi:\t96\n", 1}, {"Xft.dpi:\t192\n", 2}};
+  for (const auto &[text, scale] : cases) {
+    setResources(text);
+    EXPECT_EQ(MakeDriver()->UiScale(), scale) << text;
+  }
+  XDeleteProperty(d, probe.Root(), XA_RESOURCE_MANAGER);
+  XSync(d, False);
+  EXPECT_EQ(MakeDriver()->UiScale(), 1) << "no resources";
+}
+
+// A window manager's ping comes back to the root from the event loop, as
+// the protocol asks, so the manager never takes Zoomlet for hung.
+TEST(X11Windows, APingIsAnswered) {
+  Probe probe;
+  auto driver = MakeDriver();
+  driver->CreateTopLevel(1, {TopLevelKind::Frame, "Zoomlet", 0, true});
+  driver->ConfigureTopLevel(1, {100, 100, 200, 200}, true);
+  Settle(*driver);
+  Display *d = probe.Get();
+  XSelectInput(d, probe.Root(), SubstructureNotifyMask);
+  const Atom protocols = XInternAtom(d, "WM_PROTOCOLS", False);
+  const Atom ping = XInternAtom(d, "_NET_WM_PING", False);
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = driver->NativeWindow(1);
+  e.xclient.message_type = protocols;
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(ping);
+  e.xclient.data.l[1] = 4242;  // the timestamp, echoed
+  e.xclient.data.l[2] = static_cast<long>(driver->NativeWindow(1));
+  XSendEvent(d, driver->NativeWindow(1), False, NoEventMask, &e);
+  XSync(d, False);
+  bool answered = false;
+  ASSERT_TRUE(x11_test::WaitUntil(*driver, [&] {
+    while (XPending(d) > 0) {
+      XEvent got{};
+      XNextEvent(d, &got);
+      if (got.type == ClientMessage && got.xclient.window == probe.Root() &&
+          static_cast<Atom>(got.xclient.data.l[0]) == ping && got.xclient.data.l[1] == 4242 &&
+          static_cast<Window>(got.xclient.data.l[2]) == driver->NativeWindow(1))
+        answered = true;
+    }
+    return answered;
+  })) << "no answer at the root";
 }
 
 }  // namespace

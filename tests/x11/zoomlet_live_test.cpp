@@ -95,6 +95,51 @@ TEST_F(ZoomletLive, WhatIsNotUnderTheViewMakesNoRepaint) {
   }
 }
 
+// The watch covers the largest block the view could show at the pointer,
+// its client's size at the smallest factor, 3: from the pointer's own
+// pixel rightwards and down. A one-pixel change at either far corner of
+// that block repaints; one just beyond any of its edges does not.
+TEST_F(ZoomletLive, TheWatchIsTheLargestBlockTheViewCanShow) {
+  const int cx = client.width / 3 + 1, cy = client.height / 3 + 1;  // 38 x 38 for the default view
+  const int yPm = kScreenH - 1 - kPointerY;
+  const std::string area = "{" + std::to_string(kPointerX) + "," + std::to_string(yPm - cy + 1) + "," +
+                           std::to_string(kPointerX + cx) + "," + std::to_string(yPm + 1) + "}";
+  const auto watches = session.Calls("PmWatchScreenArea", "zoomlet");
+  ASSERT_FALSE(watches.empty());
+  ASSERT_EQ(watches.back().args.size(), 3u);
+  EXPECT_EQ(watches.back().args[2], area) << "platform coordinates, exclusive upper-right";
+  EXPECT_EQ(watches.back().result, "0x1");
+
+  struct Case {
+    const char *what;
+    int x, y;  // X's terms
+    bool repaints;
+  };
+  const Case cases[] = {
+      {"the pointer's pixel", kPointerX, kPointerY, true},
+      {"the far corner", kPointerX + cx - 1, kPointerY + cy - 1, true},
+      {"left of the block", kPointerX - 1, kPointerY, false},
+      {"above it", kPointerX, kPointerY - 1, false},
+      {"right of it", kPointerX + cx, kPointerY, false},
+      {"below it", kPointerX, kPointerY + cy, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = SettledPaints(session, "zoomlet");
+    {
+      ColourWindow pixel(c.x, c.y, 1, 1);
+      pixel.Paint(0xFF00FFu);
+      const std::size_t after = SettledPaints(session, "zoomlet");
+      if (c.repaints) {
+        EXPECT_GT(after, before);
+      } else {
+        EXPECT_EQ(after, before);
+      }
+    }
+    SettledPaints(session, "zoomlet");  // the window going may repaint too
+  }
+}
+
 // A minimized view shows nothing of the screen: the first move stops the
 // watch, and changes under the pointer make no paint; a restore brings it back.
 TEST_F(ZoomletLive, AMinimizedViewWatchesNothing) {
@@ -108,9 +153,9 @@ TEST_F(ZoomletLive, AMinimizedViewWatchesNothing) {
   probe.MoveTo(kPointerX, kPointerY);
   const auto lastWatch = [&] {
     const auto calls = session.Calls("PmWatchScreenArea", "zoomlet");
-    return calls.empty() ? std::string() : calls.back();
+    return calls.empty() || calls.back().args.size() != 3 ? std::string() : calls.back().args[2];
   };
-  ASSERT_TRUE(PollUntil([&] { return lastWatch().find("NULL") != std::string::npos; })) << lastWatch();
+  ASSERT_TRUE(PollUntil([&] { return lastWatch() == "NULL"; })) << lastWatch();
   ColourWindow window(kPointerX, kPointerY, 8, 8);
   const std::size_t before = SettledPaints(session, "zoomlet");
   for (int i = 0; i < 10; ++i) {

@@ -155,13 +155,8 @@ std::optional<Record> ZoomletSession::StoredWithin(const Record &expected, int m
   return last;
 }
 
-std::vector<std::string> ZoomletSession::Calls(const std::string &api, const std::string &name) const {
-  std::vector<std::string> calls;
-  std::istringstream in(ReadFile(m_folder / (name + ".trace")));
-  for (std::string line; std::getline(in, line);) {
-    if (line.compare(0, api.size() + 1, api + "(") == 0) calls.push_back(line);
-  }
-  return calls;
+std::vector<test_support::TraceRecord> ZoomletSession::Calls(const std::string &api, const std::string &name) const {
+  return test_support::Named(test_support::ParseTrace(ReadFile(m_folder / (name + ".trace"))), api);
 }
 
 std::string ZoomletSession::Errors(const std::string &name) const { return ReadFile(m_folder / (name + ".stderr")); }
@@ -189,6 +184,44 @@ std::optional<Place> FindWindow(const Probe &probe, const std::string &title, in
   XSync(d, False);
   XSetErrorHandler(previous);
   return found;
+}
+
+std::vector<Place> FindWindows(const Probe &probe, const std::string &title) {
+  Display *d = probe.Get();
+  XSync(d, False);
+  const XErrorHandler previous = XSetErrorHandler(IgnoreError);
+  std::vector<Place> found;
+  Walk(d, probe.Root(), [&](Window w) {
+    XWindowAttributes attrs{};
+    if (Title(d, w) != title || !XGetWindowAttributes(d, w, &attrs) || attrs.map_state != IsViewable) return;
+    int x = 0;
+    int y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, w, probe.Root(), 0, 0, &x, &y, &child);
+    found.push_back(Place{x, y, attrs.width, attrs.height, w, attrs.override_redirect != 0});
+  });
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  return found;
+}
+
+std::optional<std::size_t> ManagedWindows(const Probe &probe, const std::string &title) {
+  Display *d = probe.Get();
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char *data = nullptr;
+  if (XGetWindowProperty(d, probe.Root(), XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 4096, False, XA_WINDOW, &type,
+                         &format, &count, &after, &data) != Success || type != XA_WINDOW) {
+    if (data) XFree(data);
+    return std::nullopt;
+  }
+  std::size_t n = 0;
+  const auto *windows = reinterpret_cast<const unsigned long *>(data);
+  for (unsigned long i = 0; i < count; ++i) n += Title(d, windows[i]) == title;
+  XFree(data);
+  return n;
 }
 
 std::optional<Place> WaitForWindow(const Probe &probe, const std::string &title, int ms, int width) {

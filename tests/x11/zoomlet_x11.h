@@ -5,6 +5,7 @@
 #pragma once
 
 #include "support.h"
+#include "trace_records.h"
 
 #include <sys/types.h>
 
@@ -31,6 +32,7 @@ struct Place {
   int width = 0;
   int height = 0;
   Window window = 0;  // the X window itself
+  bool overrideRedirect = false;
 };
 
 class ZoomletSession {
@@ -55,7 +57,8 @@ class ZoomletSession {
   // Polls the profile until it holds `expected`; the last record read.
   std::optional<Record> StoredWithin(const Record &expected, int ms = 3000) const;
 
-  std::vector<std::string> Calls(const std::string &api, const std::string &name) const;
+  // The records of its trace named `api`, in order.
+  std::vector<test_support::TraceRecord> Calls(const std::string &api, const std::string &name) const;
   std::string Errors(const std::string &name) const;
 
  private:
@@ -67,6 +70,11 @@ class ZoomletSession {
 // screen, found by walking the whole tree, so a window manager's frames do
 // not hide it.
 std::optional<Place> FindWindow(const Probe &probe, const std::string &title, int width = 0);
+// Every viewable window titled `title`.
+std::vector<Place> FindWindows(const Probe &probe, const std::string &title);
+// The windows a window manager manages (_NET_CLIENT_LIST) titled `title`;
+// nullopt without a window manager.
+std::optional<std::size_t> ManagedWindows(const Probe &probe, const std::string &title);
 // Waits up to `ms` for it; the window manager and zoomlet answer in their own time.
 std::optional<Place> WaitForWindow(const Probe &probe, const std::string &title, int ms = 5000, int width = 0);
 

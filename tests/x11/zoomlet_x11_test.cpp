@@ -200,6 +200,161 @@ TEST_F(ZoomletX11, DoubleClickGivesTheIconWhoseMenuSetsAFactorAndRestores) {
   probe.MoveTo(600, 300);
   EXPECT_TRUE(PollUntil(
       [&] { return ViewMismatches(probe, ClientOf(*frame), 600, 300, true, 5, (*stored)[5], (*stored)[6]) == 0; }));
+
+  // Every pixel of the frame is right without an exposure to mend it: a
+  // window over the whole screen, gone again, makes the frame repaint from
+  // its picture, which the screen showed already.
+  SettledPaints(session, "zoomlet", 200);
+  const auto shownFirst = probe.Read(frame->x, frame->y, frame->width, frame->height);
+  XDestroyWindow(probe.Get(), probe.MakeWindow(0, 0, kScreenW, kScreenH, 0));
+  XSync(probe.Get(), False);
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  const auto after = probe.Read(frame->x, frame->y, frame->width, frame->height);
+  int cBorder = 0;
+  for (int y = 0; y < frame->height; ++y)
+    for (int x = 0; x < frame->width; ++x) {
+      const bool border = x < 4 || y < 4 || x >= frame->width - 4 || y >= frame->height - 4;
+      const std::size_t i = static_cast<std::size_t>(y * frame->width + x);
+      if (border && shownFirst[i] != after[i] && cBorder++ < 3)
+        ADD_FAILURE() << "at " << x << "," << y << " of the frame";
+    }
+  EXPECT_EQ(cBorder, 0) << "border pixels the exposure changed";
+}
+
+// Started as an icon, zoomlet has the keyboard at once (not the icon's
+// title, which is no window of its own to a window manager): Shift+Escape opens
+// the icon's menu (openbox keeps Alt+Space for its own), arrows choose 5x,
+// Alt+F4 ends it, with a normal end's status.
+TEST_F(ZoomletX11, AnIconStartedMinimizedIsReachedByTheKeyboardAlone) {
+  session.Store({1, 1, 40, 50, 7, 16, 16});
+  session.Start("zoomlet");
+  ASSERT_TRUE(WaitForWindow(probe, "Zoomlet")) << session.Errors("zoomlet");
+  // The icon and its title beneath it; the title is part of the icon, no
+  // window of its own to a window manager.
+  std::vector<Place> shown;
+  ASSERT_TRUE(PollUntil([&] { return (shown = FindWindows(probe, "Zoomlet")).size() == 2; }));
+  EXPECT_NE(shown[0].overrideRedirect, shown[1].overrideRedirect) << "one of the two is the title";
+  if (const auto managed = ManagedWindows(probe, "Zoomlet")) {
+    EXPECT_EQ(*managed, 1u);
+  }
+  probe.MoveTo(900, 100);  // not over it: the keys go where the focus is
+  bool menu = false;
+  for (int i = 0; i < 5 && !menu; ++i) {
+    probe.Chord(XK_Shift_L, XK_Escape);
+    menu = PollUntil([&] { return KeyboardHeld(probe); }, 1000);
+  }
+  ASSERT_TRUE(menu) << "Shift+Escape opened the menu";
+  const KeySym keys[] = {XK_Down, XK_Down, XK_Down, XK_Right, XK_Down, XK_Down, XK_Return};
+  for (const KeySym key : keys) probe.Key(key);
+  const Record at5 = {1, 1, 40, 50, 5, 23, 23};
+  EXPECT_EQ(session.StoredWithin(at5), at5);
+  ASSERT_TRUE(PollUntil([&] { return !KeyboardHeld(probe); })) << "the menu closed";
+  probe.Chord(XK_Alt_L, XK_F4);
+  EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+}
+
+// The window manager's iconify (what `xdotool windowminimize` asks for)
+// hides the view on the desktop's side only: the window is still restored
+// to Zoomlet and its record, and the manager's activation (a taskbar's
+// click) brings the view back, live.
+TEST_F(ZoomletX11, TheWindowManagersIconifyIsUndoneByItsActivation) {
+  const Place frame = StartShown();
+  ASSERT_TRUE(ManagedWindows(probe, "Zoomlet")) << "runs under a window manager";
+  Display *d = probe.Get();
+  const auto send = [&](const char *type, long l0, long l1) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = frame.window;
+    e.xclient.message_type = XInternAtom(d, type, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = l0;
+    e.xclient.data.l[1] = l1;
+    XSendEvent(d, probe.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(d, False);
+  };
+  send("WM_CHANGE_STATE", IconicState, 0);
+  ASSERT_TRUE(PollUntil([&] { return !FindWindow(probe, "Zoomlet"); })) << "the view is iconified";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(session.Stored()) << "still restored: nothing to record";
+
+  send("_NET_ACTIVE_WINDOW", 2, CurrentTime);  // 2: from a pager or taskbar
+  std::optional<Place> back;
+  ASSERT_TRUE(PollUntil([&] { return (back = FindWindow(probe, "Zoomlet")).has_value(); })) << "the view is back";
+  EXPECT_EQ(back->x, frame.x);
+  EXPECT_EQ(back->y, frame.y);
+  EXPECT_EQ(back->width, 119);
+  probe.MoveTo(600, 300);
+  EXPECT_TRUE(PollUntil([&] { return ViewMismatches(probe, ClientOf(*back), 600, 300, true) == 0; }));
+  EXPECT_FALSE(session.Stored());
+}
+
+// On a 30-bit screen each channel has ten bits, two more than the
+// runtime's own; the view shows the screen's pixels as they are, to the last bit.
+TEST_F(ZoomletX11, OnADeepScreenTheViewShowsTheScreensOwnPixels) {
+  ASSERT_EQ(XDefaultDepth(probe.Get(), 0), 30) << "this test wants the 30-bit server";
+  // Ten bits a channel, the low two of them unlike anything eight bits widen to.
+  const auto deep = [](pm::Pixel c) -> unsigned long {
+    auto ten = [](unsigned long v) { return v << 2 | (((v >> 3) ^ v) & 3); };
+    return ten(c >> 16 & 0xFF) << 20 | ten(c >> 8 & 0xFF) << 10 | ten(c & 0xFF);
+  };
+  probe.ShowPattern(deep);
+  session.Store({0, 0, 7, 7, 7, 16, 16});  // no grid: its white is the runtime's own
+  const Place frame = StartShown();
+  ASSERT_EQ(frame.width, 120);
+  probe.MoveTo(300, 200);
+  int bad = -1;
+  EXPECT_TRUE(PollUntil([&] {
+    return (bad = ViewMismatches(probe, ClientOf(frame), 300, 200, false, 7, 16, 16,
+                                 [&](int x, int y) { return static_cast<pm::Pixel>(deep(Pattern(x, y))); })) == 0;
+  })) << bad << " of " << 112 * 112 << " pixels differ";
+}
+
+// Two RandR monitors side by side (as `xrandr --right-of` lays them out):
+// a short primary one on the left, a full-height one on its right, so no
+// monitor shows the root's lower-left corner. Gone again at the end.
+class SplitMonitors {
+ public:
+  SplitMonitors() {
+    Run("xrandr --setmonitor '*left' 400/100x300/75+0+0 screen && xrandr --setmonitor right 624/150x768/200+400+0 none");
+  }
+  ~SplitMonitors() { Run("xrandr --delmonitor left; xrandr --delmonitor right"); }
+  SplitMonitors(const SplitMonitors &) = delete;
+  SplitMonitors &operator=(const SplitMonitors &) = delete;
+  bool Ok() const { return m_ok; }
+
+ private:
+  void Run(const std::string &command) { m_ok = std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+  bool m_ok = false;
+};
+
+TEST_F(ZoomletX11, WithTheScreensCornerOnNoMonitorTheWindowAndIconAreOnThePrimary) {
+  const SplitMonitors monitors;
+  ASSERT_TRUE(monitors.Ok()) << "xrandr --setmonitor";
+  const Place frame = StartShown();
+  EXPECT_EQ(frame.x, 7);
+  EXPECT_EQ(frame.y, 300 - 7 - 119) << "7 pixels from the primary monitor's lower-left corner";
+  EXPECT_FALSE(session.Stored()) << "the record is the user's to change";
+
+  const std::size_t before = SettledPaints(session, "zoomlet", 100);
+  probe.MoveTo(frame.x + 60, frame.y + 60);
+  ASSERT_TRUE(PollUntil([&] { return session.Calls("WinBeginPaint", "zoomlet").size() > before; }));
+  for (int i = 0; i < 2; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    probe.Button(1, true);
+    probe.Button(1, false);
+  }
+  // The press tracked the frame where it stands, and that is recorded.
+  const Record minimized = {1, 1, 7, 768 - 300 + 7, 7, 16, 16};
+  EXPECT_EQ(session.StoredWithin(minimized), minimized);
+  std::optional<Place> icon;
+  ASSERT_TRUE(PollUntil([&] {
+    icon = FindWindow(probe, "Zoomlet");
+    return icon && icon->width < 119;
+  })) << "an icon";
+  EXPECT_GE(icon->x, 0);
+  EXPECT_LE(icon->x + icon->width, 400);
+  EXPECT_LE(icon->y + icon->height, 300) << "along the bottom of the primary monitor";
+  EXPECT_GT(icon->y + icon->height, 300 - 2 * icon->height);
 }
 
 // The second names the same server another way: its screen, and the local socket.

@@ -15,28 +15,25 @@
 namespace {
 
 using pm::menu::MenuLayout;
-using scenario::FirstArg;
-using scenario::Hex;
 using scenario::Record;
-using scenario::Result;
 using scenario::Session;
+using test_support::Field;
+using test_support::Hex;
+using test_support::TraceRecord;
+using test_support::TraceRow;
+using Rows = std::vector<TraceRow>;
 
-// The first icon, (20, 16) to (52, 48): a click opens its system menu with
-// Restore selected. The pull-down then holds Restore, Move, Minimize, -,
-// Close, -, Magnification, Crosshatch, -, About; Minimize is disabled.
+// The first icon, (20, 16) to (52, 48): a click opens its system menu. The
+// pull-down then holds Restore, Move, Minimize, -, Close, -, Magnification,
+// Crosshatch, -, About; Minimize is disabled.
 const std::string kOpenMenu = "move 36 32\nclick 1\n";
-const std::string kToMagnification = "key Down\nkey Down\nkey Down\n";
 const std::vector<bool> kPullDownSeparators = {false, false, false, true, false, true, false, false, true, false};
 constexpr std::size_t kCrosshatchRow = 7;
 
-std::string ToFactor(int factor) {
-  std::string keys = kOpenMenu + kToMagnification + "key Right\n";  // selects 3x
-  for (int f = 3; f < factor; ++f) keys += "key Down\n";
-  return keys + "key Enter\n";
-}
-const std::string kCrosshatch = kOpenMenu + "key Down\nkey Down\nkey Down\nkey Down\nkey Enter\n";
+std::string ToFactor(int factor) { return kOpenMenu + "choose Magnification " + std::to_string(factor) + "x\n"; }
+const std::string kCrosshatch = kOpenMenu + "choose Crosshatch\n";
 const std::string kAbout = kOpenMenu + "key a\nshot about.png\nkey Enter\n";
-const std::string kRestore = kOpenMenu + "key Enter\n";
+const std::string kRestore = kOpenMenu + "choose Restore\n";
 
 // The handles that start-up names in the trace.
 struct Handles {
@@ -45,39 +42,32 @@ struct Handles {
 
 Handles HandlesOf(const Session &session) {
   Handles h;
-  const auto creates = session.Calls("WinCreateStdWindow");
-  if (!creates.empty()) h.frame = Result(creates[0]);
-  for (const std::string &call : session.Calls("WinWindowFromID"))
-  {
-    if (call.find(", 0x8002)") != std::string::npos && h.sysMenu.empty()) h.sysMenu = Result(call);
-    if (call.find(", 0x8003)") != std::string::npos && h.titleBar.empty()) h.titleBar = Result(call);
-  }
-  for (const std::string &call : session.Calls("WinSendMsg")) {
+  const auto first = [](std::string &slot, const std::string &value) {
+    if (slot.empty()) slot = value;
+  };
+  for (const TraceRecord &r : session.Trace()) {
+    if (r.name == "WinCreateStdWindow") first(h.frame, r.result);
+    if (r.name == "WinWindowFromID" && r.args[1] == Hex(FID_SYSMENU)) first(h.sysMenu, r.result);
+    if (r.name == "WinWindowFromID" && r.args[1] == Hex(FID_TITLEBAR)) first(h.titleBar, r.result);
     // The queried item, the system menu's one, names the pull-down.
-    const std::size_t sub = call.find(" sub=0x", call.find("{pos="));
-    if (call.find(", 0x182, ") != std::string::npos && call.find("{pos=") != std::string::npos && h.pullDown.empty())
-      h.pullDown = call.substr(sub + 5, call.find(' ', sub + 5) - sub - 5);
+    if (r.name == "MM_QUERYITEM" && r.args[2].starts_with("{pos=")) first(h.pullDown, Field(r.args[2], "sub"));
+    if (r.name == "WinCreateWindow") first(h.magnification, r.result);
+    if (r.name == "WinBeginPaint") first(h.client, r.args[0]);
   }
-  const auto windows = session.Calls("WinCreateWindow");
-  if (!windows.empty()) h.magnification = Result(windows[0]);
-  const auto paints = session.Calls("WinBeginPaint");
-  if (!paints.empty()) h.client = FirstArg(paints[0]);
   return h;
 }
 
-std::vector<std::string> Sends(const Session &session, const std::string &msg) {
-  std::vector<std::string> out;
-  for (const std::string &call : session.Calls("WinSendMsg"))
-    if (call.find(", " + msg + ", ") != std::string::npos) out.push_back(call);
-  return out;
+// A menu item record as the trace writes it, inserted at the end.
+std::string Item(USHORT style, USHORT attr, USHORT id, const std::string &sub = "0x0") {
+  return "{pos=-1 style=" + Hex(style) + " attr=" + Hex(attr) + " id=" + Hex(id) + " sub=" + sub + " item=0x0}";
 }
+// The (id, fIncludeSubmenus) of a menu message.
+std::string ItemRef(USHORT id, bool fSub) { return "{id=" + Hex(id) + " sub=" + Hex(fSub ? 1 : 0) + "}"; }
+// A message's result as the trace writes it: zero as a null pointer.
+std::string Answer(unsigned long long value) { return value == 0 ? "0" : Hex(value); }
 
-std::string Label(int factor) {
-  std::string label = "  x";
-  label[1] = static_cast<char>('0' + factor % 10);
-  if (factor > 9) label[0] = static_cast<char>('0' + factor / 10);
-  return label;
-}
+const char *const kFactorLabels[] = {" 3x", " 4x", " 5x", " 6x", " 7x", " 8x", " 9x", "10x", "11x",
+                                     "12x", "13x", "14x", "15x", "16x", "17x", "18x", "19x", "20x"};
 
 // The items of a menu that opened between two screenshots, from the top
 // down: the menu is where the screen changed.
@@ -120,8 +110,10 @@ bool HasCheckMark(const pm::Surface &shot, const RECTL &row) {
 // Opens the icon's menu and its Magnification submenu, with screenshots to
 // find each by; leaves both closed.
 std::string LookAtTheMenu() {
-  return "shot closed.png\n" + kOpenMenu + kToMagnification + "shot pulldown.png\nkey Right\nshot submenu.png\n" +
-         "key Escape\nkey Escape\n";
+  // Escape closes the submenu and leaves its item selected, so only the
+  // submenu differs between the last two shots.
+  return "shot closed.png\n" + kOpenMenu + "choose Magnification\nkey Escape\nshot pulldown.png\n" +
+         "choose Magnification\nshot submenu.png\nkey Escape\nkey Escape\n";
 }
 
 void ExpectMenuMarks(const Session &session, bool fCrosshatch, int factor) {
@@ -159,56 +151,45 @@ TEST(ZoomletMenu, StartUpExtendsTheSystemMenu) {
     if (c.stored) session.Store(scenario::Bytes(*c.stored));
     const bool fMinimized = c.stored && (*c.stored)[0] == 1;
     const auto done = session.Run(std::string(fMinimized ? "" : "move 50 50\ndblclick 1\n") + LookAtTheMenu());
-    EXPECT_EQ(done.status, 1) << done.errors;
+    EXPECT_EQ(done.status, 0) << done.errors;
     const Handles h = HandlesOf(session);
     ASSERT_FALSE(h.pullDown.empty());
+    const auto trace = session.Trace();
 
-    const auto deletes = Sends(session, "0x181");
+    const auto deletes = test_support::Named(trace, "MM_DELETEITEM");
     ASSERT_EQ(deletes.size(), 2u);
-    EXPECT_EQ(deletes[0].rfind("WinSendMsg(" + h.pullDown + ", 0x181, {id=0x8003 sub=0x0}, 0) = ", 0), 0u)
-        << "Maximize goes";
-    EXPECT_EQ(deletes[1].rfind("WinSendMsg(" + h.pullDown + ", 0x181, {id=0x8000 sub=0x0}, 0) = ", 0), 0u)
-        << "Size goes";
-    const auto creates = session.Calls("WinCreateWindow");
-    ASSERT_EQ(creates.size(), 1u);
-    EXPECT_EQ(creates[0], "WinCreateWindow(0x2, #4, \"\", 0x80000000, 0, 0, 0, 0, " + h.pullDown +
-                              ", 0x3, 0x0, 0, 0) = " + h.magnification)
-        << "the Magnification submenu, owned by the pull-down";
+    EXPECT_TRACE(trace,
+                 (Rows{{"MM_DELETEITEM", {h.pullDown, ItemRef(SC_MAXIMIZE, false), "0"}},
+                       {"MM_DELETEITEM", {h.pullDown, ItemRef(SC_SIZE, false), "0"}}}),
+                 "Maximize and Size go");
+    EXPECT_TRACE(trace,
+                 (Rows{{"WinCreateWindow",
+                        {Hex(HWND_OBJECT), "#4", "\"\"", Hex(WS_VISIBLE), "0", "0", "0", "0", h.pullDown, Hex(HWND_TOP),
+                         "0x0", "0", "0"},
+                        h.magnification}}),
+                 "the Magnification submenu, owned by the pull-down");
 
     // One record serves every insertion: what a row does not set carries
-    // over from the row before, and every item goes at the end.
-    const unsigned long long cLeft = std::stoull(Result(deletes[1]), nullptr, 16);
-    const std::string check = c.fCrosshatch ? "0x2000" : "0x0";
-    struct Insertion {
-      std::string target, record, text;  // text empty: a separator, whose text is not read
-      unsigned long long at;
+    // over from the row before, and every item goes at the end. A
+    // separator's text is not read.
+    const unsigned long long cLeft = std::stoull(deletes[1].result, nullptr, 16);
+    const USHORT check = c.fCrosshatch ? MIA_CHECKED : 0;
+    constexpr USHORT kText = MIS_TEXT | MIS_SYSCOMMAND;
+    Rows expected = {
+        {"MM_INSERTITEM", {h.pullDown, Item(MIS_SEPARATOR, 0, 256), "*"}, Answer(cLeft)},
+        {"MM_INSERTITEM",
+         {h.pullDown, Item(MIS_TEXT | MIS_SUBMENU | MIS_SYSCOMMAND, 0, 0, h.magnification), "\"Magnification\""},
+         Answer(cLeft + 1)},
+        {"MM_INSERTITEM", {h.pullDown, Item(kText, check, 1), "\"Crosshatch\""}, Answer(cLeft + 2)},
+        {"MM_INSERTITEM", {h.pullDown, Item(MIS_SEPARATOR, 0, 257), "*"}, Answer(cLeft + 3)},
+        {"MM_INSERTITEM", {h.pullDown, Item(kText, 0, 2), "\"~About Zoomlet...\""}, Answer(cLeft + 4)},
     };
-    std::vector<Insertion> expected = {
-        {h.pullDown, "{pos=-1 style=0x4 attr=0x0 id=0x100 sub=0x0 item=0x0}", "", cLeft},
-        {h.pullDown, "{pos=-1 style=0x51 attr=0x0 id=0x0 sub=" + h.magnification + " item=0x0}", "\"Magnification\"",
-         cLeft + 1},
-        {h.pullDown, "{pos=-1 style=0x41 attr=" + check + " id=0x1 sub=0x0 item=0x0}", "\"Crosshatch\"", cLeft + 2},
-        {h.pullDown, "{pos=-1 style=0x4 attr=0x0 id=0x101 sub=0x0 item=0x0}", "", cLeft + 3},
-        {h.pullDown, "{pos=-1 style=0x41 attr=0x0 id=0x2 sub=0x0 item=0x0}", "\"~About Zoomlet...\"", cLeft + 4},
-    };
-    for (int f = 3; f <= 20; ++f)
-      expected.push_back({h.magnification,
-                          "{pos=-1 style=0x41 attr=" + std::string(f == c.factor ? "0x2000" : "0x0") +
-                              " id=" + Hex(static_cast<unsigned>(f)) + " sub=0x0 item=0x0}",
-                          "\"" + Label(f) + "\"", static_cast<unsigned long long>(f - 3)});
-    const auto inserts = Sends(session, "0x180");
-    ASSERT_EQ(inserts.size(), expected.size()) << "five items in the pull-down and 18 factors";
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-      const Insertion &e = expected[i];
-      const std::string head = "WinSendMsg(" + e.target + ", 0x180, " + e.record + ", ";
-      const std::string tail = ") = " + (e.at == 0 ? std::string("0") : Hex(e.at));
-      EXPECT_EQ(inserts[i].rfind(head, 0), 0u) << "row " << i + 1 << ": " << inserts[i];
-      if (!e.text.empty()) {
-        EXPECT_EQ(inserts[i], head + e.text + tail) << "row " << i + 1;
-      }
-      EXPECT_EQ(inserts[i].substr(inserts[i].size() - std::min(tail.size(), inserts[i].size())), tail)
-          << "row " << i + 1 << ": " << inserts[i];
-    }
+    for (USHORT f = 3; f <= 20; ++f)
+      expected.push_back({"MM_INSERTITEM",
+                          {h.magnification, Item(kText, f == c.factor ? MIA_CHECKED : 0, f),
+                           "\"" + std::string(kFactorLabels[f - 3]) + "\""},
+                          Answer(f - 3u)});
+    EXPECT_TRACE(trace, expected, "five items in the pull-down and 18 factors");
     ExpectMenuMarks(session, c.fCrosshatch, c.factor);
   }
 }
@@ -242,65 +223,75 @@ TEST(ZoomletMenu, IconMenuCommands) {
     Session session;
     const auto done =
         session.Run("move 50 50\ndblclick 1\n" + c.keys + kRestore + "move 500 500\nshot view.png\n");
-    EXPECT_EQ(done.status, 1) << done.errors;
+    EXPECT_EQ(done.status, 0) << done.errors;
     const Handles h = HandlesOf(session);
     EXPECT_EQ(session.Stored(), c.restored);
+    const auto trace = session.Trace();
 
-    std::vector<std::string> expectedSizes;
-    for (LONG cx : c.restoreSizes) {
-      expectedSizes.push_back("WinSetWindowUShort(" + h.frame + ", 16, " + Hex(static_cast<unsigned>(cx)) + ") = 0x1");
-      expectedSizes.push_back("WinSetWindowUShort(" + h.frame + ", 18, " + Hex(static_cast<unsigned>(cx)) + ") = 0x1");
-    }
-    EXPECT_EQ(session.Calls("WinSetWindowUShort"), expectedSizes) << "the restore size after each command";
+    Rows sizes;
+    for (LONG cx : c.restoreSizes)
+      for (int word : {QWS_CXRESTORE, QWS_CYRESTORE})
+        sizes.push_back({"WinSetWindowUShort", {h.frame, std::to_string(word), Hex(static_cast<unsigned>(cx))}, "0x1"});
+    EXPECT_TRACE(trace, sizes, "the restore size after each command");
 
-    std::vector<std::string> expectedMarks;
+    Rows marks;
     for (const Attr &a : c.marks)
-      expectedMarks.push_back("WinSendMsg(" + h.sysMenu + ", 0x192, {id=" + Hex(static_cast<unsigned>(a.id)) +
-                              " sub=0x1}, {mask=0x2000 values=" + (a.fChecked ? "0x2000" : "0x0") + "}) = 0x1");
-    EXPECT_EQ(Sends(session, "0x192"), expectedMarks);
+      marks.push_back({"MM_SETITEMATTR",
+                       {h.sysMenu, ItemRef(static_cast<USHORT>(a.id), true),
+                        "{mask=" + Hex(MIA_CHECKED) + " values=" + Hex(a.fChecked ? MIA_CHECKED : 0) + "}"},
+                       "0x1"});
+    EXPECT_TRACE(trace, marks, "the check marks");
 
     // One write for the double click, one a changing command, one for the restore.
     EXPECT_EQ(session.Calls("WinWriteProfileData").size(), 2 + c.restoreSizes.size());
 
-    const auto boxes = session.Calls("WinMessageBox");
     if (c.keys == kAbout) {
-      ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0], "WinMessageBox(0x1, " + h.client +
-                              ", \"A screen pixel magnifier.\", \"ZOOMLET\", 0x0, 0x0) = " + Hex(MBID_OK))
-          << "MB_OK, owned by the client";
+      EXPECT_TRACE(trace,
+                   (Rows{{"WinMessageBox",
+                          {Hex(HWND_DESKTOP), h.client, "\"A screen pixel magnifier.\"", "\"ZOOMLET\"", "0x0",
+                           Hex(MB_OK)},
+                          Hex(MBID_OK)}}),
+                   "MB_OK, owned by the client");
       const pm::Surface about = session.Shot("about.png");
       EXPECT_NE(about.At(512, 384), pm::WallpaperPixel(512, 384)) << "the box in the middle of the screen";
     } else {
-      EXPECT_TRUE(boxes.empty());
+      EXPECT_TRUE(session.Calls("WinMessageBox").empty());
     }
 
     // Restore: the frame comes to the top, and inside that call the controls
     // go back to the object window and the record is saved.
-    const auto trace = session.TraceLines();
+    const TraceRow restoreRow{"WinSetWindowPos", {h.frame, Hex(HWND_TOP), "0", "0", "0", "0", Hex(SWP_RESTORE | SWP_ZORDER)},
+                              "0x1"};
     std::size_t restore = trace.size();
     for (std::size_t i = 0; i < trace.size(); ++i)
-      if (trace[i] == "WinSetWindowPos(" + h.frame + ", 0x3, 0, 0, 0, 0, 0x1004) = 0x1") restore = i;
+      if (trace[i].name == restoreRow.name && trace[i].args == restoreRow.args) restore = i;
     ASSERT_LT(restore, trace.size()) << "Restore from the menu";
-    std::vector<std::string> nested;
-    for (std::size_t i = restore; i-- > 0 && nested.size() < 4;)
-      if (trace[i].rfind("WinSetParent(", 0) == 0 || trace[i].rfind("WinWriteProfileData(", 0) == 0 ||
-          trace[i].find(", 0x42, 0x3, 0)") != std::string::npos)
-        nested.insert(nested.begin(), trace[i].rfind("WinWriteProfileData(", 0) == 0
-                                          ? "WinWriteProfileData" + trace[i].substr(trace[i].rfind(", "))
-                                          : trace[i]);
-    const std::vector<std::string> detach = {
-        "WinSetParent(" + h.titleBar + ", 0x2, 0x0) = 0x1", "WinSetParent(" + h.sysMenu + ", 0x2, 0x0) = 0x1",
-        "WinSendMsg(" + h.frame + ", 0x42, 0x3, 0) = 0x1", "WinWriteProfileData, 0xE) = 0x1"};
-    EXPECT_EQ(nested, detach);
+    EXPECT_EQ(trace[restore].result, restoreRow.result);
+    std::vector<TraceRecord> nested;
+    for (std::size_t i = restore; i-- > 0 && nested.size() < 4;) {
+      const TraceRecord &r = trace[i];
+      if (r.name == "WinSetParent" || r.name == "WinWriteProfileData" ||
+          (r.name == "WM_UPDATEFRAME" && r.args[1] == Hex(FCF_TITLEBAR | FCF_SYSMENU)))
+        nested.insert(nested.begin(), r);
+    }
+    EXPECT_TRACE(nested,
+                 (Rows{{"WinSetParent", {h.titleBar, Hex(HWND_OBJECT), "0x0"}, "0x1"},
+                       {"WinSetParent", {h.sysMenu, Hex(HWND_OBJECT), "0x0"}, "0x1"},
+                       {"WM_UPDATEFRAME", {h.frame, Hex(FCF_TITLEBAR | FCF_SYSMENU), "0"}, "0x1"},
+                       {"WinWriteProfileData", {"*", "\"Zoomlet\"", "\"Position\"", "*", "0xE"}, "0x1"}}),
+                 "detached, then saved, inside the restore");
 
-    // The first paint after the restore finds the latch of the double
-    // click's press and takes the frame's place: where it was, the new size.
+    // The release of the double click's first press ends its tracking, and
+    // the paint it causes records the frame where it was, before the minimize.
     const LONG cxFrame = c.view.m * c.view.cSource - (c.view.fGrid ? 1 : 0) + 8;
     const auto positions = session.Calls("WinQueryWindowPos");
     ASSERT_EQ(positions.size(), 1u);
-    EXPECT_NE(positions[0].find("cy=" + std::to_string(cxFrame) + " cx=" + std::to_string(cxFrame) + " y=7 x=7 "),
-              std::string::npos)
-        << positions[0];
+    ASSERT_EQ(positions[0].args.size(), 2u);
+    const std::string &swp = positions[0].args[1];
+    EXPECT_EQ(Field(swp, "cx"), "119") << swp;
+    EXPECT_EQ(Field(swp, "cy"), "119") << swp;
+    EXPECT_EQ(Field(swp, "x"), "7") << swp;
+    EXPECT_EQ(Field(swp, "y"), "7") << swp;
     const pm::Surface view = session.Shot("view.png");
     scenario::ExpectView(view, {500, 500}, c.view);
     const LONG xLast = 7 + cxFrame - 1;
@@ -313,23 +304,24 @@ TEST(ZoomletMenu, StartsAsTheIconAndRestoresToTheStoredPlace) {
   Session session;
   session.Store(scenario::Bytes({1, 1, 40, 50, 7, 16, 16}));
   const auto done = session.Run("shot icon.png\n" + LookAtTheMenu() + kRestore + "move 500 500\nshot view.png\n");
-  EXPECT_EQ(done.status, 1) << done.errors;
+  EXPECT_EQ(done.status, 0) << done.errors;
   EXPECT_EQ(session.Stored(), (Record{0, 1, 40, 50, 7, 16, 16}));
   EXPECT_EQ(session.Calls("WinWriteProfileData").size(), 1u) << "only the restore writes";
 
   // Placed from the record, minimized while hidden, shown; nothing detached.
   const Handles h = HandlesOf(session);
-  std::vector<std::string> startUp = session.Calls("WinSetWindowPos");
+  std::vector<TraceRecord> startUp = session.Calls("WinSetWindowPos");
   ASSERT_GE(startUp.size(), 3u);
   startUp.resize(3);
-  const std::vector<std::string> expected = {"WinSetWindowPos(" + h.frame + ", 0x0, 40, 50, 119, 119, 0x3) = 0x1",
-                                             "WinSetWindowPos(" + h.frame + ", 0x0, 0, 0, 0, 0, 0x400) = 0x1",
-                                             "WinSetWindowPos(" + h.frame + ", 0x0, 0, 0, 0, 0, 0x8) = 0x1"};
-  EXPECT_EQ(startUp, expected);
-  const auto parents = session.Calls("WinSetParent");
-  const std::vector<std::string> detached = {"WinSetParent(" + h.titleBar + ", 0x2, 0x0) = 0x1",
-                                             "WinSetParent(" + h.sysMenu + ", 0x2, 0x0) = 0x1"};
-  EXPECT_EQ(parents, detached) << "detached once, by the restore";
+  EXPECT_TRACE(startUp,
+               (Rows{{"WinSetWindowPos", {h.frame, "0x0", "40", "50", "119", "119", Hex(SWP_SIZE | SWP_MOVE)}, "0x1"},
+                     {"WinSetWindowPos", {h.frame, "0x0", "0", "0", "0", "0", Hex(SWP_MINIMIZE)}, "0x1"},
+                     {"WinSetWindowPos", {h.frame, "0x0", "0", "0", "0", "0", Hex(SWP_SHOW)}, "0x1"}}),
+               "placed from the record, minimized while hidden, shown");
+  EXPECT_TRACE(session.Trace(),
+               (Rows{{"WinSetParent", {h.titleBar, Hex(HWND_OBJECT), "0x0"}, "0x1"},
+                     {"WinSetParent", {h.sysMenu, Hex(HWND_OBJECT), "0x0"}, "0x1"}}),
+               "detached once, by the restore");
 
   const pm::Surface icon = session.Shot("icon.png");
   int cIcon = 0;
@@ -351,3 +343,106 @@ TEST(ZoomletMenu, StartsAsTheIconAndRestoresToTheStoredPlace) {
 }
 
 }  // namespace
+
+// A keyboard user, from an icon started minimized: the system menu opens
+// with Alt+Space or Shift+Escape, its items are reached by arrows and
+// mnemonics, and Alt+F4 ends the program.
+TEST(ZoomletMenu, TheKeyboardAloneSetsTheFactorAndTheGridAndCloses) {
+  struct Case {
+    const char *what;
+    std::string keys;
+    Record stored;
+    bool fEnded;  // by the keys, before the script's end
+  };
+  const std::string kOpen = "key Alt+Space\n";
+  const std::string kTo5 = "key Down\nkey Down\nkey Down\nkey Right\nkey Down\nkey Down\nkey Enter\n";
+  const std::string kToGrid = "key Down\nkey Down\nkey Down\nkey Down\nkey Enter\n";
+  const Case cases[] = {
+      {"5x", kOpen + kTo5, {1, 1, 40, 50, 5, 23, 23}, false},
+      {"the grid, by Shift+Escape", "key Shift+Escape\n" + kToGrid, {1, 0, 40, 50, 7, 16, 16}, false},
+      {"5x, the grid off and restored", kOpen + kTo5 + kOpen + kToGrid + kOpen + "key Enter\n",
+       {0, 0, 40, 50, 5, 23, 23}, false},
+      {"Close by its mnemonic", kOpen + "key c\n", {1, 1, 40, 50, 7, 16, 16}, true},
+      {"Alt+F4", "key Alt+F4\n", {1, 1, 40, 50, 7, 16, 16}, true},
+      {"F1 to F12 are plain keys", "key F1\nkey F10\nkey F12\n", {1, 1, 40, 50, 7, 16, 16}, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Session session;
+    session.Store(scenario::Bytes({1, 1, 40, 50, 7, 16, 16}));
+    // What comes after the keys runs only while the program does.
+    const auto done = session.Run(c.keys + "move 300 300\nshot after.png\n");
+    EXPECT_EQ(done.status, 0) << done.errors;
+    EXPECT_EQ(session.Stored(), c.stored);
+    const bool fShot = std::filesystem::exists(session.Folder() / "after.png");
+    EXPECT_EQ(fShot, !c.fEnded);
+  }
+}
+
+// The bounding box of the pixels that differ between two screenshots, or
+// (with `wallpaper`) from the wallpaper, in rows below `yLimit`.
+RECTL Changed(const pm::Surface &before, const pm::Surface *after, LONG yLimit) {
+  RECTL box{before.Width(), before.Height(), 0, 0};
+  for (LONG y = 0; y < std::min(yLimit, before.Height()); ++y)
+    for (LONG x = 0; x < before.Width(); ++x)
+      if (after ? before.At(x, y) != after->At(x, y) : before.At(x, y) != pm::WallpaperPixel(x, y)) {
+        box.xLeft = std::min(box.xLeft, x);
+        box.yBottom = std::min(box.yBottom, y);
+        box.xRight = std::max(box.xRight, x + 1);
+        box.yTop = std::max(box.yTop, y + 1);
+      }
+  return box;
+}
+
+// Every pixel of `big` in `bigBox` is the pixel of `small` in `smallBox` it
+// doubles.
+void ExpectDoubled(const pm::Surface &small, RECTL smallBox, const pm::Surface &big, RECTL bigBox, const char *what) {
+  SCOPED_TRACE(what);
+  ASSERT_GT(smallBox.xRight, smallBox.xLeft) << "nothing there at scale 1";
+  ASSERT_EQ(bigBox.xRight - bigBox.xLeft, 2 * (smallBox.xRight - smallBox.xLeft));
+  ASSERT_EQ(bigBox.yTop - bigBox.yBottom, 2 * (smallBox.yTop - smallBox.yBottom));
+  int cBad = 0;
+  for (LONG y = 0; y < bigBox.yTop - bigBox.yBottom; ++y)
+    for (LONG x = 0; x < bigBox.xRight - bigBox.xLeft; ++x)
+      if (big.At(bigBox.xLeft + x, bigBox.yBottom + y) != small.At(smallBox.xLeft + x / 2, smallBox.yBottom + y / 2))
+        ++cBad;
+  EXPECT_EQ(cBad, 0);
+}
+
+// With GDK_SCALE=2 the icon's menu, the About box and the icon's title are
+// twice the size, each pixel of theirs a 2 x 2 block of the colour it has
+// at scale 1, and every one of their keys and clicks works the same; the
+// view stays in screen pixels.
+TEST(ZoomletMenu, AtTwiceTheScaleTheShellsWindowsAreDoubledExactly) {
+  struct Shots {
+    pm::Surface icon, menu, about, view;
+    LONG yIcon = 0;
+  };
+  const auto run = [](LONG scale) {
+    Session session;
+    if (scale == 2) session.SetEnv("GDK_SCALE", "2");
+    session.Store(scenario::Bytes({1, 1, 40, 50, 7, 16, 16}));
+    Shots shots;
+    shots.yIcon = 16 * scale;  // the first icon, its title beneath it
+    const std::string atIcon =
+        "move " + std::to_string((72 * scale - 32) / 2 + 8) + " " + std::to_string(shots.yIcon + 8) + "\n";
+    const auto done = session.Run("shot icon.png\n" + atIcon + "click 1\nshot menu.png\nkey a\nshot about.png\n" +
+                                  "key Enter\n" + atIcon + "click 1\nkey Enter\nmove 500 500\nshot view.png\n");
+    EXPECT_EQ(done.status, 0) << done.errors;
+    EXPECT_EQ(session.Calls("WinMessageBox").size(), 1u) << "About, chosen by its mnemonic";
+    EXPECT_EQ(session.Stored(), (Record{0, 1, 40, 50, 7, 16, 16})) << "Restore, chosen by the keyboard";
+    shots.icon = session.Shot("icon.png");
+    shots.menu = session.Shot("menu.png");
+    shots.about = session.Shot("about.png");
+    shots.view = session.Shot("view.png");
+    return shots;
+  };
+  const Shots one = run(1);
+  const Shots two = run(2);
+  ExpectDoubled(one.menu, Changed(one.icon, &one.menu, 768), two.menu, Changed(two.icon, &two.menu, 768), "menu");
+  ExpectDoubled(one.about, Changed(one.icon, &one.about, 768), two.about, Changed(two.icon, &two.about, 768),
+                "About box");
+  ExpectDoubled(one.icon, Changed(one.icon, nullptr, one.yIcon), two.icon, Changed(two.icon, nullptr, two.yIcon),
+                "icon title");
+  scenario::ExpectView(two.view, {500, 500}, {.x0 = 44, .y0 = 54});
+}

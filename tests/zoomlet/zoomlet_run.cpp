@@ -69,7 +69,7 @@ void ExpectView(const pm::Surface &shot, POINTL ptlPointer, const ViewAt &view) 
   EXPECT_EQ(cBad, 0);
 }
 
-std::string Hex(const std::vector<std::uint8_t> &bytes) {
+std::string HexBytes(const std::vector<std::uint8_t> &bytes) {
   static const char digits[] = "0123456789abcdef";
   std::string out;
   for (std::uint8_t b : bytes) {
@@ -77,23 +77,6 @@ std::string Hex(const std::vector<std::uint8_t> &bytes) {
     out += digits[b & 0xF];
   }
   return out;
-}
-
-std::string Hex(unsigned long long value) {
-  char buffer[24];
-  std::snprintf(buffer, sizeof buffer, "0x%llX", value);
-  return buffer;
-}
-
-std::string FirstArg(const std::string &call) {
-  const std::size_t open = call.find('(');
-  if (open == std::string::npos) return {};
-  return call.substr(open + 1, call.find_first_of(",)", open) - open - 1);
-}
-
-std::string Result(const std::string &call) {
-  const std::size_t at = call.rfind(") = ");
-  return at == std::string::npos ? std::string() : call.substr(at + 4);
 }
 
 std::vector<std::uint8_t> Bytes(const Record &record) {
@@ -136,6 +119,7 @@ pid_t Session::Spawn(const std::string &name, const fs::path &script) {
   setenv("PM_HEADLESS_SHOTS", m_folder.c_str(), 1);
   setenv("PM_TRACE", (m_folder / (name + ".trace")).c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (m_folder / "run").c_str(), 1);
+  for (const auto &[variable, value] : m_env) setenv(variable.c_str(), value.c_str(), 1);
   execl(ZOOMLET_PATH, "zoomlet", static_cast<char *>(nullptr));
   _exit(127);
 }
@@ -217,22 +201,16 @@ std::optional<Record> Session::Stored() const {
 }
 
 void Session::Store(const std::vector<std::uint8_t> &bytes) const {
-  const auto [status, out] = Pmini(m_folder / "os2.ini", {"set", "Zoomlet", "Position", Hex(bytes)});
+  const auto [status, out] = Pmini(m_folder / "os2.ini", {"set", "Zoomlet", "Position", HexBytes(bytes)});
   if (status != 0) throw std::runtime_error("pmini set failed");
 }
 
-std::vector<std::string> Session::TraceLines(const std::string &name) const {
-  std::vector<std::string> lines;
-  std::istringstream in(ReadFile(m_folder / (name + ".trace")));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+std::vector<TraceRecord> Session::Trace(const std::string &name) const {
+  return test_support::ParseTrace(ReadFile(m_folder / (name + ".trace")));
 }
 
-std::vector<std::string> Session::Calls(const std::string &api, const std::string &name) const {
-  std::vector<std::string> calls;
-  for (const std::string &line : TraceLines(name))
-    if (line.compare(0, api.size() + 1, api + "(") == 0) calls.push_back(line);
-  return calls;
+std::vector<TraceRecord> Session::Calls(const std::string &api, const std::string &name) const {
+  return test_support::Named(Trace(name), api);
 }
 
 pm::Surface Session::Shot(const std::string &file) const {

@@ -10,13 +10,17 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gfx/Surface.h"
+#include "trace_records.h"
 
 namespace scenario {
 
 namespace fs = std::filesystem;
+using test_support::Hex;
+using test_support::TraceRecord;
 
 using Record = std::array<std::int16_t, 7>;  // the seven words of the settings record
 
@@ -34,6 +38,8 @@ class Session {
   Session &operator=(const Session &) = delete;
 
   const fs::path &Folder() const { return m_folder; }
+  // A variable the next runs get on top of the session's own.
+  void SetEnv(const std::string &name, const std::string &value) { m_env.emplace_back(name, value); }
 
   // Runs zoomlet on `script` to its end.
   Finished Run(const std::string &script, const std::string &name = "zoomlet");
@@ -49,10 +55,10 @@ class Session {
   std::optional<std::vector<std::uint8_t>> StoredBytes() const;
   std::optional<Record> Stored() const;
   void Store(const std::vector<std::uint8_t> &bytes) const;
-  // The trace of the run called `name`, a line per API call.
-  std::vector<std::string> TraceLines(const std::string &name = "zoomlet") const;
-  // Calls of the trace whose name is `api`, in order.
-  std::vector<std::string> Calls(const std::string &api, const std::string &name = "zoomlet") const;
+  // The trace of the run called `name`, a record per API call.
+  std::vector<TraceRecord> Trace(const std::string &name = "zoomlet") const;
+  // Its records named `api` (a call or a message), in order.
+  std::vector<TraceRecord> Calls(const std::string &api, const std::string &name = "zoomlet") const;
   pm::Surface Shot(const std::string &file) const;
 
  private:
@@ -63,6 +69,7 @@ class Session {
   pid_t m_running = -1;
   int m_pipe = -1;
   std::string m_runningName;
+  std::vector<std::pair<std::string, std::string>> m_env;
 };
 
 // Where the view lies on the screen and how it is enlarged; the defaults
@@ -79,12 +86,8 @@ struct ViewAt {
 // between squares and none along the edges when the grid is on.
 void ExpectView(const pm::Surface &shot, POINTL ptlPointer, const ViewAt &view);
 
-std::string Hex(const std::vector<std::uint8_t> &bytes);
-// A number as the trace writes unsigned values: "0x1A".
-std::string Hex(unsigned long long value);
-// The parts of a trace line "Name(first, ...) = result".
-std::string FirstArg(const std::string &call);
-std::string Result(const std::string &call);
+// The bytes as pmini writes them.
+std::string HexBytes(const std::vector<std::uint8_t> &bytes);
 std::vector<std::uint8_t> Bytes(const Record &record);
 
 }  // namespace scenario

@@ -5,11 +5,13 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "gfx/Wallpaper.h"
+#include "os2.h"
 #include "zoomlet_run.h"
 
 namespace {
@@ -17,29 +19,41 @@ namespace {
 using scenario::Record;
 using scenario::ExpectView;
 using scenario::Session;
+using test_support::Hex;
+using test_support::TraceRecord;
+using test_support::TraceRow;
+using Rows = std::vector<TraceRow>;
 
-std::size_t IndexOf(const std::vector<std::string> &lines, const std::string &prefix, std::size_t from = 0) {
-  for (std::size_t i = from; i < lines.size(); ++i)
-    if (lines[i].compare(0, prefix.size(), prefix) == 0) return i;
-  return lines.size();
+std::size_t IndexOf(const std::vector<TraceRecord> &trace, const std::string &name, std::size_t from = 0) {
+  for (std::size_t i = from; i < trace.size(); ++i)
+    if (trace[i].name == name) return i;
+  return trace.size();
+}
+
+// The frame's first placing: where, how large, SWP_SIZE | SWP_MOVE.
+std::vector<std::string> Placed(LONG x, LONG y, LONG cx, LONG cy) {
+  return {"*", "0x0", std::to_string(x), std::to_string(y), std::to_string(cx), std::to_string(cy),
+          Hex(SWP_SIZE | SWP_MOVE)};
 }
 
 TEST(Zoomlet, FirstStartWithoutAProfile) {
   Session session;
   const auto done = session.Run("shot start.png\n");
-  EXPECT_EQ(done.status, 1) << done.errors;  // WinTerminate's TRUE
+  EXPECT_EQ(done.status, 0) << done.errors;  // a normal end
   const auto positions = session.Calls("WinSetWindowPos");
   ASSERT_FALSE(positions.empty());
-  EXPECT_NE(positions[0].find(", 0x0, 7, 7, 119, 119, 0x3)"), std::string::npos) << positions[0];
+  EXPECT_TRACE(std::vector<TraceRecord>{positions[0]}, (Rows{{"WinSetWindowPos", Placed(7, 7, 119, 119)}}),
+               "the first placing");
 
   // The title bar and system menu go to the object window before the frame shows.
-  const auto trace = session.TraceLines();
+  const auto trace = session.Trace();
   const std::size_t show = IndexOf(trace, "WinSetWindowPos");
   const std::size_t shown = trace.size();
   std::size_t detached = 0, firstShow = shown;
   for (std::size_t i = show; i < trace.size(); ++i) {
-    if (trace[i].find("WinSetParent(") == 0 && trace[i].find(", 0x2, 0x0) = 0x1") != std::string::npos) detached++;
-    if (trace[i].find("WinSetWindowPos(") == 0 && trace[i].find(", 0x8) =") != std::string::npos) {
+    const TraceRecord &r = trace[i];
+    if (r.name == "WinSetParent" && r.args[1] == Hex(HWND_OBJECT) && r.args[2] == "0x0" && r.result == "0x1") detached++;
+    if (r.name == "WinSetWindowPos" && r.args.back() == Hex(SWP_SHOW)) {
       firstShow = i;
       break;
     }
@@ -61,7 +75,7 @@ TEST(Zoomlet, ViewShowsTheBlockAtThePointer) {
     Session session;
     if (!fGrid) session.Store(scenario::Bytes({0, 0, 7, 7, 7, 16, 16}));
     const auto done = session.Run("move 100 200\nshot view.png\nmove 300 500\nshot moved.png\n");
-    EXPECT_EQ(done.status, 1) << done.errors;
+    EXPECT_EQ(done.status, 0) << done.errors;
     SCOPED_TRACE(fGrid ? "grid on" : "grid off");
     ExpectView(session.Shot("view.png"), {100, 200}, {.fGrid = fGrid});
     ExpectView(session.Shot("moved.png"), {300, 500}, {.fGrid = fGrid});
@@ -72,14 +86,14 @@ TEST(Zoomlet, DragMovesTheWindowAndSavesWhereItEnded) {
   Session session;
   // The first paint after the drag records it: the next pointer move causes one.
   const auto done = session.Run("move 50 50\ndrag 243 193\nmove 300 300\nshot moved.png\n");
-  EXPECT_EQ(done.status, 1) << done.errors;
+  EXPECT_EQ(done.status, 0) << done.errors;
   const auto stored = session.Stored();
   ASSERT_TRUE(stored);
   EXPECT_EQ(*stored, (Record{0, 1, 200, 150, 7, 16, 16}));
   // Paints during the drag saw the capture held and recorded nothing.
   std::size_t cHeld = 0;
-  for (const std::string &call : session.Calls("WinQueryCapture"))
-    if (call.find("= 0x0") == std::string::npos) cHeld++;
+  for (const TraceRecord &call : session.Calls("WinQueryCapture"))
+    if (call.result != "0x0") cHeld++;
   EXPECT_GT(cHeld, 0u);
   EXPECT_EQ(session.Calls("WinQueryWindowPos").size(), 1u);
   EXPECT_EQ(session.Calls("WinWriteProfileData").size(), 1u);
@@ -88,10 +102,38 @@ TEST(Zoomlet, DragMovesTheWindowAndSavesWhereItEnded) {
   EXPECT_NE(shot.At(201, 151), pm::WallpaperPixel(201, 151));
 }
 
+TEST(Zoomlet, AFinishedDragIsKeptWithoutAnotherPointerMove) {
+  const struct {
+    const char *what;
+    std::string after;  // what follows the drag, the pointer left where the drag ended
+    Record expected;
+  } cases[] = {
+      {"the session ends", "", {0, 1, 200, 150, 7, 16, 16}},
+      {"a double click in place minimizes", "dblclick 1\n", {1, 1, 200, 150, 7, 16, 16}},
+  };
+  for (const auto &c : cases) {
+    Session session;
+    const auto done = session.Run("move 50 50\ndrag 243 193\n" + c.after);
+    EXPECT_EQ(done.status, 0) << done.errors;
+    EXPECT_EQ(session.Stored(), c.expected) << c.what;
+  }
+}
+
+TEST(Zoomlet, AStoredPlaceOffTheScreenOpensOnIt) {
+  Session session;
+  session.Store(scenario::Bytes({0, 1, 3000, 2000, 7, 16, 16}));
+  // The 119-pixel frame goes into the screen's upper-right corner, its client 4 pixels in.
+  const auto done = session.Run("move 300 300\nshot start.png\n");
+  EXPECT_EQ(done.status, 0) << done.errors;
+  ExpectView(session.Shot("start.png"), {300, 300}, {.x0 = 1024 - 119 + 4, .y0 = 768 - 119 + 4});
+  EXPECT_EQ(session.Stored(), (Record{0, 1, 3000, 2000, 7, 16, 16})) << "the record is the user's to change";
+  EXPECT_TRUE(session.Calls("WinWriteProfileData").empty());
+}
+
 TEST(Zoomlet, DragThatEndsWhereItBeganWritesNothing) {
   Session session;
   const auto done = session.Run("move 50 50\npress 1\nmove 90 80\nmove 120 40\nmove 50 50\nrelease 1\nmove 60 60\n");
-  EXPECT_EQ(done.status, 1) << done.errors;
+  EXPECT_EQ(done.status, 0) << done.errors;
   EXPECT_FALSE(session.StoredBytes());
   EXPECT_EQ(session.Calls("WinQueryWindowPos").size(), 1u) << "the move was still recorded";
 }
@@ -111,15 +153,28 @@ TEST(Zoomlet, ResizeSnapsToWholeEnlargedPixels) {
   for (const Case &c : cases) {
     Session session;
     const auto done = session.Run(c.script + "shot resized.png\n");
-    EXPECT_EQ(done.status, 1) << done.errors;
+    EXPECT_EQ(done.status, 0) << done.errors;
     EXPECT_EQ(session.Stored(), c.expected) << c.what;
   }
+}
+
+TEST(Zoomlet, ResizeAgainstTheScreensEdgeKeepsToTheGrid) {
+  Session session;
+  // The right border runs from x 1010 to 1013; two enlarged pixels more would pass the edge.
+  session.Store(scenario::Bytes({0, 1, 895, 7, 7, 16, 16}));
+  const auto done = session.Run("move 1011 60\ndrag 1023 60\nshot resized.png\n");
+  EXPECT_EQ(done.status, 0) << done.errors;
+  EXPECT_EQ(session.Stored(), (Record{0, 1, 895, 7, 7, 17, 16}));
+  const pm::Surface shot = session.Shot("resized.png");
+  const LONG xRight = 895 + 17 * 7 - 1 + 8;  // one enlarged pixel more, the grid's own width
+  EXPECT_NE(shot.At(xRight - 1, 60), pm::WallpaperPixel(xRight - 1, 60)) << "the border's right column";
+  EXPECT_EQ(shot.At(xRight, 60), pm::WallpaperPixel(xRight, 60)) << "and nothing beyond it";
 }
 
 TEST(Zoomlet, DoubleClickMinimizesAndSaves) {
   Session session;
   const auto done = session.Run("move 50 50\ndblclick 1\nshot icon.png\n");
-  EXPECT_EQ(done.status, 1) << done.errors;
+  EXPECT_EQ(done.status, 0) << done.errors;
   EXPECT_EQ(session.Stored(), (Record{1, 1, 7, 7, 7, 16, 16}));
   const pm::Surface shot = session.Shot("icon.png");
   EXPECT_EQ(shot.At(50, 50), pm::WallpaperPixel(50, 50)) << "the restored window is gone";
@@ -129,23 +184,23 @@ TEST(Zoomlet, DamagedProfileEntriesStartAUsableWindow) {
   struct Case {
     const char *what;
     std::vector<std::uint8_t> bytes;
-    std::string placed;
+    std::vector<std::string> placed;
   };
   const Case cases[] = {
-      {"factor 0", scenario::Bytes({0, 1, 200, 150, 0, 16, 16}), ", 200, 150, 119, 119, 0x3)"},
-      {"factor 99", scenario::Bytes({0, 1, 30, 40, 99, 16, 16}), ", 30, 40, 119, 119, 0x3)"},
-      {"flags 7", scenario::Bytes({7, 7, 7, 7, 7, 16, 16}), ", 7, 7, 119, 119, 0x3)"},
-      {"source 0", scenario::Bytes({0, 1, 7, 7, 5, 0, 0}), ", 7, 7, 87, 87, 0x3)"},
-      {"3 bytes", {0, 0, 0}, ", 7, 7, 120, 120, 0x3)"},
+      {"factor 0", scenario::Bytes({0, 1, 200, 150, 0, 16, 16}), Placed(200, 150, 119, 119)},
+      {"factor 99", scenario::Bytes({0, 1, 30, 40, 99, 16, 16}), Placed(30, 40, 119, 119)},
+      {"flags 7", scenario::Bytes({7, 7, 7, 7, 7, 16, 16}), Placed(7, 7, 119, 119)},
+      {"source 0", scenario::Bytes({0, 1, 7, 7, 5, 0, 0}), Placed(7, 7, 87, 87)},
+      {"3 bytes", {0, 0, 0}, Placed(7, 7, 120, 120)},
   };
   for (const Case &c : cases) {
     Session session;
     session.Store(c.bytes);
     const auto done = session.Run("move 100 200\nshot view.png\n");
-    EXPECT_EQ(done.status, 1) << c.what << ": " << done.errors;
+    EXPECT_EQ(done.status, 0) << c.what << ": " << done.errors;
     const auto positions = session.Calls("WinSetWindowPos");
     ASSERT_FALSE(positions.empty()) << c.what;
-    EXPECT_NE(positions[0].find(c.placed), std::string::npos) << c.what << ": " << positions[0];
+    EXPECT_TRACE(std::vector<TraceRecord>{positions[0]}, (Rows{{"WinSetWindowPos", c.placed}}), c.what);
   }
 }
 
@@ -170,17 +225,15 @@ TEST(Zoomlet, ShutdownOrder) {
     Session session;
     if (c.stored) session.Store(scenario::Bytes(*c.stored));
     const auto done = session.Run(c.script);
-    EXPECT_EQ(done.status, 1) << done.errors;
-    const auto trace = session.TraceLines();
-    // The last top-level calls, after the message loop ended.
+    EXPECT_EQ(done.status, 0) << done.errors;
+    const auto trace = session.Trace();
+    // The last calls, after the message loop ended, messages aside.
     std::size_t i = trace.size();
-    while (i > 0 && trace[i - 1].compare(0, 10, "WinGetMsg(") != 0) --i;
+    while (i > 0 && trace[i - 1].name != "WinGetMsg") --i;
     const std::size_t loopEnd = i;
     std::vector<std::string> names;
-    for (; i < trace.size(); ++i) {
-      const std::string name = trace[i].substr(0, trace[i].find('('));
-      if (name != "WinDefWindowProc" && name != "WinSendMsg") names.push_back(name);
-    }
+    for (; i < trace.size(); ++i)
+      if (!trace[i].message) names.push_back(trace[i].name);
     EXPECT_EQ(names, c.order);
 
     // The task-list entry of this frame and process, made before the loop
@@ -189,17 +242,19 @@ TEST(Zoomlet, ShutdownOrder) {
     const auto entries = session.Calls("WinAddSwitchEntry");
     ASSERT_EQ(frames.size(), 1u);
     ASSERT_EQ(entries.size(), 1u);
-    const std::string frame = scenario::Result(frames[0]);
-    EXPECT_EQ(entries[0], "WinAddSwitchEntry({hwnd=" + frame + " icon=0x0 prog=0x0 pid=" +
-                              scenario::Hex(static_cast<unsigned long long>(done.pid)) +
-                              " session=0x0 vis=0x4 jump=0x1 title=\"Zoomlet Magnifier\" reserved=0x0}) = " +
-                              scenario::Result(entries[0]));
-    EXPECT_NE(scenario::Result(entries[0]), "0x0");
-    EXPECT_LT(IndexOf(trace, "WinAddSwitchEntry("), IndexOf(trace, "WinGetMsg("));
-    const auto removals = session.Calls("WinRemoveSwitchEntry");
-    ASSERT_EQ(removals.size(), 1u);
-    EXPECT_EQ(removals[0], "WinRemoveSwitchEntry(" + scenario::Result(entries[0]) + ") = 0x0");
-    EXPECT_EQ(IndexOf(trace, "WinRemoveSwitchEntry(", loopEnd), loopEnd) << "the first call after the loop";
+    const std::string frame = frames[0].result;
+    const std::string entry = entries[0].result;
+    EXPECT_NE(entry, "0x0");
+    EXPECT_TRACE(trace,
+                 (Rows{{"WinAddSwitchEntry",
+                        {"{hwnd=" + frame + " icon=0x0 prog=0x0 pid=" + Hex(static_cast<unsigned long long>(done.pid)) +
+                         " session=0x0 vis=" + Hex(SWL_VISIBLE) + " jump=" + Hex(SWL_NOTJUMPABLE) +
+                         " title=\"Zoomlet Magnifier\" reserved=0x0}"},
+                        entry},
+                       {"WinRemoveSwitchEntry", {entry}, "0x0"}}),
+                 "the task-list entry of this frame and process");
+    EXPECT_LT(IndexOf(trace, "WinAddSwitchEntry"), IndexOf(trace, "WinGetMsg"));
+    EXPECT_EQ(IndexOf(trace, "WinRemoveSwitchEntry", loopEnd), loopEnd) << "the first call after the loop";
   }
 }
 
@@ -209,17 +264,38 @@ TEST(Zoomlet, SecondInstanceIsRefused) {
   session.Send("move 100 200\n");
   const auto second = session.Run("key Escape\n", "second");
   EXPECT_EQ(second.status, 1) << second.errors;
-  const auto boxes = session.Calls("WinMessageBox", "second");
-  ASSERT_EQ(boxes.size(), 1u);
-  EXPECT_NE(boxes[0].find("\"ZOOMLET is already running.\", \"Whoops!\", 0x0, 0x46)"), std::string::npos) << boxes[0];
+  EXPECT_TRACE(session.Trace("second"),
+               (Rows{{"WinMessageBox",
+                      {"*", "*", "\"ZOOMLET is already running.\"", "\"Whoops!\"", "0x0",
+                       Hex(MB_CANCEL | MB_ICONHAND)}}}),
+               "the refusal");
   for (const char *api : {"WinSubclassWindow", "WinQueryProfileData", "WinWriteProfileData", "WinAddSwitchEntry",
                           "WinReleaseHook"})
     EXPECT_TRUE(session.Calls(api, "second").empty()) << api;
 
   session.Send("shot first.png\n");
   const auto first = session.Finish();
-  EXPECT_EQ(first.status, 1) << first.errors;
+  EXPECT_EQ(first.status, 0) << first.errors;
   ExpectView(session.Shot("first.png"), {100, 200}, {});
+}
+
+TEST(Zoomlet, ADisplayThatCannotBeOpenedSaysSoAndFails) {
+  const struct {
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string message;
+  } cases[] = {
+      {{{"PM_DISPLAY", "x11"}, {"DISPLAY", ":65000"}}, "DISPLAY: cannot open display \":65000\"\n"},
+      {{{"PM_HEADLESS_SCREEN", "0x0"}}, "PM_HEADLESS_SCREEN"},
+  };
+  for (const auto &c : cases) {
+    Session session;
+    for (const auto &[name, value] : c.env) session.SetEnv(name, value);
+    const auto done = session.Run("move 60 60\n");
+    EXPECT_EQ(done.status, 2) << done.errors;
+    EXPECT_EQ(done.errors.find(c.message), 0u) << done.errors;
+    EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), 1) << done.errors;
+    EXPECT_FALSE(session.StoredBytes());
+  }
 }
 
 TEST(Zoomlet, AKilledInstanceDoesNotBlockTheNext) {
@@ -228,7 +304,7 @@ TEST(Zoomlet, AKilledInstanceDoesNotBlockTheNext) {
   session.Send("move 100 200\n");
   session.Kill();
   const auto next = session.Run("move 60 60\n", "next");
-  EXPECT_EQ(next.status, 1) << next.errors;
+  EXPECT_EQ(next.status, 0) << next.errors;
   EXPECT_TRUE(session.Calls("WinMessageBox", "next").empty());
   EXPECT_EQ(session.Calls("WinAddSwitchEntry", "next").size(), 1u);
 }

@@ -12,6 +12,7 @@
 #include <memory_resource>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "os2def.h"
 
@@ -35,10 +36,12 @@ enum class InputKind {
   PointerMove,   // pointer moved to `pt`
   ButtonDown,    // `button` (1, 2, 3) pressed at `pt`
   ButtonUp,
-  Key,           // `key` pressed: "Enter", "Escape", "Tab", "Space", "Up", ..., or one character
+  Key,           // `key` pressed, named as KeyChord.h spells it: "Enter", "Alt+F4", "a"
   CloseRequest,  // the desktop asks every frame to close
   Moved,         // the desktop (a window manager) put top-level `surface` with its lower-left at `at`
+  Focused,       // the desktop (a window manager) gave the keyboard to top-level `surface`
   EndOfInput,    // nothing more will ever come (headless script finished and closed)
+  Choose,        // a script chooses the menu items labelled `key`, item after item (the runtime clicks them)
 };
 
 struct InputEvent {
@@ -47,7 +50,7 @@ struct InputEvent {
   int button = 0;
   std::string key;
   std::uint64_t timeMs = 0;  // driver clock, for double-click timing
-  std::uint32_t surface = 0;  // Moved
+  std::uint32_t surface = 0;  // Moved, Focused
   POINTL at{0, 0};            // Moved
 };
 
@@ -61,6 +64,11 @@ class DisplayDriver {
 
   virtual LONG ScreenWidth() const = 0;
   virtual LONG ScreenHeight() const = 0;
+  // How much larger the shell's own windows are drawn (UiScale.h): 1 or 2.
+  virtual int UiScale() const { return 1; }
+  // The monitors that show the screen, the primary first (rectangles with
+  // an exclusive upper-right); where the display tells of none, the screen.
+  virtual std::vector<RECTL> Monitors() const { return {{0, 0, ScreenWidth(), ScreenHeight()}}; }
 
   // Top-level surfaces. `rect` is the window's place on the screen
   // (exclusive upper-right); a hidden surface is not shown but keeps its pixels.
@@ -108,6 +116,8 @@ class DisplayDriver {
   virtual POINTL PointerPos() const = 0;
   // Every pointer event goes to the runtime while grabbed, wherever it is.
   virtual void GrabPointer(bool grab) = 0;
+  // The runtime clicks for a script's `choose`: the pointer goes to `pt`.
+  virtual void WarpPointer(POINTL pt) { (void)pt; }
 
   // Input that has already arrived, without waiting.
   virtual std::optional<InputEvent> PollEvent() = 0;

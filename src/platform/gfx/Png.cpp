@@ -9,6 +9,7 @@
 #include <csetjmp>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -91,6 +92,7 @@ struct Header {
   png_uint_32 width;
   png_uint_32 height;
   std::size_t rowBytes;
+  int passes;  // 7 for an interlaced picture, else 1
 };
 
 bool ReadHeader(png_structp png, png_infop info, std::FILE *file, Header *header) {
@@ -104,7 +106,7 @@ bool ReadHeader(png_structp png, png_infop info, std::FILE *file, Header *header
   Lib().set_gray_to_rgb(png);
   Lib().set_strip_alpha(png);
   SetNativePixelLayout(png);
-  Lib().set_interlace_handling(png);
+  header->passes = Lib().set_interlace_handling(png);
   Lib().read_update_info(png, info);
   header->width = Lib().get_image_width(png, info);
   header->height = Lib().get_image_height(png, info);
@@ -112,10 +114,16 @@ bool ReadHeader(png_structp png, png_infop info, std::FILE *file, Header *header
   return true;
 }
 
-bool ReadRows(png_structp png, png_bytepp rows) {
+// Rows past `kept` go through `scratch`. A picture that is not interlaced is
+// read no further than its last kept row; an interlaced one has rows kept
+// in every pass.
+bool ReadRows(png_structp png, const Header &header, png_bytepp rows, png_uint_32 kept, png_bytep scratch) {
   if (setjmp(JumpBuffer(png))) return false;
-  Lib().read_image(png, rows);
-  Lib().read_end(png, nullptr);
+  const png_uint_32 last = header.passes == 1 ? kept : header.height;
+  for (int pass = 0; pass < header.passes; ++pass) {
+    for (png_uint_32 y = 0; y < last; ++y) Lib().read_row(png, y < kept ? rows[y] : scratch, nullptr);
+  }
+  if (last == header.height) Lib().read_end(png, nullptr);
   return true;
 }
 
@@ -146,7 +154,8 @@ void RequireLibrary(const std::string &path) {
 
 }  // namespace
 
-void ReadPng(const std::string &path, Surface &out) {
+void ReadPng(const std::string &path, Surface &out, LONG maxWidth, LONG maxHeight) {
+  if (maxWidth <= 0 || maxHeight <= 0) throw Failure(path, "nothing of the picture is wanted");
   RequireLibrary(path);
   FilePtr file(std::fopen(path.c_str(), "rb"));
   if (!file) throw Failure(path, "cannot open: " + SystemReason());
@@ -164,13 +173,30 @@ void ReadPng(const std::string &path, Surface &out) {
   if (!ReadHeader(structs.Png(), structs.Info(), file.get(), &header)) throw Failure(path, state.message);
   if (header.rowBytes != std::size_t{header.width} * sizeof(Pixel)) throw Failure(path, "unexpected pixel layout");
 
-  // libpng's limits keep both sides within kMaxPngSide.
-  out.Resize(static_cast<LONG>(header.width), static_cast<LONG>(header.height));
-  std::vector<png_bytep> rows(header.height);
-  for (png_uint_32 i = 0; i < header.height; ++i) {
-    rows[i] = reinterpret_cast<png_bytep>(out.Data() + std::size_t{i} * header.width);
+  // libpng's limits keep both sides within kMaxPngSide. Only the kept rows
+  // are held, each whole, since an interlaced picture fills a row in passes.
+  const png_uint_32 keptRows = std::min(header.height, static_cast<png_uint_32>(maxHeight));
+  const png_uint_32 keptColumns = std::min(header.width, static_cast<png_uint_32>(maxWidth));
+  std::vector<Pixel> wide;
+  Pixel *pixels = nullptr;
+  if (keptColumns == header.width) {
+    out.Resize(static_cast<LONG>(keptColumns), static_cast<LONG>(keptRows));
+    pixels = out.Data();
+  } else {
+    wide.resize(std::size_t{keptRows} * header.width);
+    pixels = wide.data();
   }
-  if (!ReadRows(structs.Png(), rows.data())) throw Failure(path, state.message);
+  std::vector<Pixel> scratch(header.width);
+  std::vector<png_bytep> rows(keptRows);
+  for (png_uint_32 i = 0; i < keptRows; ++i) rows[i] = reinterpret_cast<png_bytep>(pixels + std::size_t{i} * header.width);
+  if (!ReadRows(structs.Png(), header, rows.data(), keptRows, reinterpret_cast<png_bytep>(scratch.data()))) {
+    throw Failure(path, state.message);
+  }
+  if (wide.empty()) return;
+  out.Resize(static_cast<LONG>(keptColumns), static_cast<LONG>(keptRows));
+  for (png_uint_32 i = 0; i < keptRows; ++i) {
+    std::copy_n(wide.data() + std::size_t{i} * header.width, keptColumns, out.Data() + std::size_t{i} * keptColumns);
+  }
 }
 
 void WritePng(const Surface &surface, const std::string &path) {

@@ -21,7 +21,9 @@ class PngError : public std::runtime_error {
 // Larger images are refused rather than allocated.
 inline constexpr LONG kMaxPngSide = 16384;
 
-void ReadPng(const std::string &path, Surface &out);
+// Reads the picture's upper-left part, at most maxWidth by maxHeight: memory
+// follows what is kept, not what the header claims.
+void ReadPng(const std::string &path, Surface &out, LONG maxWidth = kMaxPngSide, LONG maxHeight = kMaxPngSide);
 // A file that could not be written whole is removed.
 void WritePng(const Surface &surface, const std::string &path);
 

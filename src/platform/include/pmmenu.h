@@ -68,6 +68,7 @@ typedef MENUITEM *PMENUITEM;
 #define MM_QUERYITEMATTR 0x0191        // mp1 (id, fSub), mp2 the attribute mask; gives the bits
 #define MM_SETITEMATTR 0x0192          // mp1 (id, fSub), mp2 (mask, values); gives TRUE when found
 #define MM_ISITEMVALID 0x0193          // mp1 (id, fSub); TRUE when it exists and is enabled
+#define MM_QUERYITEMRECT 0x0194        // mp1 (id, fSub), mp2 PRECTL: the item in its menu window; TRUE when found
 
 // Sent to a menu's owner: before a pull-down opens (mp1 the id of the
 // item that opens it, mp2 the pull-down), when the selection moves (mp1

@@ -118,6 +118,9 @@ typedef QMSG *PQMSG;
 #define KC_CHAR 0x0001
 #define KC_VIRTUALKEY 0x0002
 #define KC_SCANCODE 0x0004
+#define KC_SHIFT 0x0008
+#define KC_CTRL 0x0010
+#define KC_ALT 0x0020
 #define KC_KEYUP 0x0040
 
 #define VK_BACKSPACE 0x05
@@ -130,6 +133,8 @@ typedef QMSG *PQMSG;
 #define VK_RIGHT 0x17
 #define VK_DOWN 0x18
 #define VK_ENTER 0x1E
+#define VK_F1 0x20  // VK_F1 + n - 1 is Fn, to VK_F12
+#define VK_F12 0x2B
 
 // WM_SYSCOMMAND commands (low half of mp1); mp2 = (CMDSRC_*, pointer flag).
 #define SC_SIZE 0x8000

@@ -48,6 +48,14 @@ MenuLayout MenuLayout::Bar(const MenuModel &model, const text::Font &font, LONG 
   return out;
 }
 
+MenuLayout MenuLayout::Scaled(LONG scale) const {
+  MenuLayout out;
+  out.cx = cx * scale;
+  out.cy = cy * scale;
+  for (const RECTL &r : items) out.items.push_back({r.xLeft * scale, r.yBottom * scale, r.xRight * scale, r.yTop * scale});
+  return out;
+}
+
 std::optional<std::size_t> MenuLayout::ItemAt(POINTL pt) const {
   for (std::size_t i = 0; i < items.size(); ++i) {
     if (RectContains(items[i], pt)) return i;

@@ -32,6 +32,8 @@ struct MenuLayout {
 
   static MenuLayout PullDown(const MenuModel &model, const text::Font &font);
   static MenuLayout Bar(const MenuModel &model, const text::Font &font, LONG cx, LONG cy);
+  // The same, `scale` times as large (display/UiScale.h).
+  MenuLayout Scaled(LONG scale) const;
 
   // Any item, separators included.
   std::optional<std::size_t> ItemAt(POINTL pt) const;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/menu/MenuLayout.h"
 #include "core/menu/MenuTable.h"
 #include "core/win/WindowSystem.h"
 #include "pmmenu.h"
@@ -15,6 +16,15 @@ namespace {
 
 MRESULT FromShort(SHORT s) { return MRFROMSHORT(static_cast<USHORT>(s)); }
 MRESULT FromBool(bool b) { return MRFROMSHORT(b ? TRUE : FALSE); }
+
+// A menu inside a window (the system-menu button, an action bar) lays its
+// items out across it; any other, open or parked, is a pull-down.
+MenuLayout LayoutOf(const Window &w, const MenuModel &model) {
+  const Window *parent = w.Parent();
+  const bool bar = parent && parent->Handle() != HWND_DESKTOP && parent->Handle() != HWND_OBJECT;
+  if (bar) return MenuLayout::Bar(model, text::SystemFont(), w.Cx(), w.Cy());
+  return MenuLayout::PullDown(model, text::SystemFont());
+}
 
 // nullopt for a text without its zero within the bound.
 std::optional<std::string> ReadText(PCSZ text) {
@@ -148,6 +158,14 @@ bool MenuMessages::Handle(USHORT msg, MPARAM mp1, MPARAM mp2, MRESULT &result) {
         Changed(ref->menu);
       }
       result = FromBool(ref.has_value());
+      return true;
+    }
+    case MM_QUERYITEMRECT: {
+      auto *out = static_cast<RECTL *>(PVOIDFROMMP(mp2));
+      const auto ref = Find(mp1);
+      const Window *w = ref ? m_ws.Tree().Find(ref->menu) : nullptr;
+      if (w && out) *out = LayoutOf(*w, *m_menus.Find(ref->menu)).items.at(ref->index);
+      result = FromBool(w && out);
       return true;
     }
     case MM_ISITEMVALID: {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/gpi/ScaledPaint.h"
 #include "core/menu/MenuLayout.h"
 #include "core/menu/MenuMessages.h"
 #include "core/menu/MenuPainter.h"
@@ -27,7 +28,9 @@ void Paint(WindowSystem &ws, Window &w) {
   const MenuModel *model = Menus(ws).Find(w.Handle());
   if (rec && model) {
     if (IsPullDown(w)) {
-      PaintPullDown(rec->ps, *model, MenuLayout::PullDown(*model, text::SystemFont()));
+      const MenuLayout layout = MenuLayout::PullDown(*model, text::SystemFont());
+      look::PaintScaled(rec->ps, ws.Driver().UiScale(), layout.cx, layout.cy,
+                        [&](PresentationSpace &ps) { PaintPullDown(ps, *model, layout); });
     } else {
       PaintBar(rec->ps, *model, MenuLayout::Bar(*model, text::SystemFont(), w.Cx(), w.Cy()));
     }

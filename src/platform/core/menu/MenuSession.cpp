@@ -36,7 +36,7 @@ MenuLayout MenuSession::LayoutOf(std::size_t level) const {
   const Window *w = m_ws.Tree().Find(MenuAt(level));
   if (!model || !w) return {};
   if (level == 0) return MenuLayout::Bar(*model, text::SystemFont(), w->Cx(), w->Cy());
-  return MenuLayout::PullDown(*model, text::SystemFont());
+  return MenuLayout::PullDown(*model, text::SystemFont()).Scaled(m_ws.Driver().UiScale());
 }
 
 void MenuSession::Run(std::size_t item, bool selectFirst, bool byPress) {
@@ -143,7 +143,8 @@ bool MenuSession::OpenSubmenu(std::size_t level, std::size_t item, bool selectFi
   const MenuModel *subModel = m_menus.Find(sub);
   if (!w || !subModel || !tree.Find(m_root)) return false;
 
-  const MenuLayout layout = MenuLayout::PullDown(*subModel, text::SystemFont());
+  const LONG scale = m_ws.Driver().UiScale();
+  const MenuLayout layout = MenuLayout::PullDown(*subModel, text::SystemFont()).Scaled(scale);
   const LONG screenCx = m_ws.Driver().ScreenWidth();
   const LONG screenCy = m_ws.Driver().ScreenHeight();
   LONG x = 0, y = 0;
@@ -161,7 +162,7 @@ bool MenuSession::OpenSubmenu(std::size_t level, std::size_t item, bool selectFi
     const RECTL ir = item < parentLayout.items.size() ? Offset(parentLayout.items[item], {pr.xLeft, pr.yBottom}) : pr;
     x = pr.xRight - 2;
     if (x + layout.cx > screenCx) x = pr.xLeft - layout.cx + 2;
-    y = ir.yTop + MenuLayout::kBorder - layout.cy;
+    y = ir.yTop + MenuLayout::kBorder * scale - layout.cy;
   }
   x = std::clamp<LONG>(x, 0, std::max<LONG>(0, screenCx - layout.cx));
   // On the screen; one taller than the screen keeps its top on it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/gpi/PsText.h"
+#include "core/gpi/ScaledPaint.h"
 #include "core/msgbox/MessageIcon.h"
 #include "core/text/DisplayText.h"
 #include "core/win/DefaultWindowProc.h"
@@ -70,12 +71,16 @@ HWND MessageBoxSession::Show() {
   }
   const LONG screenCx = m_ws.Driver().ScreenWidth();
   const LONG screenCy = m_ws.Driver().ScreenHeight();
+  // Laid out at scale 1, on as much of the screen as it then covers.
+  m_scale = m_ws.Driver().UiScale();
   m_layout = MessageBoxLayout::Compute(text::SystemFont(), m_text, m_caption, m_style,
-                                       m_ws.SysValues().TitleBarHeight(), screenCx, screenCy);
+                                       m_ws.SysValues().TitleBarHeight(), screenCx / m_scale, screenCy / m_scale);
+  const LONG cx = m_layout.cx * m_scale;
+  const LONG cy = m_layout.cy * m_scale;
   // Made under the object window and only then put on the desktop, so that
   // its surface is made knowing its owner.
-  const HWND hwnd = m_ws.Lifecycle().Create(HWND_OBJECT, MessageBoxClass(), m_caption.c_str(), 0,
-                                            {0, 0, m_layout.cx, m_layout.cy}, m_owner, HWND_TOP, m_id, nullptr);
+  const HWND hwnd = m_ws.Lifecycle().Create(HWND_OBJECT, MessageBoxClass(), m_caption.c_str(), 0, {0, 0, cx, cy},
+                                            m_owner, HWND_TOP, m_id, nullptr);
   Window *box = tree.Find(hwnd);
   if (!box) return 0;
   MessageBoxSession *self = this;
@@ -85,10 +90,10 @@ HWND MessageBoxSession::Show() {
   if (const Window *owner = tree.Find(m_owner); owner && owner->Parent() && tree.IsShowing(*owner)) {
     if (const Window *top = tree.TopLevelOf(*owner)) over = top->RectInParent();
   }
-  LONG x = over.xLeft + static_cast<LONG>((RectWidth(over) - m_layout.cx) / 2);
-  LONG y = over.yBottom + static_cast<LONG>((RectHeight(over) - m_layout.cy) / 2);
-  x = std::clamp<LONG>(x, 0, std::max<LONG>(0, screenCx - m_layout.cx));
-  y = std::clamp<LONG>(y, 0, std::max<LONG>(0, screenCy - m_layout.cy));
+  LONG x = over.xLeft + static_cast<LONG>((RectWidth(over) - cx) / 2);
+  LONG y = over.yBottom + static_cast<LONG>((RectHeight(over) - cy) / 2);
+  x = std::clamp<LONG>(x, 0, std::max<LONG>(0, screenCx - cx));
+  y = std::clamp<LONG>(y, 0, std::max<LONG>(0, screenCy - cy));
   tree.SetParent(*box, tree.Desktop());
   if (box->Surface()) {
     TopLevelInfo info;
@@ -99,8 +104,7 @@ HWND MessageBoxSession::Show() {
     if (ownerTop && ownerTop->Surface()) info.owner = ownerTop->Surface()->Id();
     m_ws.Driver().DescribeTopLevel(box->Surface()->Id(), info);
   }
-  m_ws.Placer().SetPos(hwnd, HWND_TOP, x, y, m_layout.cx, m_layout.cy,
-                       SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
+  m_ws.Placer().SetPos(hwnd, HWND_TOP, x, y, cx, cy, SWP_MOVE | SWP_SIZE | SWP_SHOW | SWP_ZORDER);
   return tree.Find(hwnd) ? hwnd : 0;
 }
 
@@ -142,7 +146,7 @@ void MessageBoxSession::SetCurrent(std::size_t button) {
 }
 
 void MessageBoxSession::Pointer(USHORT msg, POINTL pt) {
-  const auto at = m_layout.ButtonAt(pt);
+  const auto at = m_layout.ButtonAt(look::ScaleDown(pt, m_scale));
   Window *box = m_ws.Tree().Find(m_box);
   switch (msg) {
     case WM_BUTTON1DOWN:
@@ -205,7 +209,13 @@ void MessageBoxSession::Paint(Window &box) {
   Painter &painter = m_ws.Painting();
   const HPS hps = painter.BeginPaint(box, nullptr);
   if (PsRecord *rec = painter.Resolve(hps)) {
-    PresentationSpace &ps = rec->ps;
+    look::PaintScaled(rec->ps, m_scale, m_layout.cx, m_layout.cy, [&](PresentationSpace &ps) { PaintAt1(ps); });
+  }
+  painter.EndPaint(hps);
+}
+
+void MessageBoxSession::PaintAt1(PresentationSpace &ps) const {
+  {
     const MessageBoxLayout &l = m_layout;
     const text::Font font = text::SystemFont();
     const text::FontMetrics fm = font.Metrics();
@@ -239,7 +249,6 @@ void MessageBoxSession::Paint(Window &box) {
       look::DrawText(ps, label, at, look::Rgb(pressed ? CLR_WHITE : CLR_BLACK), r, text::Tildes::Mnemonic);
     }
   }
-  painter.EndPaint(hps);
 }
 
 }  // namespace pm::msgbox

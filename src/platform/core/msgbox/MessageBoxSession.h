@@ -18,6 +18,7 @@
 #include "pmwin.h"
 
 namespace pm {
+class PresentationSpace;
 class Window;
 class WindowSystem;
 }  // namespace pm
@@ -44,6 +45,7 @@ class MessageBoxSession {
  private:
   HWND Show();
   void Paint(Window &box);
+  void PaintAt1(PresentationSpace &ps) const;
   void Pointer(USHORT msg, POINTL pt);
   void Key(USHORT flags, USHORT ch, USHORT vk);
   bool Blocked(const QMSG &qmsg) const;
@@ -56,7 +58,8 @@ class MessageBoxSession {
   std::string m_text;
   std::string m_caption;
   MessageBoxStyle m_style;
-  MessageBoxLayout m_layout;
+  MessageBoxLayout m_layout;  // at scale 1
+  LONG m_scale = 1;
   HWND m_box = 0;
   std::size_t m_current = 0;  // the button Enter chooses, drawn as the default
   std::optional<std::size_t> m_pressed;

@@ -1,11 +1,15 @@
 // WinQueryProfileData and WinWriteProfileData, for a program of the window
 // system (they need its anchor block). Every failure becomes FALSE here: no
-// exception crosses into a C caller.
+// exception crosses into a C caller. A program seldom looks at the result,
+// so a profile that cannot be written also says so on standard error, once
+// until a write succeeds again: settings are not lost without a word.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <exception>
 #include <string>
 
+#include "core/profile/ProfileError.h"
 #include "core/profile/ProfilePath.h"
 #include "core/profile/ProfileStore.h"
 #include "core/win/Api.h"
@@ -17,6 +21,11 @@ using pm::profile::Bytes;
 using pm::profile::IsValidName;
 using pm::profile::Profile;
 using pm::profile::ProfileStore;
+
+// Whether the last write failed: its failure has been told.
+struct WriteFailure {
+  bool told = false;
+};
 
 // Looked up on every call, so that the profile always follows PM_PROFILE.
 ProfileStore userProfile() { return ProfileStore(pm::profile::ProfilePath()); }
@@ -39,7 +48,7 @@ BOOL QueryProfileData(const pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ psz
   }
 }
 
-BOOL WriteProfileData(const pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, const VOID *pBuf,
+BOOL WriteProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, const VOID *pBuf,
                       USHORT cbBuf) {
   if (!ws.IsHab(hab) || pszApp == nullptr || !IsValidName(pszApp)) return FALSE;
   if (pszKey != nullptr && !IsValidName(pszKey)) return FALSE;
@@ -53,7 +62,14 @@ BOOL WriteProfileData(const pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ psz
       return true;
     });
     // Deleting what is not there leaves the profile as asked: success.
+    ws.PartState<WriteFailure>().told = false;
     return TRUE;
+  } catch (const pm::profile::ProfileError &e) {
+    if (bool &told = ws.PartState<WriteFailure>().told; !told) {
+      std::fprintf(stderr, "pm: profile not written: %s\n", e.what());
+      told = true;
+    }
+    return FALSE;
   } catch (const std::exception &) {
     return FALSE;
   }

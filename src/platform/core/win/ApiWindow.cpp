@@ -125,6 +125,7 @@ PMAPI BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw) {
         Window *parent = ws.Tree().Find(hwndNewParent);
         if (!w || !parent || IsAncestor(*w, *parent)) return FALSE;
         if (w->Parent() == parent) return TRUE;
+        if (!ws.Tree().CanNest(w, *parent)) return FALSE;
         Window *oldParent = w->Parent();
         const RECTL was = w->RectInParent();
         const bool wasShowing = ws.Tree().IsShowing(*w);
@@ -143,6 +144,7 @@ PMAPI BOOL WinSetOwner(HWND hwnd, HWND hwndNewOwner) {
       [&](WindowSystem &ws) -> BOOL {
         Window *w = Real(ws, hwnd);
         if (!w || (hwndNewOwner != NULLHANDLE && !ws.Tree().Find(hwndNewOwner))) return FALSE;
+        if (!ws.Tree().CanOwn(*w, hwndNewOwner)) return FALSE;
         w->SetOwner(hwndNewOwner);
         return TRUE;
       },

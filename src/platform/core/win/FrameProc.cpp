@@ -10,6 +10,7 @@
 #include "core/win/DefaultWindowProc.h"
 #include "core/win/FrameLayout.h"
 #include "core/win/IconTitle.h"
+#include "core/win/MonitorPlacement.h"
 #include "core/win/Tracker.h"
 #include "core/win/WindowSystem.h"
 #include "gfx/Rect.h"
@@ -41,18 +42,43 @@ Window *ClientOf(const Window &frame) {
   return nullptr;
 }
 
-// The first icon slot along the bottom of the screen that no other
-// minimized frame holds.
+// The first icon slot along the bottom of the primary monitor that no
+// other minimized frame holds.
 POINTL IconSlot(WindowSystem &ws, const Window &frame) {
   const LONG icon = ws.SysValues().IconSize();
-  const LONG pitch = icon + 40;
+  // Room beside and beneath for its title, which grows with the scale.
+  const LONG scale = ws.Driver().UiScale();
+  const LONG pitch = (icon + 40) * scale;
+  const std::vector<RECTL> monitors = ws.Driver().Monitors();
+  const RECTL primary = monitors.empty() ? RECTL{0, 0, ws.Driver().ScreenWidth(), ws.Driver().ScreenHeight()}
+                                         : monitors.front();
   for (LONG slot = 0;; ++slot) {
-    const POINTL at{slot * pitch + (pitch - icon) / 2, icon / 2};
+    const POINTL at{primary.xLeft + slot * pitch + (pitch - icon) / 2, primary.yBottom + icon / 2 * scale};
     bool taken = false;
     for (const Window *other : ws.Tree().Desktop().Children()) {
       if (other != &frame && other->HasStyle(WS_MINIMIZED) && other->X() == at.x && other->Y() == at.y) taken = true;
     }
-    if (!taken || at.x + pitch > ws.Driver().ScreenWidth()) return at;
+    if (!taken || at.x + pitch > primary.xRight) return at;
+  }
+}
+
+// A frame about to show (or come back from its icon) where no monitor shows
+// it moves onto one, keeping its size.
+void KeepOnAMonitor(WindowSystem &ws, const Window &frame, SWP &swp) {
+  const bool shown = (frame.HasStyle(WS_VISIBLE) || (swp.fs & SWP_SHOW)) && !(swp.fs & SWP_HIDE);
+  const bool appears = (swp.fs & SWP_SHOW) && !frame.HasStyle(WS_VISIBLE);
+  const bool restores = (swp.fs & SWP_RESTORE) && frame.HasStyle(WS_MINIMIZED);
+  const bool minimized = (swp.fs & SWP_MINIMIZE) || (frame.HasStyle(WS_MINIMIZED) && !(swp.fs & SWP_RESTORE));
+  if (!ws.Tree().IsTopLevel(frame) || !shown || !(appears || restores) || minimized) return;
+  const LONG x = (swp.fs & SWP_MOVE) ? swp.x : frame.X();
+  const LONG y = (swp.fs & SWP_MOVE) ? swp.y : frame.Y();
+  const LONG cx = (swp.fs & SWP_SIZE) ? swp.cx : frame.Cx();
+  const LONG cy = (swp.fs & SWP_SIZE) ? swp.cy : frame.Cy();
+  const RECTL screen{0, 0, ws.Driver().ScreenWidth(), ws.Driver().ScreenHeight()};
+  if (const auto at = PlaceOnAMonitor({x, y, x + cx, y + cy}, ws.Driver().Monitors(), screen)) {
+    swp.x = static_cast<SHORT>(at->x);
+    swp.y = static_cast<SHORT>(at->y);
+    swp.fs |= SWP_MOVE;
   }
 }
 
@@ -118,10 +144,12 @@ MRESULT MinMaxFrame(WindowSystem &ws, Window &frame, SWP &swp) {
 
 MRESULT AdjustWindowPos(WindowSystem &ws, Window &frame, SWP *swp) {
   if (!swp) return 0;
+  const HWND hwnd = frame.Handle();
   const bool toMin = (swp->fs & SWP_MINIMIZE) && !frame.HasStyle(WS_MINIMIZED);
   const bool toMax = (swp->fs & SWP_MAXIMIZE) && !frame.HasStyle(WS_MAXIMIZED);
   const bool toNormal = (swp->fs & SWP_RESTORE) && frame.HasStyle(WS_MINIMIZED | WS_MAXIMIZED);
   if (toMin || toMax || toNormal) ws.Send(frame.Handle(), WM_MINMAXFRAME, MPFROMP(swp), 0);
+  if (const Window *still = ws.Tree().Find(hwnd)) KeepOnAMonitor(ws, *still, *swp);
   return 0;
 }
 
@@ -176,6 +204,10 @@ MRESULT SysCommand(WindowSystem &ws, HWND hwnd, USHORT command) {
       return 0;
     case SC_RESTORE:
       ws.Placer().SetPos(hwnd, 0, 0, 0, 0, 0, SWP_RESTORE);
+      return 0;
+    case SC_SYSMENU:
+      // A frame without its system menu (a bare border) has none to open.
+      if (Window *frame = ws.Tree().Find(hwnd); frame && ws.SystemMenu().open) ws.SystemMenu().open(ws, *frame);
       return 0;
     case SC_CLOSE:
       // Posted: the command may come from inside a menu that is still open.

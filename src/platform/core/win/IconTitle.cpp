@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/gpi/PsText.h"
+#include "core/gpi/ScaledPaint.h"
 #include "core/win/DefaultWindowProc.h"
 #include "core/win/WindowSystem.h"
 #include "pmgpi.h"
@@ -21,12 +22,17 @@ MRESULT IconTitleProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   if (!w || msg != WM_PAINT) return DefaultWindowProc(hwnd, msg, mp1, mp2);
   const HPS hps = ws->Painting().BeginPaint(*w, nullptr);
   if (PsRecord *rec = ws->Painting().Resolve(hps)) {
-    const text::Font font = text::SystemFont();
-    const text::FontMetrics fm = font.Metrics();
-    rec->ps.FillRect({0, 0, w->Cx(), w->Cy()}, Rgb(CLR_WHITE));
-    const LONG tw = font.TextWidth(w->Text());
-    const POINTL at{std::max<LONG>(kPadding, (w->Cx() - tw) / 2), kPadding + fm.descent};
-    DrawText(rec->ps, w->Text(), at, Rgb(CLR_BLACK), {0, 0, w->Cx(), w->Cy()});
+    const LONG scale = ws->Driver().UiScale();
+    const LONG cx = w->Cx() / scale;
+    const LONG cy = w->Cy() / scale;
+    PaintScaled(rec->ps, scale, cx, cy, [&](PresentationSpace &ps) {
+      const text::Font font = text::SystemFont();
+      const text::FontMetrics fm = font.Metrics();
+      ps.FillRect({0, 0, cx, cy}, Rgb(CLR_WHITE));
+      const LONG tw = font.TextWidth(w->Text());
+      const POINTL at{std::max<LONG>(kPadding, (cx - tw) / 2), kPadding + fm.descent};
+      DrawText(ps, w->Text(), at, Rgb(CLR_BLACK), {0, 0, cx, cy});
+    });
   }
   ws->Painting().EndPaint(hps);
   return 0;
@@ -54,8 +60,9 @@ void FollowFrame(WindowSystem &ws, Window &frame, bool going) {
     ws.Classes().Register(IconTitleClass(), IconTitleProc, CS_SAVEBITS, 0, TopLevelKind::Icon);
   }
   const text::Font font = text::SystemFont();
-  const LONG cx = std::min(kMaxWidth, font.TextWidth(frame.Text()) + 2 * kPadding);
-  const LONG cy = font.Metrics().height + 2 * kPadding;
+  const LONG scale = ws.Driver().UiScale();
+  const LONG cx = std::min(kMaxWidth, font.TextWidth(frame.Text()) + 2 * kPadding) * scale;
+  const LONG cy = (font.Metrics().height + 2 * kPadding) * scale;
   const LONG x = std::max<LONG>(0, frame.X() + (frame.Cx() - cx) / 2);
   const LONG y = std::max<LONG>(0, frame.Y() - cy - 1);
   if (!title) {

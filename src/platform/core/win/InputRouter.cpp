@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "display/KeyChord.h"
+
 namespace pm {
 
 namespace {
@@ -37,6 +39,7 @@ void InputRouter::SetCapture(HWND hwnd) {
 void InputRouter::Forget(HWND hwnd) {
   if (m_capture == hwnd) SetCapture(0);
   if (m_lastPress.hwnd == hwnd) m_lastPress = {};
+  if (m_focus == hwnd) m_focus = 0;
 }
 
 bool InputRouter::IsDoubleClick(const InputEvent &event) const {
@@ -69,6 +72,7 @@ bool InputRouter::Translate(const InputEvent &event, QMSG &out) {
       if (event.button < 1 || event.button > 3) return false;
       const bool dbl = IsDoubleClick(event);
       if (!TranslatePointer(event, ButtonMessage(event.button, dbl ? 2 : 0), out)) return false;
+      if (!m_capture) SetFocus(out.hwnd);
       // A third press starts a new pair.
       m_lastPress = dbl ? Press{} : Press{event.button, event.timeMs, event.pt, out.hwnd};
       return true;
@@ -76,44 +80,85 @@ bool InputRouter::Translate(const InputEvent &event, QMSG &out) {
     case InputKind::ButtonUp:
       if (event.button < 1 || event.button > 3) return false;
       return TranslatePointer(event, ButtonMessage(event.button, 1), out);
-    case InputKind::Key: {
-      USHORT flags = KC_CHAR;
-      USHORT vk = 0;
-      char ch = event.key.size() == 1 ? event.key[0] : 0;
-      for (const KeyCode &k : kKeys) {
-        if (event.key == k.name) {
-          vk = k.vk;
-          ch = k.ch;
-          flags = static_cast<USHORT>(KC_VIRTUALKEY | (ch ? KC_CHAR : 0));
-        }
-      }
-      if (vk == 0 && ch == 0) return false;
-      out.hwnd = KeyTarget();
-      out.msg = WM_CHAR;
-      out.mp1 = MPFROM2SHORT(flags, 1);
-      out.mp2 = MPFROM2SHORT(static_cast<USHORT>(static_cast<unsigned char>(ch)), vk);
-      out.time = static_cast<ULONG>(event.timeMs);
-      out.ptl = event.pt;
-      return out.hwnd != 0;
-    }
+    case InputKind::Key:
+      return TranslateKey(event, out);
     case InputKind::CloseRequest:
     case InputKind::Moved:
+    case InputKind::Focused:
     case InputKind::EndOfInput:
+    case InputKind::Choose:
       return false;
   }
   return false;
 }
 
-HWND InputRouter::KeyTarget() {
-  if (m_capture && m_tree.Find(m_capture)) return m_capture;
-  for (Window *top : m_tree.Desktop().Children()) {
-    if (!m_tree.IsShowing(*top) || top->HasStyle(WS_DISABLED)) continue;
-    for (Window *c : top->Children()) {
-      if (c->Id() == FID_CLIENT) return c->Handle();
+bool InputRouter::TranslateKey(const InputEvent &event, QMSG &out) {
+  const auto chord = ParseKeyChord(event.key);
+  if (!chord) return false;
+  out.time = static_cast<ULONG>(event.timeMs);
+  out.ptl = event.pt;
+  const bool menuKey = (chord->alt && chord->key == "Space") || (chord->shift && chord->key == "Escape");
+  const bool closeKey = chord->alt && chord->key == "F4";
+  if ((menuKey || closeKey) && !chord->ctrl && !(m_capture && m_tree.Find(m_capture))) {
+    out.hwnd = FocusFrame();
+    out.msg = WM_SYSCOMMAND;
+    out.mp1 = MPFROMSHORT(menuKey ? SC_SYSMENU : SC_CLOSE);
+    out.mp2 = MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE);
+    return out.hwnd != 0;
+  }
+  USHORT vk = 0;
+  char ch = chord->key.size() == 1 ? chord->key[0] : 0;
+  for (const KeyCode &k : kKeys) {
+    if (chord->key == k.name) {
+      vk = k.vk;
+      ch = k.ch;
     }
-    return top->Handle();
+  }
+  if (const int n = FunctionKeyNumber(*chord)) vk = static_cast<USHORT>(VK_F1 + n - 1);
+  USHORT flags = static_cast<USHORT>((vk ? KC_VIRTUALKEY : 0) | (ch ? KC_CHAR : 0));
+  if (chord->alt) flags |= KC_ALT;
+  if (chord->ctrl) flags |= KC_CTRL;
+  if (chord->shift) flags |= KC_SHIFT;
+  if (vk == 0 && ch == 0) return false;
+  out.hwnd = KeyTarget();
+  out.msg = WM_CHAR;
+  out.mp1 = MPFROM2SHORT(flags, 1);
+  out.mp2 = MPFROM2SHORT(static_cast<USHORT>(static_cast<unsigned char>(ch)), vk);
+  return out.hwnd != 0;
+}
+
+Window *InputRouter::FrameOf(Window *w) const {
+  while (w && w->Parent() && !m_tree.IsTopLevel(*w)) w = w->Parent();
+  if (!w || !m_tree.IsTopLevel(*w)) return nullptr;
+  if (w->Class().style & CS_FRAME) return w;
+  // An icon's title, a frame's pop-up: the frame that owns it.
+  Window *owner = m_tree.Find(w->Owner());
+  return owner && m_tree.IsTopLevel(*owner) && (owner->Class().style & CS_FRAME) ? owner : nullptr;
+}
+
+void InputRouter::SetFocus(HWND hwnd) {
+  if (Window *frame = FrameOf(m_tree.Find(hwnd))) m_focus = frame->Handle();
+}
+
+HWND InputRouter::FocusFrame() {
+  if (Window *focus = m_tree.Find(m_focus); focus && m_tree.IsShowing(*focus) && !focus->HasStyle(WS_DISABLED))
+    return m_focus;
+  for (Window *top : m_tree.Desktop().Children()) {
+    if (m_tree.IsShowing(*top) && !top->HasStyle(WS_DISABLED)) return top->Handle();
   }
   return 0;
+}
+
+HWND InputRouter::KeyTarget() {
+  if (m_capture && m_tree.Find(m_capture)) return m_capture;
+  Window *frame = m_tree.Find(FocusFrame());
+  if (!frame) return 0;
+  // An icon shows no client: the frame takes its keys.
+  if (frame->HasStyle(WS_MINIMIZED)) return frame->Handle();
+  for (Window *c : frame->Children()) {
+    if (c->Id() == FID_CLIENT) return c->Handle();
+  }
+  return frame->Handle();
 }
 
 }  // namespace pm

@@ -2,8 +2,12 @@
 // messages to the window under the pointer, or to the capture while one is
 // set, with window coordinates in mp1; the second press of a double click
 // (same button, within the system's time and distance) as a DBLCLK message;
-// keys as WM_CHAR to the window that has the capture, else to the client of
-// the topmost frame.
+// keys as WM_CHAR to the window that has the capture, else to the frame with
+// the focus (its client, when it has one). The focus is the frame shown or
+// clicked last (its icon too), or the one the desktop gave the keyboard;
+// when that one is gone or hidden, the topmost frame. The system's own keys
+// become commands to the frame with the focus: Alt+Space and Shift+Escape
+// open its system menu (SC_SYSMENU), Alt+F4 closes it (SC_CLOSE).
 #pragma once
 
 #include <cstdint>
@@ -28,15 +32,23 @@ class InputRouter {
   // A destroyed window loses the capture and its double-click state.
   void Forget(HWND hwnd);
 
+  // `hwnd` or the frame it belongs to; ignored for a window of no frame.
+  void SetFocus(HWND hwnd);
+  // The frame with the focus, 0 when no frame shows.
+  HWND FocusFrame();
+
  private:
   bool TranslatePointer(const InputEvent &event, USHORT msg, QMSG &out);
+  bool TranslateKey(const InputEvent &event, QMSG &out);
   bool IsDoubleClick(const InputEvent &event) const;
   HWND KeyTarget();
+  Window *FrameOf(Window *w) const;
 
   WindowTree &m_tree;
   DisplayDriver &m_driver;
   const SystemValues &m_values;
   HWND m_capture = 0;
+  HWND m_focus = 0;
 
   struct Press {
     int button = 0;

@@ -92,6 +92,7 @@ bool Trace::AppendMenuParams(std::string &out, USHORT msg, MPARAM mp1, MPARAM mp
     case MM_REMOVEITEM:
     case MM_ITEMPOSITIONFROMID:
     case MM_ISITEMVALID:
+    case MM_QUERYITEMRECT:
       AppendItemRef(out, mp1);
       out += ", ";
       Append(out, static_cast<const void *>(mp2));

@@ -16,6 +16,13 @@ LONG Snap(LONG d, LONG grid) {
   return steps * grid;
 }
 
+// The largest size start + k * grid (k may be negative) not above `room`.
+LONG OnGridWithin(LONG start, LONG room, LONG grid) {
+  const LONG over = room - start;
+  const LONG steps = over >= 0 ? over / grid : -((-over + grid - 1) / grid);
+  return start + steps * grid;
+}
+
 // One axis: [lo, hi) with which ends move.
 struct Span {
   LONG lo, hi;
@@ -36,8 +43,10 @@ Span FollowAxis(Span start, bool moveLo, bool moveHi, LONG d, LONG grid, LONG mi
     if (maxSize > 0 && size > maxSize) size = start0 + ((maxSize - start0 - (maxSize < start0 ? g - 1 : 0)) / g) * g;
     if (moveLo) s.lo = s.hi - size;
     if (moveHi) s.hi = s.lo + size;
-    if (s.lo < bLo && moveLo) s.lo = bLo;
-    if (s.hi > bHi && moveHi) s.hi = bHi;
+    // Held inside the boundary, the size stays on the grid: the largest
+    // one that fits.
+    if (s.lo < bLo && moveLo) s.lo = s.hi - OnGridWithin(start0, s.hi - bLo, g);
+    if (s.hi > bHi && moveHi) s.hi = s.lo + OnGridWithin(start0, bHi - s.lo, g);
   } else if (moveLo && allInside) {
     const LONG size = s.hi - s.lo;
     if (s.lo < bLo) s.lo = bLo;

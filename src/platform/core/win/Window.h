@@ -66,6 +66,10 @@ class Window {
 
   bool Destroyed() const { return m_destroyed; }
   void MarkDestroyed() { m_destroyed = true; }
+  // From WM_DESTROY on: a destroy asked for meanwhile, at any depth, has
+  // nothing left to do.
+  bool Dying() const { return m_dying; }
+  void MarkDying() { m_dying = true; }
 
   // Only children of the desktop have one.
   TopLevelSurface *Surface() const { return m_surface.get(); }
@@ -85,6 +89,7 @@ class Window {
   std::string m_text;
   Region m_update;
   bool m_destroyed = false;
+  bool m_dying = false;
   std::unique_ptr<TopLevelSurface> m_surface;
 };
 

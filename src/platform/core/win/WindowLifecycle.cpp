@@ -11,8 +11,8 @@ HWND WindowLifecycle::Create(HWND parentHandle, PCSZ className, PCSZ text, ULONG
   WindowTree &tree = m_ws.Tree();
   Window *parent = tree.Find(parentHandle);
   const WindowClass *cls = m_ws.Classes().Find(className);
-  if (!parent || !cls) return 0;
-  if (owner != 0 && !tree.Find(owner)) return 0;
+  if (!parent || !cls || !tree.CanNest(nullptr, *parent)) return 0;
+  if (owner != 0 && (!tree.Find(owner) || tree.OwnersFrom(owner) < 0)) return 0;
   const Window *sibling = nullptr;
   if (behind != HWND_TOP && behind != HWND_BOTTOM && behind != 0) {
     sibling = tree.Find(behind);
@@ -62,7 +62,8 @@ HWND WindowLifecycle::Create(HWND parentHandle, PCSZ className, PCSZ text, ULONG
 }
 
 void WindowLifecycle::Destroy(Window &w) {
-  if (w.Destroyed() || !w.Parent()) return;
+  if (w.Destroyed() || w.Dying() || !w.Parent()) return;
+  w.MarkDying();
   WindowTree &tree = m_ws.Tree();
   const HWND hwnd = w.Handle();
   Window *parent = w.Parent();

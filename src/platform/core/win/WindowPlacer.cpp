@@ -95,6 +95,9 @@ bool WindowPlacer::SetPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG 
       m_ws.Send(hwnd, WM_MOVE, 0, 0);
     }
   }
+  // A frame that shows takes the keyboard, as a window a user just opened does.
+  if (visibilityChanged && !wasVisible && tree.IsTopLevel(*w) && (w->Class().style & CS_FRAME))
+    m_ws.Input().SetFocus(hwnd);
   if (visibilityChanged) m_ws.Send(hwnd, WM_SHOW, MPFROMSHORT(wasVisible ? FALSE : TRUE), 0);
   return true;
 }

@@ -37,7 +37,8 @@ WindowSystem::WindowSystem(std::unique_ptr<DisplayDriver> driver)
       m_input(m_tree, *m_driver, m_sysValues),
       m_placer(*this),
       m_lifecycle(*this),
-      m_live(*m_driver) {
+      m_live(*m_driver),
+      m_choice(*this) {
   AttachParts(*this);
 }
 
@@ -108,20 +109,30 @@ void WindowSystem::FollowDesktopMove(const InputEvent &event) {
 
 WindowSystem::InputStep WindowSystem::NextInput(QMSG &out, const MessageFilter &filter, bool remove) {
   if (!m_pendingInput) {
-    std::optional<InputEvent> event;
-    if (m_waited) {
+    std::optional<InputEvent> event = m_choice.Next();
+    if (event) {
+      if (event->kind == InputKind::PointerMove) m_driver->WarpPointer(event->pt);
+    } else if (m_waited) {
       event = std::move(m_waited);
       m_waited.reset();
     } else {
       event = m_driver->PollEvent();
     }
     if (!event) return InputStep::None;
+    if (event->kind == InputKind::Choose) {
+      m_choice.Begin(event->key, event->timeMs);
+      return InputStep::Retry;
+    }
     if (event->kind == InputKind::CloseRequest) {
       CloseAllFrames();
       return InputStep::Retry;
     }
     if (event->kind == InputKind::Moved) {
       FollowDesktopMove(*event);
+      return InputStep::Retry;
+    }
+    if (event->kind == InputKind::Focused) {
+      m_input.SetFocus(static_cast<HWND>(event->surface));
       return InputStep::Retry;
     }
     if (event->kind == InputKind::EndOfInput) {

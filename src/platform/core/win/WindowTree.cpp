@@ -53,6 +53,53 @@ void WindowTree::SetParent(Window &window, Window &parent) {
   if (isTop && !wasTop) AttachSurface(window);
 }
 
+namespace {
+
+// Levels of windows from `w` down, `w` included.
+int Height(const Window &w) {
+  int below = 0;
+  for (const Window *c : w.Children()) below = std::max(below, Height(*c));
+  return below + 1;
+}
+
+}  // namespace
+
+bool WindowTree::CanNest(const Window *w, const Window &parent) const {
+  int above = 0;  // parent and its ancestors, short of the root
+  for (const Window *a = &parent; a->Parent() && above <= kMaxNesting; a = a->Parent()) ++above;
+  return above + (w ? Height(*w) : 1) <= kMaxNesting;
+}
+
+int WindowTree::OwnersFrom(HWND owner, HWND w) const {
+  int count = 0;
+  for (HWND at = owner; at != 0; ++count) {
+    if (at == w || count == kMaxOwnerChain) return -1;
+    const Window *next = Find(at);
+    at = next ? next->Owner() : 0;
+  }
+  return count;
+}
+
+bool WindowTree::CanOwn(const Window &w, HWND owner) const {
+  const int above = OwnersFrom(owner, w.Handle());
+  if (above < 0) return false;
+  if (owner == 0) return true;
+  // The longest chain of windows `w` owns, directly or through others.
+  int below = 0;
+  ForEach([&](const Window &other) {
+    int hops = 0;
+    for (HWND at = other.Owner(); at != 0 && hops <= kMaxOwnerChain; ++hops) {
+      if (at == w.Handle()) {
+        below = std::max(below, hops + 1);
+        break;
+      }
+      const Window *next = Find(at);
+      at = next ? next->Owner() : 0;
+    }
+  });
+  return above + below <= kMaxOwnerChain;
+}
+
 void WindowTree::AttachSurface(Window &top) {
   top.SetSurface(std::make_unique<TopLevelSurface>(top.Handle(), top.Cx(), top.Cy(), m_driver.PixelMemory()));
   TopLevelInfo info;

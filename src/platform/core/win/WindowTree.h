@@ -38,6 +38,24 @@ class WindowTree {
 
   void SetParent(Window &window, Window &parent);
 
+  // Windows nest at most this deep below the desktop or the object window,
+  // so every walk up a parent chain, and every recursion down a tree (a
+  // destroy, a paint), ends well inside the stack.
+  static constexpr int kMaxNesting = 100;
+  // Whether `w` (null: a new window) may go under `parent` without passing
+  // the limit.
+  bool CanNest(const Window *w, const Window &parent) const;
+
+  // Owner chains are at most this many windows above any window: every walk
+  // up one ends, and a key passed up the chain nests no deeper.
+  static constexpr int kMaxOwnerChain = 64;
+  // The windows from `owner` (0: none) up its chain, or -1 when the chain
+  // reaches `w` (a cycle) or passes the limit.
+  int OwnersFrom(HWND owner, HWND w = 0) const;
+  // Whether `owner` (0: none) may own `w`: not a window `w` owns, however
+  // far down, and no chain longer than the limit.
+  bool CanOwn(const Window &w, HWND owner) const;
+
   bool IsTopLevel(const Window &w) const { return w.Parent() == m_desktop.get(); }
   // The child of the desktop that `w` is in; null under the object window.
   Window *TopLevelOf(const Window &w) const;

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "display/DisplayError.h"
+#include "display/UiScale.h"
 
 namespace pm {
 
@@ -53,6 +54,7 @@ HeadlessConfig HeadlessConfig::FromEnvironment(const EnvLookup &env) {
     }
     config.shots = *shots;
   }
+  config.uiScale = UiScaleFor(env("GDK_SCALE"), std::nullopt);
   return config;
 }
 

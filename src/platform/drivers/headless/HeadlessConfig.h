@@ -5,6 +5,7 @@
 //                          corner (default: the built-in test pattern)
 //   PM_HEADLESS_INPUT      the input script (default: none, the session just closes)
 //   PM_HEADLESS_SHOTS      folder for relative screenshot names (default: .)
+//   GDK_SCALE              2: the shell's own windows at twice the size (UiScale.h)
 #pragma once
 
 #include <optional>
@@ -25,6 +26,7 @@ struct HeadlessConfig {
   std::string wallpaper;  // empty: the built-in pattern
   std::string input;      // empty: no script
   std::string shots = ".";
+  int uiScale = 1;
 
   // Throws DisplayError naming the setting that cannot be used. The
   // wallpaper and the script are opened later, by the driver.

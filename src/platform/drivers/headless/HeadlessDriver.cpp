@@ -1,6 +1,7 @@
 #include "drivers/headless/HeadlessDriver.h"
 
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -14,9 +15,18 @@ namespace pm {
 
 namespace {
 
+// A script's waits add up to any sum: the clock stops at its end rather than
+// wrap round to a time before the last event, which would make two presses
+// far apart look like a double click.
+std::uint64_t Later(std::uint64_t now, std::uint64_t delay) {
+  return delay > std::numeric_limits<std::uint64_t>::max() - now ? std::numeric_limits<std::uint64_t>::max()
+                                                                  : now + delay;
+}
+
 void ToStandardError(const std::string &line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-// A PNG of another size is tiled from the upper-left corner.
+// A PNG of another size is tiled from the upper-left corner, so no more of
+// it than the screen's size is ever read.
 Surface LoadWallpaper(const HeadlessConfig &config) {
   Surface screen(config.width, config.height);
   if (config.wallpaper.empty()) {
@@ -25,7 +35,7 @@ Surface LoadWallpaper(const HeadlessConfig &config) {
   }
   Surface tile;
   try {
-    ReadPng(config.wallpaper, tile);
+    ReadPng(config.wallpaper, tile, config.width, config.height);
   } catch (const PngError &e) {
     throw DisplayError(std::string("PM_HEADLESS_WALLPAPER: ") + e.what());
   }
@@ -52,9 +62,19 @@ std::optional<LineReader> OpenScript(const std::string &path) {
 HeadlessDriver::HeadlessDriver(const HeadlessConfig &config, ErrorLines errors)
     : m_screen(LoadWallpaper(config)),
       m_shots(config.shots),
+      m_uiScale(config.uiScale),
       m_pointer{config.width / 2, config.height / 2},
-      m_player(OpenScript(config.input), config.input, {0, 0, config.width, config.height}, m_pointer,
-               errors ? std::move(errors) : ToStandardError) {}
+      m_input(std::make_unique<ScriptPlayer>(OpenScript(config.input), config.input,
+                                             RECTL{0, 0, config.width, config.height}, m_pointer,
+                                             errors ? std::move(errors) : ToStandardError)) {}
+
+HeadlessDriver::HeadlessDriver(const HeadlessConfig &config, std::unique_ptr<InputSource> input, Delivery delivery)
+    : m_screen(LoadWallpaper(config)),
+      m_shots(config.shots),
+      m_uiScale(config.uiScale),
+      m_pointer{config.width / 2, config.height / 2},
+      m_input(std::move(input)),
+      m_delivery(delivery) {}
 
 void HeadlessDriver::CreateTopLevel(SurfaceId id, const TopLevelInfo &) { m_screen.Add(id); }
 void HeadlessDriver::DestroyTopLevel(SurfaceId id) { m_screen.Remove(id); }
@@ -68,36 +88,66 @@ void HeadlessDriver::Present(SurfaceId id, const Surface &surface, const RECTL &
 
 void HeadlessDriver::ReadScreen(const RECTL &rect, Surface &out) { m_screen.Read(rect, out); }
 
+ScriptAction &HeadlessDriver::Pending() {
+  if (!m_pending) m_pending = m_input->Next();
+  return *m_pending;
+}
+
+InputEvent HeadlessDriver::Deliver(ScriptAction &action) {
+  InputEvent event = std::move(action.event);
+  m_pending.reset();
+  event.timeMs = m_now;
+  m_pointer = event.pt;
+  return event;
+}
+
+std::optional<InputEvent> HeadlessDriver::PollEvent() {
+  if (m_delivery != Delivery::Poll) return std::nullopt;
+  ScriptAction &next = Pending();
+  if (next.kind == ScriptAction::Kind::End) {
+    m_pending.reset();  // memory input may get more
+    return std::nullopt;
+  }
+  if (next.kind != ScriptAction::Kind::Event || next.delayMs > 0) return std::nullopt;
+  return Deliver(next);
+}
+
+bool HeadlessDriver::Advance() {
+  ScriptAction &next = Pending();
+  if (next.kind == ScriptAction::Kind::End) {
+    m_pending.reset();
+    return false;
+  }
+  if (next.kind == ScriptAction::Kind::Event && next.delayMs == 0) return false;
+  m_now += std::exchange(next.delayMs, 0);
+  if (next.kind == ScriptAction::Kind::Shot) TakeShot(next);
+  if (next.kind != ScriptAction::Kind::Event) m_pending.reset();
+  return true;
+}
+
 std::optional<InputEvent> HeadlessDriver::WaitEvent(std::optional<std::uint64_t> timeoutMs) {
   std::optional<std::uint64_t> left = timeoutMs;
   for (;;) {
-    if (!m_pending) m_pending = m_player.Next();
-    ScriptAction &next = *m_pending;
+    ScriptAction &next = Pending();
+    if (left && *left < next.delayMs) {
+      m_now = Later(m_now, *left);
+      next.delayMs -= *left;
+      return std::nullopt;
+    }
+    m_now = Later(m_now, next.delayMs);
+    if (left) *left -= next.delayMs;
+    next.delayMs = 0;
     if (next.kind == ScriptAction::Kind::End) {
+      m_pending.reset();  // a script's input ends for good; memory input may get more
       InputEvent end;
       end.kind = InputKind::EndOfInput;
       end.pt = m_pointer;
       end.timeMs = m_now;
       return end;
     }
-    if (left && *left < next.delayMs) {
-      m_now += *left;
-      next.delayMs -= *left;
-      return std::nullopt;
-    }
-    m_now += next.delayMs;
-    if (left) *left -= next.delayMs;
-    ScriptAction action = std::move(next);
+    if (next.kind == ScriptAction::Kind::Event) return Deliver(next);
+    if (next.kind == ScriptAction::Kind::Shot) TakeShot(next);
     m_pending.reset();
-    switch (action.kind) {
-      case ScriptAction::Kind::Event:
-        action.event.timeMs = m_now;
-        m_pointer = action.event.pt;
-        return action.event;
-      case ScriptAction::Kind::Shot: TakeShot(action); break;
-      case ScriptAction::Kind::Pause:
-      case ScriptAction::Kind::End: break;
-    }
   }
 }
 
@@ -107,7 +157,7 @@ void HeadlessDriver::TakeShot(const ScriptAction &shot) {
   try {
     WritePng(m_shot, path);
   } catch (const PngError &e) {
-    m_player.Fail(shot.line, std::string("shot: ") + e.what());
+    m_input->Fail(shot.line, std::string("shot: ") + e.what());
   }
 }
 

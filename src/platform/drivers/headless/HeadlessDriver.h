@@ -5,20 +5,27 @@
 // input comes from a script (ScriptPlayer), which alone moves a virtual
 // clock; screenshots are PNG files written when the script says `shot`.
 //
-// Events are handed out one per WaitEvent, only when the runtime is idle,
-// so by the time a `shot` runs every paint has landed. PollEvent never has
-// anything. A WaitEvent whose timeout ends before the next scripted action
-// advances the clock to the timeout and returns nothing, so the runtime's
-// timers fire at their virtual times. The pointer starts at the screen's
-// centre and follows the delivered events; a grab is only recorded.
+// Input comes in one of two ways. Delivery::Idle, a session's: events are
+// handed out one per WaitEvent, only when the runtime is idle, so by the
+// time a `shot` runs every paint has landed; PollEvent never has anything.
+// Delivery::Poll, as a real display delivers: PollEvent hands out every
+// event whose virtual time has come, between the runtime's other work, and
+// WaitEvent (or Advance) moves the clock on to the next. Either way a
+// WaitEvent whose timeout ends before the next action advances the clock
+// to the timeout and returns nothing, so the runtime's timers fire at
+// their virtual times, and shots are taken only in a wait. The pointer
+// starts at the screen's centre and follows the delivered events; a grab
+// is only recorded.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "display/DisplayDriver.h"
 #include "drivers/headless/HeadlessConfig.h"
 #include "drivers/headless/HeadlessScreen.h"
+#include "drivers/headless/InputSource.h"
 #include "drivers/headless/ScriptPlayer.h"
 #include "gfx/Surface.h"
 
@@ -30,11 +37,15 @@ class HeadlessDriver final : public DisplayDriver {
   // Throws DisplayError naming the setting that failed. Script errors go to
   // `errors`; without, to standard error.
   explicit HeadlessDriver(const HeadlessConfig &config, ErrorLines errors = {});
+  enum class Delivery { Idle, Poll };
+  // Input from `input` instead of the configured script.
+  HeadlessDriver(const HeadlessConfig &config, std::unique_ptr<InputSource> input, Delivery delivery);
 
   // Every headless desktop shares one name.
   std::string DisplayName() const override { return "headless"; }
   LONG ScreenWidth() const override { return m_screen.Width(); }
   LONG ScreenHeight() const override { return m_screen.Height(); }
+  int UiScale() const override { return m_uiScale; }
 
   void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) override;
   void DestroyTopLevel(SurfaceId id) override;
@@ -46,10 +57,15 @@ class HeadlessDriver final : public DisplayDriver {
 
   POINTL PointerPos() const override { return m_pointer; }
   void GrabPointer(bool grab) override { m_grabbed = grab; }
+  void WarpPointer(POINTL pt) override { m_pointer = pt; }
   bool PointerGrabbed() const { return m_grabbed; }
 
-  std::optional<InputEvent> PollEvent() override { return std::nullopt; }
+  std::optional<InputEvent> PollEvent() override;
   std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> timeoutMs) override;
+  // Poll delivery: when no event is due, the clock moves to the next
+  // action (taking a shot it reaches). False when an event is already due
+  // or nothing is queued.
+  bool Advance();
 
   std::uint64_t NowMs() const override { return m_now; }
 
@@ -58,11 +74,15 @@ class HeadlessDriver final : public DisplayDriver {
 
  private:
   void TakeShot(const ScriptAction &shot);
+  ScriptAction &Pending();
+  InputEvent Deliver(ScriptAction &action);
 
   HeadlessScreen m_screen;
   std::string m_shots;  // the folder of shots named without one
+  int m_uiScale = 1;
   POINTL m_pointer;
-  ScriptPlayer m_player;
+  std::unique_ptr<InputSource> m_input;
+  Delivery m_delivery = Delivery::Idle;
   std::optional<ScriptAction> m_pending;
   std::uint64_t m_now = 0;
   bool m_grabbed = false;

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <vector>
 
+#include "display/KeyChord.h"
+
 namespace pm {
 
 namespace {
@@ -45,13 +47,12 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   });
 }
 
+// A chord of the keys a driver names; as single characters, letters and digits.
 std::optional<std::string> KeyName(std::string_view word) {
-  static constexpr std::array<std::string_view, 8> kNames = {"Enter", "Escape", "Tab",  "Space",
-                                                             "Up",    "Down",   "Left", "Right"};
-  for (std::string_view name : kNames)
-    if (EqualsIgnoringCase(word, name)) return std::string(name);
-  if (word.size() == 1 && std::isalnum(static_cast<unsigned char>(word[0]))) return std::string(word);
-  return std::nullopt;
+  const auto chord = ParseKeyChord(word);
+  if (!chord || (chord->key.size() == 1 && !std::isalnum(static_cast<unsigned char>(chord->key[0]))))
+    return std::nullopt;
+  return KeyChordName(*chord);
 }
 
 ScriptLine Error(std::string message) { return {std::nullopt, std::move(message)}; }
@@ -83,7 +84,9 @@ ScriptLine Key(const std::vector<std::string_view> &w) {
   if (w.size() != 2) return Error("key takes one key name");
   auto name = KeyName(w[1]);
   if (!name) {
-    return Error(Quote(w[1]) + " is not a key (Enter, Escape, Tab, Space, Up, Down, Left, Right, a letter or a digit)");
+    return Error(Quote(w[1]) +
+                 " is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or"
+                 " a digit, after any of Alt+, Ctrl+, Shift+)");
   }
   ScriptCommand c;
   c.verb = ScriptVerb::Key;
@@ -132,6 +135,18 @@ ScriptLine ParseScriptLine(std::string_view text) {
   if (verb == "key") return Key(w);
   if (verb == "wait") return Wait(w);
   if (verb == "shot") return Shot(w);
+  if (verb == "choose") {
+    if (w.size() < 2) return Error("choose takes the labels of menu items");
+    for (std::size_t i = 1; i < w.size(); ++i)
+      if (std::any_of(w[i].begin(), w[i].end(), IsControl)) return Error("choose labels have a control character");
+    ScriptCommand c;
+    c.verb = ScriptVerb::Choose;
+    for (std::size_t i = 1; i < w.size(); ++i) {
+      if (i > 1) c.labels += ' ';
+      c.labels += w[i];
+    }
+    return Command(c);
+  }
   if (verb == "close") {
     if (w.size() != 1) return Error("close takes nothing");
     ScriptCommand c;

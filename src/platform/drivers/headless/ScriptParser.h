@@ -3,9 +3,12 @@
 // The verbs, one a line, screen coordinates with the origin lower-left:
 //   move X Y        press B        release B        click B       dblclick B
 //   drag X Y        key NAME       wait MS          shot FILE.png close
+//   choose LABEL...
 // B is 1, 2 or 3; NAME is Enter, Escape, Tab, Space, Up, Down, Left or Right
-// (any case) or one letter or digit. Blank lines and lines starting with #
-// are skipped.
+// (any case) or one letter or digit. LABEL... names menu items by their
+// labels, one after another, as the runtime finds them in the open menus
+// (`choose Magnification 5x`). Blank lines and lines starting with # are
+// skipped.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +20,7 @@
 
 namespace pm {
 
-enum class ScriptVerb { Move, Press, Release, Click, DoubleClick, Drag, Key, Wait, Shot, Close };
+enum class ScriptVerb { Move, Press, Release, Click, DoubleClick, Drag, Key, Wait, Shot, Close, Choose };
 
 struct ScriptCommand {
   ScriptVerb verb = ScriptVerb::Close;
@@ -26,6 +29,7 @@ struct ScriptCommand {
   std::string key;       // Key: "Enter", ..., or the one character
   std::uint64_t ms = 0;  // Wait
   std::string file;      // Shot
+  std::string labels;    // Choose: its words, one space apart
 };
 
 // A command, an error, or neither (a blank line or a comment).

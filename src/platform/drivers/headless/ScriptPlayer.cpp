@@ -94,6 +94,7 @@ void ScriptPlayer::Plan(const ScriptCommand &c, int line) {
       break;
     }
     case ScriptVerb::Close: QueueEvent(InputKind::CloseRequest, 0, line); break;
+    case ScriptVerb::Choose: QueueEvent(InputKind::Choose, 0, line, c.labels); break;
   }
 }
 

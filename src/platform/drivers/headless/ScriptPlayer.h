@@ -9,7 +9,8 @@
 //     release, press, release a step apart each, then the same rest;
 //   - `drag X Y` presses button 1 at the pointer, moves to X Y in up to
 //     kDragSteps even steps, and releases there;
-//   - `shot` takes no time; `close` is one event.
+//   - `shot` takes no time; `close` and `choose` are one event each (the
+//     runtime makes the clicks of a choice at that time).
 // Pointer targets are clamped to the screen, as a real pointer is. When the
 // script ends, or there is none, or a line is malformed (reported on the
 // error stream as FILE:LINE: message), one CloseRequest follows and then
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "display/DisplayDriver.h"
+#include "drivers/headless/InputSource.h"
 #include "drivers/headless/LineReader.h"
 #include "drivers/headless/ScriptParser.h"
 
@@ -32,28 +34,19 @@ inline constexpr std::uint64_t kScriptStepMs = 10;
 inline constexpr std::uint64_t kClickRestMs = 1000;
 inline constexpr int kDragSteps = 8;
 
-struct ScriptAction {
-  enum class Kind { Event, Pause, Shot, End };
-  Kind kind = Kind::End;
-  std::uint64_t delayMs = 0;  // virtual time that passes before it
-  InputEvent event;           // Event; its time is stamped on delivery
-  std::string file;           // Shot, as the script names it
-  int line = 0;               // the script line it came from
-};
-
 // Where script errors go, one line each (without its newline).
 using ErrorLines = std::function<void(const std::string &line)>;
 
-class ScriptPlayer {
+class ScriptPlayer final : public InputSource {
  public:
   // Without a reader the session only closes. `name` labels error messages.
   ScriptPlayer(std::optional<LineReader> reader, std::string name, const RECTL &screen, POINTL pointer,
                ErrorLines errors);
 
   // Reads the script only when nothing is queued.
-  ScriptAction Next();
+  ScriptAction Next() override;
   // Reports a failure at `line` and ends the session.
-  void Fail(int line, const std::string &message);
+  void Fail(int line, const std::string &message) override;
 
  private:
   void ReadLine();

@@ -26,6 +26,12 @@ Atoms Atoms::Intern(Display *display, int screen) {
       Name{"_NET_WM_WINDOW_TYPE_POPUP_MENU", &a.netWmWindowTypePopupMenu},
       Name{"_NET_WM_WINDOW_TYPE_DIALOG", &a.netWmWindowTypeDialog},
       Name{"_NET_WM_PID", &a.netWmPid},
+      Name{"_NET_WM_PING", &a.netWmPing},
+      Name{"_NET_WM_USER_TIME", &a.netWmUserTime},
+      Name{"_NET_WM_STATE_SKIP_PAGER", &a.netWmStateSkipPager},
+      Name{"_NET_WM_STATE_HIDDEN", &a.netWmStateHidden},
+      Name{"_NET_WM_WINDOW_TYPE_UTILITY", &a.netWmWindowTypeUtility},
+      Name{"_NET_WM_ICON_NAME", &a.netWmIconName},
       Name{"UTF8_STRING", &a.utf8String},
       Name{compositor.c_str(), &a.compositor},
   };

@@ -19,6 +19,12 @@ struct Atoms {
   Atom netWmWindowTypePopupMenu = 0;
   Atom netWmWindowTypeDialog = 0;
   Atom netWmPid = 0;
+  Atom netWmPing = 0;
+  Atom netWmUserTime = 0;
+  Atom netWmStateSkipPager = 0;
+  Atom netWmStateHidden = 0;
+  Atom netWmWindowTypeUtility = 0;
+  Atom netWmIconName = 0;
   Atom utf8String = 0;
   Atom compositor = 0;  // _NET_WM_CM_S<screen>
 

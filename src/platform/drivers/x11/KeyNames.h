@@ -8,8 +8,9 @@
 
 namespace pm::x11 {
 
-// `text` is what the key types (XLookupString). Empty for a key the
-// runtime has no use for.
-std::string KeyName(KeySym sym, std::string_view text);
+// `text` is what the key types (XLookupString), `state` the modifiers
+// held; spelt as KeyChord.h does ("Alt+F4"). Empty for a key the runtime
+// has no use for.
+std::string KeyName(KeySym sym, std::string_view text, unsigned int state = 0);
 
 }  // namespace pm::x11

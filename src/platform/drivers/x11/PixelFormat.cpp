@@ -37,15 +37,19 @@ PixelFormat::PixelFormat(std::uint32_t redMask, std::uint32_t greenMask, std::ui
     : m_red(redMask),
       m_green(greenMask),
       m_blue(blueMask),
-      m_plain(redMask == 0xFF0000 && greenMask == 0xFF00 && blueMask == 0xFF) {}
+      m_plain(redMask == 0xFF0000 && greenMask == 0xFF00 && blueMask == 0xFF),
+      m_native(!m_plain && (m_red.bits > 8 || m_green.bits > 8 || m_blue.bits > 8) &&
+               ((redMask | greenMask | blueMask) & kNative) == 0) {}
 
 std::uint32_t PixelFormat::FromRgb(std::uint32_t rgb) const {
   if (m_plain) return rgb & 0xFFFFFF;
+  if (m_native && (rgb & kNative) == kNative) return rgb & (m_red.mask | m_green.mask | m_blue.mask);
   return m_red.Pack(rgb >> 16 & 0xFF) | m_green.Pack(rgb >> 8 & 0xFF) | m_blue.Pack(rgb & 0xFF);
 }
 
 std::uint32_t PixelFormat::ToRgb(std::uint32_t pixel) const {
   if (m_plain) return pixel & 0xFFFFFF;
+  if (m_native) return kNative | (pixel & (m_red.mask | m_green.mask | m_blue.mask));
   return m_red.Unpack(pixel) << 16 | m_green.Unpack(pixel) << 8 | m_blue.Unpack(pixel);
 }
 

@@ -2,6 +2,12 @@
 // and the runtime's 0x00RRGGBB. The plain layout (red 0xFF0000, green
 // 0xFF00, blue 0xFF, 32 bits a pixel, the host's byte order) is a straight
 // copy; anything else goes through the masks.
+//
+// A deeper visual (ten bits a channel) has more than the runtime's eight:
+// its own pixel value then travels in the runtime's surfaces whole, marked
+// by kNative in the top bits, so that what is copied unchanged from the
+// screen to a window (a magnified view) shows exactly the screen's pixels.
+// What the runtime draws itself is 0x00RRGGBB and is widened as before.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +18,11 @@ class PixelFormat {
  public:
   PixelFormat(std::uint32_t redMask, std::uint32_t greenMask, std::uint32_t blueMask);
 
+  static constexpr std::uint32_t kNative = 0xC0000000;
+
   bool Plain() const { return m_plain; }
+  // Pixels carry the visual's own value (see above).
+  bool KeepsNative() const { return m_native; }
   std::uint32_t FromRgb(std::uint32_t rgb) const;
   std::uint32_t ToRgb(std::uint32_t pixel) const;
 
@@ -31,6 +41,7 @@ class PixelFormat {
   Channel m_green;
   Channel m_blue;
   bool m_plain;
+  bool m_native;
 };
 
 }  // namespace pm::x11

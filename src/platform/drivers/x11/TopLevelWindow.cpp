@@ -3,7 +3,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <cstring>
 #include <vector>
 
 #include "drivers/x11/ImageCopy.h"
@@ -13,7 +16,7 @@ namespace pm::x11 {
 namespace {
 
 constexpr long kEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                         StructureNotifyMask;
+                         StructureNotifyMask | FocusChangeMask;
 
 Window MakeWindow(XConnection &x, TopLevelKind kind) {
   XSetWindowAttributes attrs{};
@@ -21,7 +24,9 @@ Window MakeWindow(XConnection &x, TopLevelKind kind) {
   attrs.border_pixel = 0;
   attrs.bit_gravity = SouthWestGravity;  // window contents are anchored at the lower-left
   attrs.event_mask = kEvents;
-  attrs.override_redirect = kind == TopLevelKind::Menu ? True : False;
+  // A menu, and an icon's title, which is part of the icon and no window
+  // of its own to a window manager, are placed by the runtime alone.
+  attrs.override_redirect = kind == TopLevelKind::Menu || kind == TopLevelKind::Icon ? True : False;
   const unsigned long mask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWOverrideRedirect;
   return XCreateWindow(x.Get(), x.Root(), 0, 0, 1, 1, 0, x.RootDepth(), InputOutput, x.RootVisual(), mask,
                        &attrs);
@@ -51,8 +56,18 @@ TopLevelWindow::TopLevelWindow(XConnection &x, const TopLevelInfo &info, Window 
   XClassHint hint{name.data(), cls.data()};
   XSetClassHint(d, m_window, &hint);
 
-  Atom protocols = a.wmDeleteWindow;
-  XSetWMProtocols(d, m_window, &protocols, 1);
+  // Pings are answered from the event loop, so a window manager can tell
+  // a busy Zoomlet from a hung one.
+  std::array<Atom, 2> protocols{a.wmDeleteWindow, a.netWmPing};
+  XSetWMProtocols(d, m_window, protocols.data(), static_cast<int>(protocols.size()));
+  const long pid = static_cast<long>(getpid());
+  XChangeProperty(d, m_window, a.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(&pid), 1);
+  std::array<char, 256> host{};
+  if (gethostname(host.data(), host.size() - 1) == 0) {
+    XChangeProperty(d, m_window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(host.data()), static_cast<int>(std::strlen(host.data())));
+  }
 
   XWMHints wm{};
   wm.flags = InputHint | StateHint;
@@ -68,6 +83,7 @@ TopLevelWindow::TopLevelWindow(XConnection &x, const TopLevelInfo &info, Window 
   Atom type = a.netWmWindowTypeNormal;
   if (info.kind == TopLevelKind::Menu) type = a.netWmWindowTypePopupMenu;
   if (info.kind == TopLevelKind::MessageBox) type = a.netWmWindowTypeDialog;
+  if (info.kind == TopLevelKind::Icon) type = a.netWmWindowTypeUtility;
   SetAtoms(x, m_window, a.netWmWindowType, &type, 1);
 
   Describe(info, owner);
@@ -87,6 +103,11 @@ void TopLevelWindow::Describe(const TopLevelInfo &info, Window owner) {
   XChangeProperty(d, m_window, a.netWmName, a.utf8String, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char *>(info.title.data()), static_cast<int>(info.title.size()));
   XChangeProperty(d, m_window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(info.title.data()), static_cast<int>(info.title.size()));
+  // The name a taskbar or an iconified window shows: the same.
+  XChangeProperty(d, m_window, a.netWmIconName, a.utf8String, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(info.title.data()), static_cast<int>(info.title.size()));
+  XChangeProperty(d, m_window, XA_WM_ICON_NAME, XA_STRING, 8, PropModeReplace,
                   reinterpret_cast<const unsigned char *>(info.title.data()), static_cast<int>(info.title.size()));
   if (info.kind == TopLevelKind::MessageBox && owner != 0) XSetTransientForHint(d, m_window, owner);
   SetSkipTaskbar(!info.taskList);
@@ -173,6 +194,14 @@ std::optional<POINTL> TopLevelWindow::DesktopMove(const XConfigureEvent &notice)
   // The runtime keeps its own size; only the place is the desktop's.
   m_followed = XRect{placed.x, placed.y, ours.width, ours.height};
   return POINTL{placed.x, m_x.RootHeight() - placed.y - ours.height};
+}
+
+void TopLevelWindow::SizedByServer(int width, int height) {
+  if (width == m_serverWidth && height == m_serverHeight) return;
+  m_serverWidth = width;
+  m_serverHeight = height;
+  if (m_mapped) Repaint({0, 0, width, height});
+  m_x.Flush();
 }
 
 void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {

@@ -52,6 +52,11 @@ class TopLevelWindow {
   // a place we asked for a moment ago.
   std::optional<POINTL> DesktopMove(const XConfigureEvent &notice);
   void Reparented(bool byManager) { m_reparented = byManager; }
+  // The server's notice of the window's size. A window manager resizes it
+  // later than the runtime drew it, and the server keeps what the window
+  // showed at its old size (bit gravity) where no exposure follows: the
+  // whole picture is shown again at every new size.
+  void SizedByServer(int width, int height);
   void Present(const Surface &surface, const RECTL &damaged);
   // Returns once the server has read every put of the surface in place,
   // so the runtime may draw into it.
@@ -75,6 +80,7 @@ class TopLevelWindow {
   bool m_visible = false;
   bool m_mapped = false;
   bool m_reparented = false;         // then real configure notices are relative to the manager's frame
+  int m_serverWidth = 1, m_serverHeight = 1;  // as the server last said
   std::deque<XRect> m_asked;         // the latest places we asked for, X's terms
   std::optional<XRect> m_followed;   // the place last told to the runtime as a desktop move
 };

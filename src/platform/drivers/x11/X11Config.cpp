@@ -13,6 +13,7 @@ X11Config X11Config::FromEnvironment(const EnvLookup &env) {
     if (*noShm != "0" && *noShm != "1") throw DisplayError("PM_X11_NOSHM: \"" + *noShm + "\" is not 0 or 1");
     config.noShm = *noShm == "1";
   }
+  config.gdkScale = env("GDK_SCALE");
   return config;
 }
 

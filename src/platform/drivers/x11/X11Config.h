@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "display/Environment.h"
@@ -16,6 +17,7 @@ namespace pm::x11 {
 struct X11Config {
   std::string display;
   bool noShm = false;
+  std::optional<std::string> gdkScale;  // GDK_SCALE
   // How long the driver may sleep before it asks where the pointer is, for
   // warps that make no raw motion (with XInput2), or for every move outside
   // our windows (without). Not a setting of the environment.

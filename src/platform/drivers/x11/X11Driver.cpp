@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "display/DisplayError.h"
+#include "display/UiScale.h"
 
 namespace pm::x11 {
 
@@ -48,10 +49,14 @@ X11Driver::X11Driver(const X11Config &config)
       m_pixels(m_x, WantShm(m_x, config)),
       m_reader(m_x, m_format, WantShm(m_x, config), m_pixels),
       m_raw(m_x),
-      m_watch(m_x) {
+      m_watch(m_x),
+      m_monitors(m_x.Get()) {
   InstallHandlers();
+  const char *resources = XResourceManagerString(m_x.Get());
+  m_uiScale = UiScaleFor(config.gdkScale, resources ? XftDpi(resources) : std::nullopt);
   XSelectInput(m_x.Get(), m_x.Root(), StructureNotifyMask);  // the screen's size
-  m_clock.Tie(ServerTimeNow(m_x));
+  m_userTime = ServerTimeNow(m_x);
+  m_clock.Tie(m_userTime);
   Window root = 0;
   Window child = 0;
   int rx = 0;
@@ -69,6 +74,13 @@ X11Driver::~X11Driver() {
   if (m_grabbed) XUngrabPointer(m_x.Get(), CurrentTime);
   m_windows.clear();
   XSync(m_x.Get(), False);
+}
+
+std::vector<RECTL> X11Driver::Monitors() const {
+  std::vector<RECTL> out;
+  for (const XRect &r : m_monitors.Read()) out.push_back(FromX(r, m_x.RootHeight()));
+  if (out.empty()) out.push_back({0, 0, ScreenWidth(), ScreenHeight()});
+  return out;
 }
 
 // --- Top-level windows ---
@@ -100,6 +112,7 @@ void X11Driver::CreateTopLevel(SurfaceId id, const TopLevelInfo &info) {
 
 void X11Driver::DestroyTopLevel(SurfaceId id) {
   if (id == m_keyboardHolder) ReleaseKeyboard();
+  if (const TopLevelWindow *w = Find(id); w && w->Handle() == m_focusOnMap) m_focusOnMap = 0;
   m_windows.erase(id);
   std::erase(m_stack, id);
 }
@@ -119,8 +132,33 @@ void X11Driver::SetTopLevelIcon(SurfaceId id, const Surface &icon) {
 void X11Driver::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) {
   TopLevelWindow *w = Find(id);
   if (!w) return;
+  const bool appears = w->Kind() == TopLevelKind::Frame && !(w->Visible() && !RectEmpty(w->Rect())) && visible &&
+                       !RectEmpty(rect);
+  if (appears) {
+    // The time of the user's last act (or of the start), read as the map
+    // is: a window manager that guards against focus stealing then sees
+    // the user asked for the window.
+    const long userTime = static_cast<long>(m_userTime);
+    XChangeProperty(m_x.Get(), w->Handle(), m_x.Atom().netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&userTime), 1);
+  }
   w->Configure(rect, visible);
+  // A frame that shows takes the keyboard, as a newly started program's
+  // window does, once it is mapped: at once on a bare server, when the
+  // window manager has mapped it under one (which may not give the focus
+  // itself to a window that is not yet in the taskbar).
+  if (appears) m_focusOnMap = w->Handle();
+  if (appears) TakeFocusIfMapped();
   UpdateKeyboardGrab(id, *w);
+}
+
+void X11Driver::TakeFocusIfMapped() {
+  XWindowAttributes attrs{};
+  if (m_focusOnMap == 0 || !XGetWindowAttributes(m_x.Get(), m_focusOnMap, &attrs) || attrs.map_state != IsViewable)
+    return;
+  XSetInputFocus(m_x.Get(), m_focusOnMap, RevertToPointerRoot, CurrentTime);
+  m_focusOnMap = 0;
+  m_x.Flush();
 }
 
 // Menus are override-redirect, so no window manager gives them the

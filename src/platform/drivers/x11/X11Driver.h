@@ -36,6 +36,7 @@
 
 #include "display/DisplayDriver.h"
 #include "drivers/x11/Geometry.h"
+#include "drivers/x11/Monitors.h"
 #include "drivers/x11/MotionPace.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/RawMotion.h"
@@ -66,6 +67,8 @@ class X11Driver final : public DisplayDriver {
   std::string DisplayName() const override { return ServerName(DisplayString(m_x.Get())); }
   LONG ScreenWidth() const override { return m_x.RootWidth(); }
   LONG ScreenHeight() const override { return m_x.RootHeight(); }
+  std::vector<RECTL> Monitors() const override;
+  int UiScale() const override { return m_uiScale; }
 
   void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) override;
   void DestroyTopLevel(SurfaceId id) override;
@@ -134,6 +137,9 @@ class X11Driver final : public DisplayDriver {
   void OnClientMessage(XEvent &e);
   void OnConfigure(XEvent &e);
   void OnMapping(XEvent &e);
+  void OnFocus(XEvent &e);
+  void OnMap(XEvent &e);
+  void TakeFocusIfMapped();
   void OnReparent(XEvent &e);
   void PushMove(SurfaceId id, POINTL at);
 
@@ -146,6 +152,8 @@ class X11Driver final : public DisplayDriver {
   RawMotion m_raw;
   ScreenWatch m_watch;
   std::array<Handler, LASTEvent> m_handlers{};
+  mutable MonitorList m_monitors;
+  int m_uiScale = 1;
 
   std::map<SurfaceId, std::unique_ptr<TopLevelWindow>> m_windows;
   std::vector<SurfaceId> m_stack;  // bottom to top
@@ -162,6 +170,8 @@ class X11Driver final : public DisplayDriver {
   bool m_grabbed = false;
   std::uint64_t m_lastWake = 0;
   std::uint64_t m_lastTime = 0;  // of the last event handed out
+  Window m_focusOnMap = 0;        // a frame that takes the keyboard once it is mapped
+  std::uint32_t m_userTime = 0;  // the server's time of the last press of a key or button
   std::uint64_t m_pointerQueries = 0;
   std::optional<RECTL> m_change;
 };

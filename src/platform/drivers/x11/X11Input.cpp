@@ -26,6 +26,8 @@ void X11Driver::InstallHandlers() {
   m_handlers[ConfigureNotify] = &X11Driver::OnConfigure;
   m_handlers[ReparentNotify] = &X11Driver::OnReparent;
   m_handlers[MappingNotify] = &X11Driver::OnMapping;
+  m_handlers[FocusIn] = &X11Driver::OnFocus;
+  m_handlers[MapNotify] = &X11Driver::OnMap;
 }
 
 void X11Driver::GrabPointer(bool grab) {
@@ -48,12 +50,6 @@ void X11Driver::PushPointer(InputKind kind, int rootX, int rootY, int button, st
   const POINTL pt = PointFromX(rootX, rootY, m_x.RootHeight());
   if (kind == InputKind::PointerMove && pt.x == m_pointer.x && pt.y == m_pointer.y) return;
   m_pointer = pt;
-  // Moves read together (a refresh's worth) make one: only the latest place matters.
-  if (kind == InputKind::PointerMove && !m_queue.empty() && m_queue.back().kind == InputKind::PointerMove) {
-    m_queue.back().pt = pt;
-    m_queue.back().timeMs = Monotonic(timeMs);
-    return;
-  }
   InputEvent e;
   e.kind = kind;
   e.pt = pt;
@@ -81,6 +77,7 @@ void X11Driver::QueryPointer() {
 void X11Driver::OnButton(XEvent &e) {
   const XButtonEvent &b = e.xbutton;
   if (b.button < Button1 || b.button > Button3) return;  // the wheel and beyond
+  if (e.type == ButtonPress) m_userTime = static_cast<std::uint32_t>(b.time);
   // X numbers the middle button 2 and the right one 3, as the platform does.
   PushPointer(e.type == ButtonPress ? InputKind::ButtonDown : InputKind::ButtonUp, b.x_root, b.y_root,
               static_cast<int>(b.button), m_clock.FromServer(static_cast<std::uint32_t>(b.time)));
@@ -95,8 +92,10 @@ void X11Driver::OnKey(XEvent &e) {
   std::array<char, 16> text{};
   KeySym sym = NoSymbol;
   const int length = XLookupString(&e.xkey, text.data(), static_cast<int>(text.size()), &sym, nullptr);
-  std::string name = KeyName(sym, std::string_view(text.data(), static_cast<std::size_t>(length > 0 ? length : 0)));
+  std::string name =
+      KeyName(sym, std::string_view(text.data(), static_cast<std::size_t>(length > 0 ? length : 0)), e.xkey.state);
   if (name.empty()) return;
+  m_userTime = static_cast<std::uint32_t>(e.xkey.time);
   InputEvent k;
   k.kind = InputKind::Key;
   k.key = std::move(name);
@@ -113,6 +112,13 @@ void X11Driver::OnExpose(XEvent &e) {
 void X11Driver::OnClientMessage(XEvent &e) {
   const XClientMessageEvent &c = e.xclient;
   if (c.message_type != m_x.Atom().wmProtocols || c.format != 32) return;
+  if (static_cast<Atom>(c.data.l[0]) == m_x.Atom().netWmPing && FindNative(c.window)) {
+    XEvent pong = e;
+    pong.xclient.window = m_x.Root();
+    XSendEvent(m_x.Get(), m_x.Root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &pong);
+    m_x.Flush();
+    return;
+  }
   if (static_cast<Atom>(c.data.l[0]) != m_x.Atom().wmDeleteWindow || !FindNative(c.window)) return;
   InputEvent close;
   close.kind = InputKind::CloseRequest;
@@ -126,6 +132,7 @@ void X11Driver::OnConfigure(XEvent &e) {
   if (c.window != m_x.Root()) {
     for (const auto &[id, w] : m_windows) {
       if (w->Handle() != c.window) continue;
+      if (!c.send_event) w->SizedByServer(c.width, c.height);
       if (const auto at = w->DesktopMove(c)) PushMove(id, *at);
       return;
     }
@@ -151,6 +158,27 @@ void X11Driver::PushMove(SurfaceId id, POINTL at) {
   moved.pt = m_pointer;
   moved.timeMs = Monotonic(NowMs());
   m_queue.push_back(std::move(moved));
+}
+
+// The window manager (or our own request, on a bare server) gave one of
+// our windows the keyboard; a grab's comings and goings are no change.
+void X11Driver::OnFocus(XEvent &e) {
+  const XFocusChangeEvent &f = e.xfocus;
+  if (f.mode != NotifyNormal && f.mode != NotifyWhileGrabbed) return;
+  if (f.detail == NotifyPointer || f.detail == NotifyInferior) return;
+  for (const auto &[id, w] : m_windows) {
+    if (w->Handle() != f.window || w->Kind() == TopLevelKind::Menu) continue;
+    InputEvent focused;
+    focused.kind = InputKind::Focused;
+    focused.surface = id;
+    focused.pt = m_pointer;
+    focused.timeMs = Monotonic(NowMs());
+    m_queue.push_back(std::move(focused));
+  }
+}
+
+void X11Driver::OnMap(XEvent &e) {
+  if (e.xmap.window == m_focusOnMap) TakeFocusIfMapped();
 }
 
 void X11Driver::OnMapping(XEvent &e) { XRefreshKeyboardMapping(&e.xmapping); }
