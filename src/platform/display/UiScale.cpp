@@ -8,6 +8,27 @@ namespace {
 
 constexpr double kHighDpi = 144.0;
 
+// DIGITS[.DIGITS], read by hand: a floating-point from_chars would bring
+// the C library's locales and libm into every program's memory.
+std::optional<double> Decimal(std::string_view text) {
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if (whole.empty() || whole.size() > 9) return std::nullopt;
+  double value = 0;
+  for (const char c : whole) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  double unit = 1;
+  for (const char c : fraction) {
+    if (c < '0' || c > '9') return std::nullopt;
+    unit /= 10;
+    value += (c - '0') * unit;
+  }
+  return value;
+}
+
 std::string_view Trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
@@ -33,9 +54,7 @@ std::optional<double> XftDpi(std::string_view resources) {
     const std::size_t colon = line.find(':');
     if (colon == std::string_view::npos || Trim(line.substr(0, colon)) != "Xft.dpi") continue;
     const std::string_view value = Trim(line.substr(colon + 1));
-    double dpi = 0;
-    const auto [ptr, ec] = std::from_chars(value.data(), value.data() + value.size(), dpi);
-    if (ec == std::errc() && ptr == value.data() + value.size() && dpi > 0) return dpi;
+    if (const std::optional<double> dpi = Decimal(value); dpi && *dpi > 0) return dpi;
   }
   return std::nullopt;
 }

@@ -1,7 +1,6 @@
 #include "core/win/MenuChoice.h"
 
 #include <cstdio>
-#include <sstream>
 #include <vector>
 
 #include "core/win/WindowSystem.h"
@@ -11,10 +10,15 @@ namespace pm {
 
 namespace {
 
+// Split by hand: a string stream would bring the C++ library's locales into
+// every program's memory.
 std::vector<std::string> Words(const std::string &text) {
   std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string w; in >> w;) words.push_back(w);
+  for (std::size_t at = text.find_first_not_of(" \t"); at != std::string::npos;) {
+    const std::size_t end = text.find_first_of(" \t", at);
+    words.push_back(text.substr(at, end - at));
+    at = text.find_first_not_of(" \t", end);
+  }
   return words;
 }
 
