@@ -150,6 +150,11 @@ TEST(Stretch, AGridIsWhatLinesDrawnOverTheCopyWouldGive) {
   } cases[] = {
       {"enlarged by 7, run by run", {0, 0, 16, 16}, {2, 1, 113, 112}, 7},
       {"enlarged by 3, run by run", {0, 0, 40, 20}, {0, 0, 119, 59}, 3},
+      {"enlarged by 2, a store a run", {0, 0, 30, 10}, {1, 0, 60, 19}, 2},
+      {"enlarged by 8, a store a run", {0, 0, 12, 9}, {0, 0, 95, 71}, 8},
+      {"enlarged by 9, past a store", {0, 0, 12, 9}, {0, 0, 107, 80}, 9},
+      {"enlarged by 5, the grid off the runs' ends", {0, 0, 16, 8}, {0, 0, 80, 40}, 4},
+      {"enlarged by 4.125, runs of two lengths", {0, 0, 16, 8}, {0, 0, 66, 33}, 4},
       {"enlarged by 1.5, through the map", {0, 0, 40, 20}, {0, 0, 60, 30}, 3},
       {"unscaled", {0, 0, 30, 30}, {0, 0, 30, 30}, 5},
       {"shrunk", {0, 0, 60, 40}, {0, 0, 30, 20}, 4},

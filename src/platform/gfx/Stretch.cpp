@@ -147,28 +147,109 @@ void FillRuns(Pixel *out, const Pixel *in, const ColumnMap &runs, std::size_t wi
   }
 }
 
+// Enlarging by a whole factor of at most 8, the runs between the first and
+// the last have one length, and a grid (as a magnifier draws it) sits on
+// the last pixel of each: each such run is then one store of a pattern
+// made of its pixel and the grid's colour. The middle runs cover target
+// columns [from, to), absolute.
+struct UniformRuns {
+  std::size_t length = 0;  // 0: not uniform
+  LONG from = 0, to = 0;
+  bool grid = false;  // each middle run's last pixel is a grid column
+
+  static constexpr std::size_t kLongest = sizeof(Pixel8) / sizeof(Pixel);
+
+  UniformRuns() = default;
+  UniformRuns(const ColumnMap &runs, LONG x0, std::span<const LONG> columns) {
+    if (runs.size() < 3) return;
+    const auto l = static_cast<std::size_t>(runs[1]);
+    if (l < 2 || l > kLongest) return;
+    for (std::size_t j = 2; j + 1 < runs.size(); ++j) {
+      if (static_cast<std::size_t>(runs[j]) != l) return;
+    }
+    from = x0 + runs.front();
+    to = from + static_cast<LONG>(l * (runs.size() - 2));
+    const auto inside = Inside(columns);
+    const auto count = static_cast<std::size_t>(runs.size() - 2);
+    if (!inside.empty()) {
+      if (inside.size() != count) return;
+      for (std::size_t k = 0; k < count; ++k) {
+        if (inside[k] != from + static_cast<LONG>((k + 1) * l - 1)) return;
+      }
+      grid = true;
+    }
+    length = l;
+  }
+  // The grid columns among the middle runs.
+  std::span<const LONG> Inside(std::span<const LONG> columns) const {
+    const auto lo = std::lower_bound(columns.begin(), columns.end(), from);
+    return {lo, std::lower_bound(lo, columns.end(), to)};
+  }
+};
+
+// The middle runs of a uniform row, `in` their first pixel; `room` the
+// pixels from `out` that may be written (stores spill past a run into
+// what is written after it).
+PM_SHORT_ROW_CLONES void FillUniform(Pixel *out, const Pixel *in, std::size_t count, std::size_t length, bool grid,
+                                     Pixel gridColor, std::size_t room) {
+  Pixel8 keep{}, line{};
+  for (std::size_t i = 0; i < UniformRuns::kLongest; ++i) {
+    const bool last = grid && i == length - 1;
+    keep[i] = last ? 0 : ~Pixel{0};
+    line[i] = last ? gridColor : 0;
+  }
+  std::size_t j = 0;
+  for (std::size_t x = 0; j < count && x + UniformRuns::kLongest <= room; ++j, x += length) {
+    const Pixel8 pattern = (Pixel8{} + in[j]) & keep;
+    const Pixel8 run = pattern | line;
+    std::memcpy(out + x, &run, sizeof run);
+  }
+  for (; j < count; ++j) {
+    Pixel *run = out + j * length;
+    std::fill_n(run, length, in[j]);
+    if (grid) run[length - 1] = gridColor;
+  }
+}
+
 // Builds the part of one target row that reads inside the source, target
 // columns [x0, x0 + width): through the column map or, enlarging by 2 or
 // more, run by run (a block of four pixels a run costs less than a read of
-// the map a pixel, even for runs of two). The map is made once, for every row.
+// the map a pixel, even for runs of two), or a whole factor's runs a store
+// each. The map is made once, for every row.
 class RowMaker {
  public:
-  RowMaker(const Axis &ax, LONG x0, std::size_t width, ColumnMap &map)
-      : m_width(width), m_map(map), m_identity(ax.sw == ax.tw), m_runs(ax.tw >= 2 * ax.sw) {
+  RowMaker(const Axis &ax, LONG x0, std::size_t width, ColumnMap &map, std::span<const LONG> columns, Pixel gridColor)
+      : m_width(width), m_map(map), m_identity(ax.sw == ax.tw), m_runs(ax.tw >= 2 * ax.sw), m_gridColor(gridColor) {
     if (width == 0) return;
     m_first = ax.Source(ax.At(x0));
     if (m_identity) return;
     if (m_runs) {
       MapRuns(map, ax, x0, width);
+      m_uniform = UniformRuns(map, x0, columns);
+      m_x0 = x0;
     } else {
       MapColumns(map, ax, x0, width);
     }
   }
 
-  void Make(Pixel *out, const Pixel *sourceRow) const {
+  // The grid columns Make writes itself.
+  std::span<const LONG> GridWritten(std::span<const LONG> columns) const {
+    return m_uniform.grid ? m_uniform.Inside(columns) : std::span<const LONG>{};
+  }
+
+  // `room` as for FillUniform, at least the width.
+  void Make(Pixel *out, const Pixel *sourceRow, std::size_t room) const {
     if (m_width == 0) return;
     if (m_identity) {
       CopyRow(out, sourceRow + m_first, m_width);
+    } else if (m_uniform.length != 0) {
+      const Pixel *in = sourceRow + m_first;
+      const auto first = static_cast<std::size_t>(m_map.front());
+      const std::size_t count = m_map.size() - 2;
+      std::fill_n(out, first, in[0]);
+      const auto from = static_cast<std::size_t>(m_uniform.from - m_x0);
+      FillUniform(out + from, in + 1, count, m_uniform.length, m_uniform.grid, m_gridColor, room - from);
+      std::fill_n(out + (m_uniform.to - m_x0), m_map.back(), in[count + 1]);
     } else if (m_runs) {
       FillRuns(out, sourceRow + m_first, m_map, m_width);
     } else {
@@ -180,7 +261,10 @@ class RowMaker {
   std::size_t m_width;
   const ColumnMap &m_map;
   bool m_identity, m_runs;
+  Pixel m_gridColor;
   i64 m_first = 0;
+  LONG m_x0 = 0;
+  UniformRuns m_uniform;
 };
 
 // Rows run bottom to top. Columns reading left or right of the source are
@@ -197,10 +281,13 @@ void StretchPart(Surface &dst, const RECTL &part, const Axis &ax, const Axis &ay
   const auto left = static_cast<std::size_t>(a - part.xLeft);
   const auto middle = static_cast<std::size_t>(b - a);
   const std::size_t right = width - left - middle;
-  const RowMaker maker(ax, a, middle, map);
-
   const auto columns = std::span(std::lower_bound(grid.columns.begin(), grid.columns.end(), part.xLeft),
                                  std::lower_bound(grid.columns.begin(), grid.columns.end(), part.xRight));
+  const RowMaker maker(ax, a, middle, map, columns, grid.color);
+  // The columns the maker leaves to this loop: those before and after its own.
+  const auto written = maker.GridWritten(columns);
+  const auto before = written.empty() ? columns : std::span(columns.begin(), written.begin());
+  const auto after = written.empty() ? std::span<const LONG>{} : std::span(written.end(), columns.end());
   auto gridRow = std::lower_bound(grid.rows.begin(), grid.rows.end(), part.yBottom);
 
   Stepper row = ay.At(part.yBottom);
@@ -227,12 +314,14 @@ void StretchPart(Surface &dst, const RECTL &part, const Axis &ax, const Axis &ay
     } else {
       if (sy < 0 || sy >= src.Height()) {
         std::fill_n(out, width, Pixel{0});
+        for (const LONG x : columns) out[x - part.xLeft] = grid.color;
       } else {
         std::fill_n(out, left, Pixel{0});
-        maker.Make(out + left, src.Row(static_cast<LONG>(sy)));
+        maker.Make(out + left, src.Row(static_cast<LONG>(sy)), middle + right);
         std::fill_n(out + left + middle, right, Pixel{0});
+        for (const LONG x : before) out[x - part.xLeft] = grid.color;
+        for (const LONG x : after) out[x - part.xLeft] = grid.color;
       }
-      for (const LONG x : columns) out[x - part.xLeft] = grid.color;
     }
     previous = sy;
     below = out;
