@@ -8,9 +8,9 @@
 set -euo pipefail
 
 declare -A sets=(
-  [build]="cmake ninja-build g++ pkg-config libpng-dev libx11-dev libxext-dev libxi-dev libxfixes-dev libxdamage-dev"
+  [build]="cmake ninja-build g++ pkg-config libpng-dev libx11-dev libxext-dev libxfixes-dev libxdamage-dev"
   [test]="libgtest-dev libgmock-dev libxtst-dev xvfb x11-xserver-utils xauth openbox"
-  [bench]="libbenchmark-dev libxtst-dev xvfb x11-xserver-utils xzoom"
+  [bench]="libbenchmark-dev libxi-dev libxtst-dev xvfb x11-xserver-utils xzoom"
   [ci]="clang libclang-rt-dev lintian desktop-file-utils man-db"
 )
 

@@ -4,20 +4,11 @@
 // bottom is row height - 1 - y counted from the top.
 #pragma once
 
+#include "drivers/x11/XRect.h"
 #include "gfx/Rect.h"
 #include "os2def.h"
 
 namespace pm::x11 {
-
-struct XRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
-
-  bool Empty() const { return width <= 0 || height <= 0; }
-  bool operator==(const XRect &) const = default;
-};
 
 // `r` in an area `height` tall (the screen, or a surface), in X's terms.
 inline XRect ToX(const RECTL &r, int height) {

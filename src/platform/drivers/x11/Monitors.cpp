@@ -1,72 +1,88 @@
 #include "drivers/x11/Monitors.h"
 
-#include <dlfcn.h>
+#include <X11/Xlibint.h>
+#include <X11/extensions/randrproto.h>
+
+#include <cstring>
+
+// Xlib's request macros cast in C's way and name the display `dpy`.
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#pragma GCC diagnostic ignored "-Wcast-align"
+#pragma GCC diagnostic ignored "-Wpedantic"
 
 namespace pm::x11 {
 
 namespace {
 
-// libXrandr's monitor record (Xrandr.h, RandR 1.5), whose header this
-// build does not need.
-struct MonitorInfo {
-  Atom name;
-  Bool primary;
-  Bool automatic;
-  int noutput;
-  int x;
-  int y;
-  int width;
-  int height;
-  int mwidth;
-  int mheight;
-  XID *outputs;
-};
+// RandR answers a client by the version it announced.
+bool Speaks15(Display *dpy, int opcode) {
+  LockDisplay(dpy);
+  xRRQueryVersionReq *req = nullptr;
+  GetReq(RRQueryVersion, req);
+  req->reqType = static_cast<CARD8>(opcode);
+  req->randrReqType = X_RRQueryVersion;
+  req->majorVersion = 1;
+  req->minorVersion = 5;
+  xRRQueryVersionReply rep{};
+  const bool answered = _XReply(dpy, reinterpret_cast<xReply *>(&rep), 0, xTrue) != 0;
+  UnlockDisplay(dpy);
+  SyncHandle();
+  return answered && (rep.majorVersion > 1 || (rep.majorVersion == 1 && rep.minorVersion >= 5));
+}
 
-using GetMonitors = MonitorInfo *(*)(Display *, Window, Bool, int *);
-using FreeMonitors = void (*)(MonitorInfo *);
+// More than any server has monitors: an answer past it is not read.
+constexpr CARD32 kLargestAnswerWords = 1 << 16;
 
 }  // namespace
 
-struct MonitorList::Library {
-  struct Closer {
-    void operator()(void *library) const { dlclose(library); }
-  };
-  std::unique_ptr<void, Closer> handle;
-  GetMonitors get = nullptr;
-  FreeMonitors free = nullptr;
-};
-
-MonitorList::MonitorList(Display *display) : m_display(display) {}
-MonitorList::~MonitorList() = default;
-
 std::vector<XRect> MonitorList::Read() {
+  Display *dpy = m_display;
   if (!m_tried) {
     m_tried = true;
-    auto lib = std::make_unique<Library>();
-    // Kept loaded once loaded: the library hooks the closing of every
-    // display it has seen, which comes after this object is gone.
-    lib->handle.reset(dlopen("libXrandr.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE));
-    if (lib->handle) {
-      // dlsym's void * becomes each function's own type.
-      lib->get = reinterpret_cast<GetMonitors>(dlsym(lib->handle.get(), "XRRGetMonitors"));
-      lib->free = reinterpret_cast<FreeMonitors>(dlsym(lib->handle.get(), "XRRFreeMonitors"));
-      if (lib->get && lib->free) m_library = std::move(lib);
-    }
+    int event = 0;
+    int error = 0;
+    if (XQueryExtension(dpy, RANDR_NAME, &m_opcode, &event, &error) && !Speaks15(dpy, m_opcode)) m_opcode = 0;
   }
   std::vector<XRect> out;
-  if (!m_library) return out;
-  int count = 0;
-  MonitorInfo *info = m_library->get(m_display, DefaultRootWindow(m_display), True, &count);
-  if (!info) return out;
-  for (int i = 0; i < count; ++i) {
-    const XRect r{info[i].x, info[i].y, info[i].width, info[i].height};
+  if (m_opcode == 0) return out;
+
+  LockDisplay(dpy);
+  xRRGetMonitorsReq *req = nullptr;
+  GetReq(RRGetMonitors, req);
+  req->reqType = static_cast<CARD8>(m_opcode);
+  req->randrReqType = X_RRGetMonitors;
+  req->window = static_cast<CARD32>(DefaultRootWindow(dpy));
+  req->get_active = xTrue;
+  xRRGetMonitorsReply rep{};
+  std::vector<CARD32> words;
+  if (_XReply(dpy, reinterpret_cast<xReply *>(&rep), 0, xFalse)) {
+    if (rep.length <= kLargestAnswerWords) {
+      words.resize(rep.length);
+      _XRead(dpy, reinterpret_cast<char *>(words.data()), static_cast<long>(rep.length) * 4);
+    } else {
+      _XEatDataWords(dpy, rep.length);
+    }
+  }
+  UnlockDisplay(dpy);
+  SyncHandle();
+
+  // Each monitor's record, then its outputs' numbers.
+  static_assert(sizeof(xRRMonitorInfo) == sz_xRRMonitorInfo);
+  constexpr std::size_t kRecordWords = sz_xRRMonitorInfo / 4;
+  std::size_t at = 0;
+  for (CARD32 i = 0; i < rep.nmonitors && at + kRecordWords <= words.size(); ++i) {
+    xRRMonitorInfo info{};
+    std::memcpy(&info, &words[at], sizeof info);
+    at += kRecordWords + info.noutput;
+    const XRect r{info.x, info.y, info.width, info.height};
     if (r.Empty()) continue;
-    if (info[i].primary)
+    if (info.primary)
       out.insert(out.begin(), r);
     else
       out.push_back(r);
   }
-  m_library->free(info);
   return out;
 }
 

@@ -1,24 +1,82 @@
 #include "drivers/x11/RawMotion.h"
 
-#include <X11/extensions/XInput2.h>
+#include <X11/Xlibint.h>
+#include <X11/extensions/XI2.h>
+#include <X11/extensions/XI2proto.h>
 
 #include <array>
+#include <cstring>
+
+// Xlib's request macros cast in C's way and name the display `dpy`.
+#pragma GCC diagnostic ignored "-Wold-style-cast"
+#pragma GCC diagnostic ignored "-Wconversion"
+#pragma GCC diagnostic ignored "-Wsign-conversion"
+#pragma GCC diagnostic ignored "-Wcast-align"
+#pragma GCC diagnostic ignored "-Wpedantic"
 
 namespace pm::x11 {
+
+namespace {
+
+// Xlib drops a generic event that no converter claims. Only its kind is
+// kept; the event's data, never asked for, is not read.
+Bool TakeCookie(Display *dpy, XGenericEventCookie *cookie, xEvent *wire) {
+  xGenericEvent event{};
+  std::memcpy(&event, wire, sizeof event);
+  cookie->type = event.type & 0x7F;
+  cookie->serial = _XSetLastRequestRead(dpy, reinterpret_cast<xGenericReply *>(wire));
+  cookie->send_event = (event.type & 0x80) != 0;
+  cookie->display = dpy;
+  cookie->extension = event.extension;
+  cookie->evtype = event.evtype;
+  cookie->data = nullptr;
+  return True;
+}
+
+// XInput answers only a client that has announced its version first.
+bool Speaks21(Display *dpy, int opcode) {
+  LockDisplay(dpy);
+  xXIQueryVersionReq *req = nullptr;
+  GetReq(XIQueryVersion, req);
+  req->reqType = static_cast<CARD8>(opcode);
+  req->ReqType = X_XIQueryVersion;
+  req->major_version = 2;
+  req->minor_version = 2;
+  xXIQueryVersionReply rep{};
+  const bool answered = _XReply(dpy, reinterpret_cast<xReply *>(&rep), 0, xTrue) != 0;
+  UnlockDisplay(dpy);
+  SyncHandle();
+  return answered && (rep.major_version > 2 || (rep.major_version == 2 && rep.minor_version >= 1));
+}
+
+void SelectRawMotion(Display *dpy, int opcode, Window root) {
+  std::array<unsigned char, 4> bits{};  // one word: XI_RawMotion is 17
+  bits[XI_RawMotion >> 3] = static_cast<unsigned char>(1u << (XI_RawMotion & 7));
+  LockDisplay(dpy);
+  xXISelectEventsReq *req = nullptr;
+  GetReq(XISelectEvents, req);
+  req->reqType = static_cast<CARD8>(opcode);
+  req->ReqType = X_XISelectEvents;
+  req->win = static_cast<CARD32>(root);
+  req->num_masks = 1;
+  xXIEventMask mask{XIAllMasterDevices, static_cast<uint16_t>(bits.size() / 4)};
+  req->length += static_cast<CARD16>((sizeof mask + bits.size()) / 4);
+  Data(dpy, reinterpret_cast<const char *>(&mask), sizeof mask);
+  Data(dpy, reinterpret_cast<const char *>(bits.data()), static_cast<long>(bits.size()));
+  UnlockDisplay(dpy);
+  SyncHandle();
+}
+
+}  // namespace
 
 RawMotion::RawMotion(XConnection &x) {
   Display *d = x.Get();
   int opcode = 0;
   int event = 0;
   int error = 0;
-  if (!XQueryExtension(d, "XInputExtension", &opcode, &event, &error)) return;
-  int major = 2;
-  int minor = 2;
-  if (XIQueryVersion(d, &major, &minor) != Success || major < 2 || (major == 2 && minor < 1)) return;
-  std::array<unsigned char, (XI_LASTEVENT >> 3) + 1> bits{};
-  bits[XI_RawMotion >> 3] = static_cast<unsigned char>(bits[XI_RawMotion >> 3] | 1u << (XI_RawMotion & 7));
-  XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
-  XISelectEvents(d, x.Root(), &mask, 1);
+  if (!XQueryExtension(d, "XInputExtension", &opcode, &event, &error) || !Speaks21(d, opcode)) return;
+  XESetWireToEventCookie(d, opcode, TakeCookie);
+  SelectRawMotion(d, opcode, x.Root());
   m_opcode = opcode;
 }
 

@@ -3,6 +3,10 @@
 // (from version 2.1 on, which is why we announce 2.2); each is only a
 // wake-up: the driver asks where the pointer is once a burst. Warps of the
 // pointer make no raw events, hence the driver's slow fallback query.
+//
+// A wake-up needs nothing of the event but its kind, so the two requests
+// and the event's conversion are written here as XInput's own library
+// writes them (Xlibint.h), and that library is not loaded.
 #pragma once
 
 #include <X11/Xlib.h>
