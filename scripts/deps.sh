@@ -3,15 +3,17 @@
 # is missing (default: build). The sets:
 #   build   what building and running Zoomlet needs
 #   test    GoogleTest, and the X servers and window manager the tests start
-#   bench   Google Benchmark, and xzoom, the peer bench/x11_vs_xzoom.sh measures against
-#   ci      clang and its sanitizer and fuzzer runtimes, and the checkers of the package: lintian, desktop-file-validate, man
+#   bench   Google Benchmark, xzoom, the peer bench/x11_vs_xzoom.sh measures against,
+#           and LLD and valgrind for scripts/order-libpm.sh
+#   ci      clang and its sanitizer and fuzzer runtimes, LLD (which lays out libpm by
+#           src/platform/libpm.order), and the checkers of the package: lintian, desktop-file-validate, man
 set -euo pipefail
 
 declare -A sets=(
   [build]="cmake ninja-build g++ pkg-config libpng-dev libx11-dev libxext-dev libxfixes-dev libxdamage-dev"
   [test]="libgtest-dev libgmock-dev libxtst-dev xvfb x11-xserver-utils xauth openbox"
-  [bench]="libbenchmark-dev libxi-dev libxtst-dev xvfb x11-xserver-utils xzoom"
-  [ci]="clang libclang-rt-dev lintian desktop-file-utils man-db"
+  [bench]="libbenchmark-dev libxi-dev libxtst-dev xvfb x11-xserver-utils xzoom lld valgrind"
+  [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db"
 )
 
 packages=()
