@@ -6,7 +6,8 @@
 # memory the pages of those and not the rest (headless driver, scripts,
 # menus, profile writing). The names are taken from a run under callgrind
 # (valgrind) on an Xvfb of its own; BUILD (build/release unless given) must
-# have the bench tools (x11_peer_probe). Names that later go stale are
+# have the bench tools (x11_peer_probe). Sorted, so that a new run differs
+# from the last by what changed. Names that later go stale are
 # skipped by the linker, which then places those functions as it would.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,5 +58,5 @@ awk '
     if (called) next
     if (kind == "ob") object = name["ob", number]
     else if (object ~ /\/libpm\.so/ && !seen[number]++) print name["fn", number]
-  }' "$state/callgrind.out" >"$root/src/platform/libpm.order"
+  }' "$state/callgrind.out" | LC_ALL=C sort >"$root/src/platform/libpm.order"
 echo "order-libpm: $(wc -l <"$root/src/platform/libpm.order") functions in src/platform/libpm.order" >&2

@@ -4,21 +4,9 @@
 
 namespace pm::x11 {
 
-ScreenWatch::ScreenWatch(XConnection &x) : m_x(x) {
-  Display *d = x.Get();
-  int damageError = 0;
-  int fixesError = 0;
-  int major = 0;
-  int minor = 0;
-  if (!XDamageQueryExtension(d, &m_damageEvent, &damageError) || !XDamageQueryVersion(d, &major, &minor)) return;
-  if (!XFixesQueryExtension(d, &m_fixesEvent, &fixesError)) return;
-  major = 2;
-  minor = 0;
-  if (!XFixesQueryVersion(d, &major, &minor) || major < 2) return;
-  m_available = true;
-  XFixesSelectSelectionInput(d, x.Root(), x.Atom().compositor,
-                             XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
-                                 XFixesSelectionClientCloseNotifyMask);
+ScreenWatch::ScreenWatch(XConnection &x) : m_x(x), m_wire(WatchWire::Open(x.Get())) {
+  if (!m_wire) return;
+  m_wire->SelectSelectionInput(x.Root(), x.Atom().compositor);
   CheckCompositor(0);
 }
 
@@ -33,7 +21,7 @@ void ScreenWatch::Watch(const XRect &area, std::uint64_t nowMs) {
   const bool moved = !m_area.Empty() && area != m_area;
   m_area = area;
   m_throttle.SetArea(area);
-  if (!m_available) return;
+  if (!m_wire) return;
   if (area.Empty()) {
     StopDamage();
     m_resumeAt.reset();
@@ -47,13 +35,13 @@ void ScreenWatch::Watch(const XRect &area, std::uint64_t nowMs) {
 }
 
 void ScreenWatch::StartDamage(std::uint64_t nowMs) {
-  m_damage = XDamageCreate(m_x.Get(), m_x.Root(), XDamageReportRawRectangles);
+  m_damage = m_wire->CreateDamage(m_x.Root());
   m_throttle.SetComposited(m_composited, nowMs);
 }
 
 void ScreenWatch::StopDamage() {
   if (!m_damage) return;
-  XDamageDestroy(m_x.Get(), m_damage);
+  m_wire->DestroyDamage(m_damage);
   m_damage = 0;
 }
 
@@ -72,18 +60,17 @@ std::optional<std::uint64_t> ScreenWatch::Deadline() const {
 }
 
 bool ScreenWatch::Wants(const XEvent &e) const {
-  return m_available && (e.type == m_fixesEvent + XFixesSelectionNotify || e.type == m_damageEvent + XDamageNotify);
+  return m_wire && (m_wire->IsSelectionNotify(e) || m_wire->AsDamage(e));
 }
 
 void ScreenWatch::Handle(const XEvent &e, std::span<const XRect> ours, std::uint64_t nowMs) {
-  if (e.type == m_fixesEvent + XFixesSelectionNotify) {
+  if (m_wire->IsSelectionNotify(e)) {
     CheckCompositor(nowMs);
     return;
   }
-  const auto &notice = reinterpret_cast<const XDamageNotifyEvent &>(e);
-  if (!m_damage || notice.damage != m_damage) return;  // from a damage object already gone
-  const XRect damaged{notice.area.x, notice.area.y, notice.area.width, notice.area.height};
-  if (const auto change = CountedChange({&damaged, 1}, m_area, ours)) m_throttle.Changed(*change);
+  const auto notice = m_wire->AsDamage(e);
+  if (!notice || !m_damage || notice->damage != m_damage) return;  // from a damage object already gone
+  if (const auto change = CountedChange({&notice->area, 1}, m_area, ours)) m_throttle.Changed(*change);
 }
 
 }  // namespace pm::x11

@@ -15,13 +15,12 @@
 #pragma once
 
 #include <X11/Xlib.h>
-#include <X11/extensions/Xdamage.h>
-#include <X11/extensions/Xfixes.h>
 
 #include <optional>
 #include <span>
 
 #include "drivers/x11/ChangeNotice.h"
+#include "drivers/x11/WatchWire.h"
 #include "drivers/x11/XConnection.h"
 
 namespace pm::x11 {
@@ -36,7 +35,7 @@ class ScreenWatch {
   ScreenWatch &operator=(const ScreenWatch &) = delete;
 
   // The server has DAMAGE and XFIXES.
-  bool Available() const { return m_available; }
+  bool Available() const { return m_wire.has_value(); }
   // `area` in X's root coordinates; empty stops watching.
   void Watch(const XRect &area, std::uint64_t nowMs);
   // Whether `e` is one of this watch's events, which Handle takes; `ours`
@@ -55,11 +54,9 @@ class ScreenWatch {
   void StopDamage();
 
   XConnection &m_x;
-  bool m_available = false;
+  std::optional<WatchWire> m_wire;  // nullopt: no DAMAGE or XFIXES
   bool m_composited = false;
-  int m_damageEvent = 0;
-  int m_fixesEvent = 0;
-  Damage m_damage = 0;
+  XID m_damage = 0;
   XRect m_area;
   ChangeThrottle m_throttle;
   std::optional<std::uint64_t> m_resumeAt;  // a moved area's watch resting until then
