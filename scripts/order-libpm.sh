@@ -31,6 +31,9 @@ DISPLAY=$(cat "$state/xvfb/display")
 export DISPLAY
 "$probe" pattern
 mkdir -m 700 "$state/run"
+# A second start, as most are: the profile holds the place Zoomlet saved
+# (the default view, restored, with the grid: seven shorts, little-endian).
+PM_PROFILE="$state/os2.ini" "$build/tools/pmini" set Zoomlet Position 0000010007000700070010001000
 
 echo "order-libpm: Zoomlet under callgrind: start, a glide, rest (about 20 s)" >&2
 PM_DISPLAY=x11 PM_PROFILE="$state/os2.ini" XDG_RUNTIME_DIR="$state/run" \
