@@ -10,9 +10,9 @@
 set -euo pipefail
 
 declare -A sets=(
-  [build]="cmake ninja-build g++ pkg-config libpng-dev libx11-dev libxext-dev"
+  [build]="cmake ninja-build g++ pkg-config libpng-dev libx11-dev"
   [test]="libgtest-dev libgmock-dev libxtst-dev xvfb x11-xserver-utils xauth openbox"
-  [bench]="libbenchmark-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils xzoom lld valgrind"
+  [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils xzoom lld valgrind"
   [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db"
 )
 

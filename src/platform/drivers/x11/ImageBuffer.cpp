@@ -21,8 +21,7 @@ void ImageBuffer::Resize(int width, int height) {
 
 void ImageBuffer::MakeShared(int width, int height) {
   std::unique_ptr<XImage, XImageHeaderDeleter> image(
-      XShmCreateImage(m_x.Get(), m_visual, static_cast<unsigned>(m_depth), ZPixmap, nullptr, nullptr,
-                      static_cast<unsigned>(width), static_cast<unsigned>(height)));
+      ShmCreateImage(m_x.Get(), m_visual, m_depth, nullptr, nullptr, width, height));
   if (!image) {
     m_shared = false;
     return;
@@ -63,7 +62,7 @@ void ImageBuffer::Put(Drawable d, GC gc, int x, int y, int width, int height) {
   const auto h = static_cast<unsigned>(height);
   if (m_segment && m_image->data == m_segment->Data()) {
     m_lastPut = XNextRequest(m_x.Get());
-    XShmPutImage(m_x.Get(), d, gc, m_image.get(), x, y, x, y, w, h, False);
+    ShmPutImage(m_x.Get(), m_x.ShmMajor(), d, gc, *m_image, x, y, x, y, w, h);
   } else {
     XPutImage(m_x.Get(), d, gc, m_image.get(), x, y, x, y, w, h);
   }
@@ -73,7 +72,7 @@ bool ImageBuffer::Get(Drawable d, int x, int y) {
   if (!m_image) return false;
   Settle();
   if (m_segment && m_image->data == m_segment->Data()) {
-    return XShmGetImage(m_x.Get(), d, m_image.get(), x, y, AllPlanes) != 0;
+    return ShmGetImage(m_x.Get(), m_x.ShmMajor(), d, *m_image, x, y);
   }
   const XImagePtr fetched(XGetImage(m_x.Get(), d, x, y, static_cast<unsigned>(m_image->width),
                                     static_cast<unsigned>(m_image->height), AllPlanes, ZPixmap));

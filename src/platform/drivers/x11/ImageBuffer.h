@@ -23,6 +23,7 @@ struct XImageDeleter {
 struct XImageHeaderDeleter {
   void operator()(XImage *image) const {
     image->data = nullptr;
+    image->obdata = nullptr;  // the segment's, not the image's
     XDestroyImage(image);
   }
 };

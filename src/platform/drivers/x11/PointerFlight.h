@@ -6,9 +6,10 @@
 #pragma once
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 
 #include <optional>
+
+#include "drivers/x11/ShmWire.h"
 
 namespace pm::x11 {
 
@@ -21,6 +22,6 @@ struct PointerAnswer {
 // `image` a shared-memory image of `info`, filled from `root` at (x, y);
 // `shmMajor` the MIT-SHM request code. Nullopt when the query failed.
 std::optional<PointerAnswer> QueryPointerAndGet(Display *d, Window root, int shmMajor, XImage &image,
-                                                const XShmSegmentInfo &info, int x, int y);
+                                                const ShmSegmentInfo &info, int x, int y);
 
 }  // namespace pm::x11

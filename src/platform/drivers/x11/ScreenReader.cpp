@@ -13,13 +13,7 @@ ScreenReader::ScreenReader(XConnection &x, const PixelFormat &format, bool share
       m_image(x, x.RootVisual(), x.RootDepth(), shared),
       m_direct(x, format, memory),
       m_ahead(x, x.RootVisual(), x.RootDepth(), shared) {
-  int event = 0;
-  int error = 0;
-  if (shared && m_format.Plain() && m_x.RootDepth() == 24 &&
-      !XQueryExtension(m_x.Get(), "MIT-SHM", &m_shmMajor, &event, &error)) {
-    m_shmMajor = 0;
-  }
-  if (!shared || !m_format.Plain() || m_x.RootDepth() != 24) m_shmMajor = 0;
+  if (shared && m_format.Plain() && m_x.RootDepth() == 24) m_shmMajor = m_x.ShmMajor();
 }
 
 void ScreenReader::Read(const RECTL &rect, Surface &out, XPoint pointer) {
@@ -35,7 +29,7 @@ void ScreenReader::Read(const RECTL &rect, Surface &out, XPoint pointer) {
   // The server writes whole rows of an image: only a block wholly on the
   // screen can land in the surface itself.
   if (whole && m_direct.Aim(out)) {
-    if (!XShmGetImage(m_x.Get(), m_x.Root(), m_direct.Current(), wanted.x, wanted.y, AllPlanes)) out.Fill(0);
+    if (!ShmGetImage(m_x.Get(), m_x.ShmMajor(), m_x.Root(), *m_direct.Current(), wanted.x, wanted.y)) out.Fill(0);
     return;
   }
   if (!whole) out.Fill(0);
@@ -81,7 +75,7 @@ std::optional<PointerAnswer> ScreenReader::QueryPointer(XPoint last) {
       XImage *image = m_ahead.Image();
       if (image && m_ahead.Shared() && image->obdata) {
         const auto answer = QueryPointerAndGet(m_x.Get(), m_x.Root(), m_shmMajor, *image,
-                                               *reinterpret_cast<XShmSegmentInfo *>(image->obdata), area.x, area.y);
+                                               *reinterpret_cast<ShmSegmentInfo *>(image->obdata), area.x, area.y);
         if (answer && answer->got) {
           m_aheadArea = area;
           m_aheadAt = std::chrono::steady_clock::now();

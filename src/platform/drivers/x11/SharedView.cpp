@@ -27,8 +27,7 @@ bool SharedView::Aim(const Surface &surface, bool *changed) {
   if (changed) *changed = true;
   m_image.reset();
   std::unique_ptr<XImage, XImageHeaderDeleter> image(
-      XShmCreateImage(m_x.Get(), m_x.RootVisual(), 24, ZPixmap, data, segment->Info(), static_cast<unsigned>(width),
-                      static_cast<unsigned>(height)));
+      ShmCreateImage(m_x.Get(), m_x.RootVisual(), 24, data, segment->Info(), width, height));
   constexpr int kHostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
   if (!image || image->bits_per_pixel != 32 || image->bytes_per_line != width * 4 || image->byte_order != kHostOrder) {
     return false;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 
 #include <memory>
 
@@ -33,7 +32,7 @@ class SharedView {
   const PixelFormat &m_format;
   SharedPixels &m_memory;
   std::unique_ptr<XImage, XImageHeaderDeleter> m_image;
-  ShmSeg m_segment = 0;  // the server's name for the segment aimed at
+  XID m_segment = 0;  // the server's name for the segment aimed at
 };
 
 }  // namespace pm::x11

@@ -17,9 +17,8 @@ ShmSegment::ShmSegment(XConnection &x, std::size_t bytes) : m_x(x), m_size(bytes
   void *addr = shmat(m_info.shmid, nullptr, 0);
   if (addr != reinterpret_cast<void *>(-1)) {
     m_info.shmaddr = static_cast<char *>(addr);
-    m_info.readOnly = False;
     ErrorTrap trap(x);
-    XShmAttach(x.Get(), &m_info);
+    ShmAttach(x.Get(), x.ShmMajor(), m_info);
     m_attached = !trap.Failed();  // after the sync the server holds it too
   }
   shmctl(m_info.shmid, IPC_RMID, nullptr);
@@ -27,7 +26,7 @@ ShmSegment::ShmSegment(XConnection &x, std::size_t bytes) : m_x(x), m_size(bytes
 
 ShmSegment::~ShmSegment() {
   if (m_attached) {
-    XShmDetach(m_x.Get(), &m_info);
+    ShmDetach(m_x.Get(), m_x.ShmMajor(), m_info);
     XSync(m_x.Get(), False);
   }
   if (m_info.shmaddr) shmdt(m_info.shmaddr);

@@ -4,11 +4,11 @@
 #pragma once
 
 #include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
 
 #include <cstddef>
 #include <memory>
 
+#include "drivers/x11/ShmWire.h"
 #include "drivers/x11/XConnection.h"
 
 namespace pm::x11 {
@@ -26,13 +26,13 @@ class ShmSegment {
   bool Attached() const { return m_attached; }
   std::size_t Size() const { return m_size; }
   char *Data() const { return m_info.shmaddr; }
-  XShmSegmentInfo *Info() { return &m_info; }
-  const XShmSegmentInfo *Info() const { return &m_info; }
+  ShmSegmentInfo *Info() { return &m_info; }
+  const ShmSegmentInfo *Info() const { return &m_info; }
 
  private:
   XConnection &m_x;
   std::size_t m_size;
-  XShmSegmentInfo m_info{};
+  ShmSegmentInfo m_info;
   bool m_attached = false;
 };
 

@@ -228,8 +228,8 @@ void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
 
 void TopLevelWindow::Put(XImage *image, const XRect &part) {
   m_lastPut = XNextRequest(m_x.Get());
-  XShmPutImage(m_x.Get(), m_window, m_gc, image, part.x, part.y, part.x, part.y, static_cast<unsigned>(part.width),
-               static_cast<unsigned>(part.height), False);
+  ShmPutImage(m_x.Get(), m_x.ShmMajor(), m_window, m_gc, *image, part.x, part.y, part.x, part.y,
+              static_cast<unsigned>(part.width), static_cast<unsigned>(part.height));
 }
 
 // As ImageBuffer::Settle: any later answer says the server has read it.

@@ -2,7 +2,6 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XShm.h>
 
 #include <algorithm>
 #include <utility>
@@ -22,7 +21,7 @@ PixelFormat FormatOf(const XConnection &x, const std::string &name) {
 }
 
 bool WantShm(const XConnection &x, const X11Config &config) {
-  return !config.noShm && XShmQueryExtension(x.Get());
+  return !config.noShm && x.ShmMajor() != 0;
 }
 
 // The server's time now: the timestamp of a property change on a window

@@ -1,5 +1,7 @@
 #include "drivers/x11/XConnection.h"
 
+#include "drivers/x11/ShmWire.h"
+
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 
@@ -34,6 +36,7 @@ XConnection::XConnection(const std::string &name) : m_display(XOpenDisplay(name.
   m_rootWidth = XDisplayWidth(d, m_screen);
   m_rootHeight = XDisplayHeight(d, m_screen);
   m_atoms = Atoms::Intern(d, m_screen);
+  m_shmMajor = pm::x11::ShmMajor(d);
   XSaveContext(d, XDefaultRootWindow(d), ErrorLogContext(), reinterpret_cast<XPointer>(this));
   XSetErrorHandler(RecordError);
 }

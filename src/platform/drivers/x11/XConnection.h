@@ -48,6 +48,8 @@ class XConnection {
   // hold events it read along with it, which no poll of the socket shows.
   bool MayHoldEvents() const;
   const Atoms &Atom() const { return m_atoms; }
+  // MIT-SHM's request code (ShmWire.h), 0 when the server has none.
+  int ShmMajor() const { return m_shmMajor; }
 
   // The root's size; it changes when monitors come and go.
   int RootWidth() const { return m_rootWidth; }
@@ -69,6 +71,7 @@ class XConnection {
   int m_rootWidth = 0;
   int m_rootHeight = 0;
   Atoms m_atoms;
+  int m_shmMajor = 0;
   XError m_lastError;
   unsigned long m_errorCount = 0;
   unsigned long m_flushedNext = 0;  // XNextRequest at the last Flush
