@@ -11,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "$1" && pwd); seconds=$2; shift 2
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(profile_text script png icon pmini)
+[ ${#targets[@]} -gt 0 ] || targets=(profile_text script png icon pmini xft_dpi monitors)
 work=${FUZZ_WORK:-$(mktemp -d /tmp/zoomlet-fuzz-long-XXXXXX)}
 echo "fuzzing ${targets[*]} for ${seconds}s each in $work"
 pids=()

@@ -45,8 +45,7 @@ std::vector<XRect> MonitorList::Read() {
     int error = 0;
     if (XQueryExtension(dpy, RANDR_NAME, &m_opcode, &event, &error) && !Speaks15(dpy, m_opcode)) m_opcode = 0;
   }
-  std::vector<XRect> out;
-  if (m_opcode == 0) return out;
+  if (m_opcode == 0) return {};
 
   LockDisplay(dpy);
   xRRGetMonitorsReq *req = nullptr;
@@ -68,11 +67,16 @@ std::vector<XRect> MonitorList::Read() {
   UnlockDisplay(dpy);
   SyncHandle();
 
+  return MonitorsFromAnswer(words, rep.nmonitors);
+}
+
+std::vector<XRect> MonitorsFromAnswer(std::span<const std::uint32_t> words, std::uint32_t count) {
   // Each monitor's record, then its outputs' numbers.
   static_assert(sizeof(xRRMonitorInfo) == sz_xRRMonitorInfo);
   constexpr std::size_t kRecordWords = sz_xRRMonitorInfo / 4;
+  std::vector<XRect> out;
   std::size_t at = 0;
-  for (CARD32 i = 0; i < rep.nmonitors && at + kRecordWords <= words.size(); ++i) {
+  for (std::uint32_t i = 0; i < count && at + kRecordWords <= words.size(); ++i) {
     xRRMonitorInfo info{};
     std::memcpy(&info, &words[at], sizeof info);
     at += kRecordWords + info.noutput;

@@ -7,11 +7,19 @@
 
 #include <X11/Xlib.h>
 
+#include <cstdint>
+#include <span>
 #include <vector>
 
 #include "drivers/x11/XRect.h"
 
 namespace pm::x11 {
+
+// The monitors in the words that follow a GetMonitors answer's header,
+// `count` as the header tells: the primary first, empty ones left out. The
+// server's words are trusted no further than they reach: a record cut
+// short ends the list.
+std::vector<XRect> MonitorsFromAnswer(std::span<const std::uint32_t> words, std::uint32_t count);
 
 class MonitorList {
  public:
