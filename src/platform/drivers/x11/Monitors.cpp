@@ -1,36 +1,13 @@
 #include "drivers/x11/Monitors.h"
 
-#include <X11/Xlibint.h>
+#include "drivers/x11/XlibProtocol.h"
 #include <X11/extensions/randrproto.h>
 
 #include <cstring>
 
-// Xlib's request macros cast in C's way and name the display `dpy`.
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wpedantic"
-
 namespace pm::x11 {
 
 namespace {
-
-// RandR answers a client by the version it announced.
-bool Speaks15(Display *dpy, int opcode) {
-  LockDisplay(dpy);
-  xRRQueryVersionReq *req = nullptr;
-  GetReq(RRQueryVersion, req);
-  req->reqType = static_cast<CARD8>(opcode);
-  req->randrReqType = X_RRQueryVersion;
-  req->majorVersion = 1;
-  req->minorVersion = 5;
-  xRRQueryVersionReply rep{};
-  const bool answered = _XReply(dpy, reinterpret_cast<xReply *>(&rep), 0, xTrue) != 0;
-  UnlockDisplay(dpy);
-  SyncHandle();
-  return answered && (rep.majorVersion > 1 || (rep.majorVersion == 1 && rep.minorVersion >= 5));
-}
 
 // More than any server has monitors: an answer past it is not read.
 constexpr CARD32 kLargestAnswerWords = 1 << 16;
@@ -43,7 +20,10 @@ std::vector<XRect> MonitorList::Read() {
     m_tried = true;
     int event = 0;
     int error = 0;
-    if (XQueryExtension(dpy, RANDR_NAME, &m_opcode, &event, &error) && !Speaks15(dpy, m_opcode)) m_opcode = 0;
+    if (XQueryExtension(dpy, RANDR_NAME, &m_opcode, &event, &error) &&
+        !SpeaksVersion<xRRQueryVersionReq, xRRQueryVersionReply>(dpy, m_opcode, X_RRQueryVersion, 1, 5)) {
+      m_opcode = 0;
+    }
   }
   if (m_opcode == 0) return {};
 

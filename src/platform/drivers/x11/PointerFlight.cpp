@@ -1,16 +1,9 @@
 #include "drivers/x11/PointerFlight.h"
 
-#include <X11/Xlibint.h>
+#include "drivers/x11/XlibProtocol.h"
 #include <X11/extensions/shmproto.h>
 
 #include <cstring>
-
-// Xlib's request macros cast in C's way and name the display `dpy`.
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wpedantic"
 
 namespace pm::x11 {
 
@@ -40,8 +33,8 @@ Bool TakePointerReply(Display *d, xReply *rep, char *buf, int len, XPointer data
 
 }  // namespace
 
-std::optional<PointerAnswer> QueryPointerAndGet(Display *dpy, Window root, int shmMajor, XImage &image,
-                                                const ShmSegmentInfo &info, int x, int y) {
+std::optional<PointerAnswer> QueryPointerAndGet(Display *dpy, Window root, int shmMajor, XImage &image, int x,
+                                                int y) {
   LockDisplay(dpy);
   xResourceReq *query = nullptr;
   GetResReq(QueryPointer, root, query);
@@ -53,19 +46,7 @@ std::optional<PointerAnswer> QueryPointerAndGet(Display *dpy, Window root, int s
   handler.data = reinterpret_cast<XPointer>(&pending);
   dpy->async_handlers = &handler;
 
-  xShmGetImageReq *get = nullptr;
-  GetReq(ShmGetImage, get);
-  get->reqType = static_cast<CARD8>(shmMajor);
-  get->shmReqType = X_ShmGetImage;
-  get->drawable = static_cast<CARD32>(root);
-  get->x = static_cast<INT16>(x);
-  get->y = static_cast<INT16>(y);
-  get->width = static_cast<CARD16>(image.width);
-  get->height = static_cast<CARD16>(image.height);
-  get->planeMask = static_cast<CARD32>(AllPlanes);
-  get->format = ZPixmap;
-  get->shmseg = static_cast<CARD32>(info.shmseg);
-  get->offset = static_cast<CARD32>(image.data - info.shmaddr);
+  WriteShmGetImage(dpy, shmMajor, root, image, x, y);
   xShmGetImageReply answer{};
   const bool got = _XReply(dpy, reinterpret_cast<xReply *>(&answer), 0, xFalse) != 0;
   DeqAsyncHandler(dpy, &handler);

@@ -19,9 +19,9 @@ struct PointerAnswer {
   bool got = false;         // the image was filled
 };
 
-// `image` a shared-memory image of `info`, filled from `root` at (x, y);
+// `image` a shared-memory image (ShmCreateImage), filled from `root` at (x, y);
 // `shmMajor` the MIT-SHM request code. Nullopt when the query failed.
-std::optional<PointerAnswer> QueryPointerAndGet(Display *d, Window root, int shmMajor, XImage &image,
-                                                const ShmSegmentInfo &info, int x, int y);
+std::optional<PointerAnswer> QueryPointerAndGet(Display *d, Window root, int shmMajor, XImage &image, int x,
+                                                int y);
 
 }  // namespace pm::x11

@@ -1,18 +1,11 @@
 #include "drivers/x11/RawMotion.h"
 
-#include <X11/Xlibint.h>
+#include "drivers/x11/XlibProtocol.h"
 #include <X11/extensions/XI2.h>
 #include <X11/extensions/XI2proto.h>
 
 #include <array>
 #include <cstring>
-
-// Xlib's request macros cast in C's way and name the display `dpy`.
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wpedantic"
 
 namespace pm::x11 {
 

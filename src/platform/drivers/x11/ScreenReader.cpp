@@ -74,8 +74,7 @@ std::optional<PointerAnswer> ScreenReader::QueryPointer(XPoint last) {
       m_ahead.Resize(area.width, area.height);
       XImage *image = m_ahead.Image();
       if (image && m_ahead.Shared() && image->obdata) {
-        const auto answer = QueryPointerAndGet(m_x.Get(), m_x.Root(), m_shmMajor, *image,
-                                               *reinterpret_cast<ShmSegmentInfo *>(image->obdata), area.x, area.y);
+        const auto answer = QueryPointerAndGet(m_x.Get(), m_x.Root(), m_shmMajor, *image, area.x, area.y);
         if (answer && answer->got) {
           m_aheadArea = area;
           m_aheadAt = std::chrono::steady_clock::now();

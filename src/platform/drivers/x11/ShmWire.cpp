@@ -1,14 +1,7 @@
 #include "drivers/x11/ShmWire.h"
 
-#include <X11/Xlibint.h>
+#include "drivers/x11/XlibProtocol.h"
 #include <X11/extensions/shmproto.h>
-
-// Xlib's request macros cast in C's way and name the display `dpy`.
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wpedantic"
 
 namespace pm::x11 {
 
@@ -75,8 +68,7 @@ XImage *ShmCreateImage(Display *dpy, Visual *visual, int depth, char *data, ShmS
   return image;
 }
 
-bool ShmGetImage(Display *dpy, int major, Drawable drawable, XImage &image, int x, int y) {
-  LockDisplay(dpy);
+void WriteShmGetImage(Display *dpy, int major, Drawable drawable, const XImage &image, int x, int y) {
   xShmGetImageReq *req = nullptr;
   GetReq(ShmGetImage, req);
   req->reqType = static_cast<CARD8>(major);
@@ -90,6 +82,11 @@ bool ShmGetImage(Display *dpy, int major, Drawable drawable, XImage &image, int 
   req->format = static_cast<CARD8>(image.format);
   req->shmseg = static_cast<CARD32>(SegmentOf(image).shmseg);
   req->offset = OffsetOf(image);
+}
+
+bool ShmGetImage(Display *dpy, int major, Drawable drawable, XImage &image, int x, int y) {
+  LockDisplay(dpy);
+  WriteShmGetImage(dpy, major, drawable, image, x, y);
   xShmGetImageReply rep{};
   const bool got = _XReply(dpy, reinterpret_cast<xReply *>(&rep), 0, xFalse) != 0;
   UnlockDisplay(dpy);

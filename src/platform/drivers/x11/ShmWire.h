@@ -27,6 +27,9 @@ XImage *ShmCreateImage(Display *d, Visual *visual, int depth, char *data, ShmSeg
 
 // The whole image filled from `drawable` at (x, y); false when refused.
 bool ShmGetImage(Display *d, int major, Drawable drawable, XImage &image, int x, int y);
+// Its request alone, for a caller that holds the display's lock and takes
+// the answer itself (PointerFlight.h).
+void WriteShmGetImage(Display *d, int major, Drawable drawable, const XImage &image, int x, int y);
 // Part of the image drawn on `drawable`, sent with the next flush.
 void ShmPutImage(Display *d, int major, Drawable drawable, GC gc, const XImage &image, int srcX, int srcY, int dstX,
                  int dstY, unsigned width, unsigned height);

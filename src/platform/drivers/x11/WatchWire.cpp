@@ -1,16 +1,9 @@
 #include "drivers/x11/WatchWire.h"
 
-#include <X11/Xlibint.h>
+#include "drivers/x11/XlibProtocol.h"
 #include <X11/extensions/damageproto.h>
 
 #include <cstring>
-
-// Xlib's request macros cast in C's way and name the display `dpy`.
-#pragma GCC diagnostic ignored "-Wold-style-cast"
-#pragma GCC diagnostic ignored "-Wconversion"
-#pragma GCC diagnostic ignored "-Wsign-conversion"
-#pragma GCC diagnostic ignored "-Wcast-align"
-#pragma GCC diagnostic ignored "-Wpedantic"
 
 namespace pm::x11 {
 
@@ -56,22 +49,6 @@ Bool TakeSelection(Display *dpy, XEvent *out, xEvent *wire) {
   return True;
 }
 
-// Each extension answers a client by the version it announced. Both
-// version requests, and both replies, are laid out alike.
-template <typename Request, typename Reply>
-bool Speaks(Display *dpy, int opcode, CARD8 minor, CARD32 wantMajor, CARD32 wantMinor, CARD32 needMajor) {
-  LockDisplay(dpy);
-  auto *req = static_cast<Request *>(_XGetRequest(dpy, static_cast<CARD8>(opcode), sizeof(Request)));
-  reinterpret_cast<CARD8 *>(req)[1] = minor;  // the extension's own request number
-  req->majorVersion = wantMajor;
-  req->minorVersion = wantMinor;
-  Reply rep{};
-  const bool answered = _XReply(dpy, reinterpret_cast<xReply *>(&rep), 0, xTrue) != 0;
-  UnlockDisplay(dpy);
-  SyncHandle();
-  return answered && rep.majorVersion >= needMajor;
-}
-
 }  // namespace
 
 std::optional<WatchWire> WatchWire::Open(Display *d) {
@@ -82,8 +59,8 @@ std::optional<WatchWire> WatchWire::Open(Display *d) {
     return std::nullopt;
   }
   // DAMAGE 1.1 leans on XFIXES, which is asked first, as its library does.
-  if (!Speaks<xXFixesQueryVersionReq, xXFixesQueryVersionReply>(d, fixesOpcode, X_XFixesQueryVersion, 2, 0, 2) ||
-      !Speaks<xDamageQueryVersionReq, xDamageQueryVersionReply>(d, damageOpcode, X_DamageQueryVersion, 1, 1, 1)) {
+  if (!SpeaksVersion<xXFixesQueryVersionReq, xXFixesQueryVersionReply>(d, fixesOpcode, X_XFixesQueryVersion, 2, 0) ||
+      !SpeaksVersion<xDamageQueryVersionReq, xDamageQueryVersionReply>(d, damageOpcode, X_DamageQueryVersion, 1, 1)) {
     return std::nullopt;
   }
   XESetWireToEvent(d, damageEvent + XDamageNotify, TakeDamage);
