@@ -50,6 +50,7 @@ zpid=
 
 # callgrind names each object and function once, "ob=(N) name", and by
 # number after; a cost line's function is the last fn= in the last ob=.
+# A function without a symbol is named by its address, which no build keeps.
 awk '
   /^c?(ob|fn)=\(/ {
     called = substr($0, 1, 1) == "c"
@@ -60,6 +61,6 @@ awk '
     if (rest != "") name[kind, number] = rest
     if (called) next
     if (kind == "ob") object = name["ob", number]
-    else if (object ~ /\/libpm\.so/ && !seen[number]++) print name["fn", number]
+    else if (object ~ /\/libpm\.so/ && name["fn", number] !~ /^0x/ && !seen[number]++) print name["fn", number]
   }' "$state/callgrind.out" | LC_ALL=C sort >"$root/src/platform/libpm.order"
 echo "order-libpm: $(wc -l <"$root/src/platform/libpm.order") functions in src/platform/libpm.order" >&2
