@@ -43,14 +43,23 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 
-class ReadStructs {
+// libpng's structures for one read or one write, freed as they were made.
+template <bool kWrite>
+class PngStructs {
  public:
-  explicit ReadStructs(ErrorState &state)
-      : m_png(Lib().create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning)),
+  explicit PngStructs(ErrorState &state)
+      : m_png(kWrite ? Lib().create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning)
+                     : Lib().create_read_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning)),
         m_info(m_png ? Lib().create_info_struct(m_png) : nullptr) {}
-  ~ReadStructs() { Lib().destroy_read_struct(&m_png, m_info ? &m_info : nullptr, nullptr); }
-  ReadStructs(const ReadStructs &) = delete;
-  ReadStructs &operator=(const ReadStructs &) = delete;
+  ~PngStructs() {
+    if constexpr (kWrite) {
+      Lib().destroy_write_struct(&m_png, m_info ? &m_info : nullptr);
+    } else {
+      Lib().destroy_read_struct(&m_png, m_info ? &m_info : nullptr, nullptr);
+    }
+  }
+  PngStructs(const PngStructs &) = delete;
+  PngStructs &operator=(const PngStructs &) = delete;
   bool Ok() const { return m_png && m_info; }
   png_structp Png() const { return m_png; }
   png_infop Info() const { return m_info; }
@@ -59,23 +68,8 @@ class ReadStructs {
   png_structp m_png;
   png_infop m_info;
 };
-
-class WriteStructs {
- public:
-  explicit WriteStructs(ErrorState &state)
-      : m_png(Lib().create_write_struct(PNG_LIBPNG_VER_STRING, &state, OnError, OnWarning)),
-        m_info(m_png ? Lib().create_info_struct(m_png) : nullptr) {}
-  ~WriteStructs() { Lib().destroy_write_struct(&m_png, m_info ? &m_info : nullptr); }
-  WriteStructs(const WriteStructs &) = delete;
-  WriteStructs &operator=(const WriteStructs &) = delete;
-  bool Ok() const { return m_png && m_info; }
-  png_structp Png() const { return m_png; }
-  png_infop Info() const { return m_info; }
-
- private:
-  png_structp m_png;
-  png_infop m_info;
-};
+using ReadStructs = PngStructs<false>;
+using WriteStructs = PngStructs<true>;
 
 // Pixel is 0x00RRGGBB in a native 32-bit word; these set libpng's byte
 // order to match.

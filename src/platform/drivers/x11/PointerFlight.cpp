@@ -1,5 +1,6 @@
 #include "drivers/x11/PointerFlight.h"
 
+#include "drivers/x11/ShmWire.h"
 #include "drivers/x11/XlibProtocol.h"
 #include <X11/extensions/shmproto.h>
 

@@ -9,8 +9,6 @@
 
 #include <optional>
 
-#include "drivers/x11/ShmWire.h"
-
 namespace pm::x11 {
 
 struct PointerAnswer {

@@ -60,7 +60,7 @@ std::optional<std::uint64_t> ScreenWatch::Deadline() const {
 }
 
 bool ScreenWatch::Wants(const XEvent &e) const {
-  return m_wire && (m_wire->IsSelectionNotify(e) || m_wire->AsDamage(e));
+  return m_wire && m_wire->Owns(e);
 }
 
 void ScreenWatch::Handle(const XEvent &e, std::span<const XRect> ours, std::uint64_t nowMs) {

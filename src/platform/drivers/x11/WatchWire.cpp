@@ -111,8 +111,10 @@ void WatchWire::SelectSelectionInput(Window window, Atom selection) const {
   SyncHandle();
 }
 
+bool WatchWire::IsDamage(const XEvent &e) const { return e.type == m_damageEvent + XDamageNotify; }
+
 std::optional<WatchWire::Damaged> WatchWire::AsDamage(const XEvent &e) const {
-  if (e.type != m_damageEvent + XDamageNotify) return std::nullopt;
+  if (!IsDamage(e)) return std::nullopt;
   DamageEvent d{};
   std::memcpy(&d, &e, sizeof d);
   return Damaged{d.damage, {d.x, d.y, d.width, d.height}};

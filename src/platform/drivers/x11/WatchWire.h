@@ -27,11 +27,15 @@ class WatchWire {
     XID damage;
     XRect area;
   };
+  // Whether `e` is one of the two events.
+  bool Owns(const XEvent &e) const { return IsDamage(e) || IsSelectionNotify(e); }
   // What a damage event tells, if `e` is one.
   std::optional<Damaged> AsDamage(const XEvent &e) const;
   bool IsSelectionNotify(const XEvent &e) const;
 
  private:
+  bool IsDamage(const XEvent &e) const;
+
   WatchWire(Display *d, int damageOpcode, int damageEvent, int fixesOpcode, int fixesEvent)
       : m_d(d), m_damageOpcode(damageOpcode), m_damageEvent(damageEvent), m_fixesOpcode(fixesOpcode),
         m_fixesEvent(fixesEvent) {}
