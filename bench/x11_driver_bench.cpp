@@ -57,8 +57,8 @@ std::unique_ptr<pm::x11::X11Driver> Driver(benchmark::State &state, bool noShm) 
 }
 
 void Allocations(benchmark::State &state, long before) {
-  state.counters["allocations_per_call"] = benchmark::Counter(
-      static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
+  state.counters["allocations_per_call"] =
+      benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations()));
 }
 
 // Arguments: width, height, plain (1) or shared memory (0).
@@ -79,8 +79,13 @@ void BM_ReadScreen(benchmark::State &state) {
   state.SetBytesProcessed(state.iterations() * w * h * 4);
 }
 // The default view's block (16 x 16), a large view's (640 x 360 at 3), the screen.
-BENCHMARK(BM_ReadScreen)->Args({16, 16, 0})->Args({214, 120, 0})->Args({1024, 768, 0})
-    ->Args({16, 16, 1})->Args({214, 120, 1})->Args({1024, 768, 1});
+BENCHMARK(BM_ReadScreen)
+    ->Args({16, 16, 0})
+    ->Args({214, 120, 0})
+    ->Args({1024, 768, 0})
+    ->Args({16, 16, 1})
+    ->Args({214, 120, 1})
+    ->Args({1024, 768, 1});
 
 // Arguments as above; the window is the view (16 x 16 at 7, or 640 x 360).
 void BM_Present(benchmark::State &state) {

@@ -81,8 +81,8 @@ void ShowPattern(Display *d) {
   const Window root = XDefaultRootWindow(d);
   const Pixmap pixmap = XCreatePixmap(d, root, static_cast<unsigned>(w), static_cast<unsigned>(h),
                                       static_cast<unsigned>(XDefaultDepth(d, 0)));
-  XImage *image = XCreateImage(d, XDefaultVisual(d, 0), static_cast<unsigned>(XDefaultDepth(d, 0)), ZPixmap, 0,
-                               nullptr, static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+  XImage *image = XCreateImage(d, XDefaultVisual(d, 0), static_cast<unsigned>(XDefaultDepth(d, 0)), ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
   std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(h));
   image->data = data.data();
   for (int y = 0; y < h; ++y) {
@@ -225,8 +225,8 @@ class BareView {
       : m_d(d), m_w(w), m_m(m), m_grid(grid), m_tw(w * m - (grid ? 1 : 0)), m_th(h * m - (grid ? 1 : 0)) {
     Visual *visual = XDefaultVisual(d, 0);
     const auto depth = static_cast<unsigned>(XDefaultDepth(d, 0));
-    m_src = XShmCreateImage(d, visual, depth, ZPixmap, nullptr, &m_in, static_cast<unsigned>(w),
-                            static_cast<unsigned>(h));
+    m_src =
+        XShmCreateImage(d, visual, depth, ZPixmap, nullptr, &m_in, static_cast<unsigned>(w), static_cast<unsigned>(h));
     m_dst = XShmCreateImage(d, visual, depth, ZPixmap, nullptr, &m_out, static_cast<unsigned>(m_tw),
                             static_cast<unsigned>(m_th));
     for (auto [info, image] : {std::pair{&m_in, m_src}, std::pair{&m_out, m_dst}}) {
@@ -241,9 +241,9 @@ class BareView {
     shmctl(m_out.shmid, IPC_RMID, nullptr);
     XSetWindowAttributes attrs{};
     attrs.override_redirect = True;
-    m_win = XCreateWindow(d, XDefaultRootWindow(d), 0, XDisplayHeight(d, 0) - m_th, static_cast<unsigned>(m_tw),
-                          static_cast<unsigned>(m_th), 0, CopyFromParent, InputOutput, nullptr, CWOverrideRedirect,
-                          &attrs);
+    m_win =
+        XCreateWindow(d, XDefaultRootWindow(d), 0, XDisplayHeight(d, 0) - m_th, static_cast<unsigned>(m_tw),
+                      static_cast<unsigned>(m_th), 0, CopyFromParent, InputOutput, nullptr, CWOverrideRedirect, &attrs);
     std::string name = "bare";
     XClassHint hint{name.data(), name.data()};
     XSetClassHint(d, m_win, &hint);
@@ -291,8 +291,7 @@ class BareView {
       std::fill_n(out, cell, from[m_w - 1]);
       made = to;
     }
-    XShmPutImage(m_d, m_win, m_gc, m_dst, 0, 0, 0, 0, static_cast<unsigned>(m_tw), static_cast<unsigned>(m_th),
-                 False);
+    XShmPutImage(m_d, m_win, m_gc, m_dst, 0, 0, 0, 0, static_cast<unsigned>(m_tw), static_cast<unsigned>(m_th), False);
   }
 
  private:

@@ -45,10 +45,8 @@ std::int64_t Ns(Clock::duration d) { return std::chrono::duration_cast<std::chro
 
 }  // namespace
 
-extern "C" LONG __real_GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG cPoints, PPOINTL aptl, LONG lRop,
-                                 ULONG flOptions);
-extern "C" LONG __wrap_GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG cPoints, PPOINTL aptl, LONG lRop,
-                                 ULONG flOptions) {
+extern "C" LONG __real_GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG cPoints, PPOINTL aptl, LONG lRop, ULONG flOptions);
+extern "C" LONG __wrap_GpiBitBlt(HPS hpsTarget, HPS hpsSource, LONG cPoints, PPOINTL aptl, LONG lRop, ULONG flOptions) {
   const Clock::time_point start = Clock::now();
   const LONG result = __real_GpiBitBlt(hpsTarget, hpsSource, cPoints, aptl, lRop, flOptions);
   g_bitbltNs += Ns(Clock::now() - start);
@@ -80,8 +78,8 @@ class Zoomlet {
     m_hmq = WinCreateMsgQueue(app.hab, 0);
     ULONG flCreate = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_NOBYTEALIGN | FCF_ICON;
     WinRegisterClass(app.hab, SZ_APPNAME, ZOOMCLIENTPROC, CS_SIZEREDRAW, 0);
-    app.hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flCreate, SZ_APPNAME, SZ_APPNAME, 0, NULLHANDLE,
-                                       ID_RESOURCE, &app.hwndClient);
+    app.hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &flCreate, SZ_APPNAME, SZ_APPNAME, 0, NULLHANDLE, ID_RESOURCE,
+                                       &app.hwndClient);
     m_open = CompanionOpen(app.hab, app.hwndClient) != 0;
     app.pfnOldFrameProc = WinSubclassWindow(app.hwndFrame, ZOOMFRAMEPROC);
     // In place of LoadSettings: the record is the case's, not the user's.

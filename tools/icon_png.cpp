@@ -36,10 +36,13 @@ using Rgba = std::array<png_byte, 4>;
 
 Rgba ColourOf(IconPixel p) {
   switch (p) {
-    case IconPixel::White: return {255, 255, 255, 255};
-    case IconPixel::Transparent: return {0, 0, 0, 0};
+    case IconPixel::White:
+      return {255, 255, 255, 255};
+    case IconPixel::Transparent:
+      return {0, 0, 0, 0};
     case IconPixel::Black:
-    case IconPixel::Invert: break;
+    case IconPixel::Invert:
+      break;
   }
   return {0, 0, 0, 255};
 }

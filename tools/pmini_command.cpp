@@ -137,8 +137,7 @@ class Command {
 
 }  // namespace
 
-int RunPmini(std::span<const std::string_view> args, const std::string &profile, std::ostream &out,
-             std::ostream &err) {
+int RunPmini(std::span<const std::string_view> args, const std::string &profile, std::ostream &out, std::ostream &err) {
   if (args.empty()) {
     err << kUsage;
     return kTrouble;

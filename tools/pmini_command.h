@@ -8,5 +8,4 @@
 #include <string>
 #include <string_view>
 
-int RunPmini(std::span<const std::string_view> args, const std::string &profile, std::ostream &out,
-             std::ostream &err);
+int RunPmini(std::span<const std::string_view> args, const std::string &profile, std::ostream &out, std::ostream &err);

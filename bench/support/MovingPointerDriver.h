@@ -33,9 +33,7 @@ class MovingPointerDriver : public pm::DisplayDriver {
   void Present(pm::SurfaceId id, const pm::Surface &surface, const RECTL &damaged) override {
     m_inner.Present(id, surface, damaged);
   }
-  void DescribeTopLevel(pm::SurfaceId id, const pm::TopLevelInfo &info) override {
-    m_inner.DescribeTopLevel(id, info);
-  }
+  void DescribeTopLevel(pm::SurfaceId id, const pm::TopLevelInfo &info) override { m_inner.DescribeTopLevel(id, info); }
   void SetTopLevelIcon(pm::SurfaceId id, const pm::Surface &icon) override { m_inner.SetTopLevelIcon(id, icon); }
   void ReadScreen(const RECTL &rect, pm::Surface &out) override { m_inner.ReadScreen(rect, out); }
   void WatchScreenArea(const RECTL &area) override { m_inner.WatchScreenArea(area); }

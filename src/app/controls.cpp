@@ -23,8 +23,8 @@ VOID ExtendSystemMenu(VOID) {
   WinSendMsg(hwndPullDown, MM_DELETEITEM, MPFROM2SHORT(SC_MAXIMIZE, FALSE), 0);
   WinSendMsg(hwndPullDown, MM_DELETEITEM, MPFROM2SHORT(SC_SIZE, FALSE), 0);
 
-  hwndMagnification = WinCreateWindow(HWND_OBJECT, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, hwndPullDown, HWND_TOP,
-                                      0, nullptr, nullptr);
+  hwndMagnification =
+      WinCreateWindow(HWND_OBJECT, WC_MENU, "", WS_VISIBLE, 0, 0, 0, 0, hwndPullDown, HWND_TOP, 0, nullptr, nullptr);
 
   InsertItem(hwndPullDown, "");
 

@@ -30,8 +30,7 @@ static MRESULT AdjustWindowPos(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 }
 
 static VOID SetCheck(HWND hwndMenu, USHORT id, BOOL fChecked) {
-  WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE),
-             MPFROM2SHORT(MIA_CHECKED, fChecked ? MIA_CHECKED : 0));
+  WinSendMsg(hwndMenu, MM_SETITEMATTR, MPFROM2SHORT(id, TRUE), MPFROM2SHORT(MIA_CHECKED, fChecked ? MIA_CHECKED : 0));
 }
 
 // A change made while minimized shows at the next restore.

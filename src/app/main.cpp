@@ -13,8 +13,7 @@
 #include "companion.h"
 #include "zoomlet.h"
 
-static SWCNTRL swctl = {NULLHANDLE, NULLHANDLE, NULLHANDLE, 0, 0, SWL_VISIBLE, SWL_NOTJUMPABLE,
-                        "Zoomlet Magnifier", 0};
+static SWCNTRL swctl = {NULLHANDLE, NULLHANDLE, NULLHANDLE, 0, 0, SWL_VISIBLE, SWL_NOTJUMPABLE, "Zoomlet Magnifier", 0};
 
 // A second instance says so and ends, touching nothing of the first.
 static int Refuse(HMQ hmq) {
@@ -52,10 +51,8 @@ int main() {
   app.hwndSysMenu = WinWindowFromID(app.hwndFrame, FID_SYSMENU);
   ExtendSystemMenu();
 
-  if (app.pos.fMinimized != 0)
-    WinSetWindowPos(app.hwndFrame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
-  else
-    DetachFrameControls();
+  if (app.pos.fMinimized != 0) WinSetWindowPos(app.hwndFrame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+  else DetachFrameControls();
   WinSetWindowPos(app.hwndFrame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
 
   swctl.hwnd = app.hwndFrame;

@@ -18,9 +18,9 @@
 #define IDM_SEPARATOR2 257
 
 // Exit statuses, as shells and service managers read them.
-#define EXIT_NORMAL 0      // the window system ended cleanly
-#define EXIT_REFUSED 1     // another instance runs
-#define EXIT_NODISPLAY 2   // no display to run on (the platform said why), or it failed to end
+#define EXIT_NORMAL 0     // the window system ended cleanly
+#define EXIT_REFUSED 1    // another instance runs
+#define EXIT_NODISPLAY 2  // no display to run on (the platform said why), or it failed to end
 
 extern "C" {
 MRESULT ZOOMCLIENTPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);

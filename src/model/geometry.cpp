@@ -8,9 +8,7 @@ SHORT S16(int v) { return static_cast<SHORT>(v); }
 USHORT U16(int v) { return static_cast<USHORT>(v); }
 
 // The client for a source size at the current factor and crosshatch.
-SHORT ClientFor(SHORT cSource) {
-  return S16(S16(app.pos.sMagnification * cSource) - app.pos.fCrosshatch);
-}
+SHORT ClientFor(SHORT cSource) { return S16(S16(app.pos.sMagnification * cSource) - app.pos.fCrosshatch); }
 
 }  // namespace
 
@@ -23,9 +21,7 @@ VOID ComputeStartGeometry(SHORT cxSizeBorder, SHORT cySizeBorder) {
   app.cyBorders = S16(2 * cySizeBorder);
 }
 
-FrameSize FrameExtent() {
-  return {S16(app.cxBorders + app.cxClient), S16(app.cyBorders + app.cyClient)};
-}
+FrameSize FrameExtent() { return {S16(app.cxBorders + app.cxClient), S16(app.cyBorders + app.cyClient)}; }
 
 BOOL RecordTrackedFrame(SHORT x, SHORT y, SHORT cx, SHORT cy) {
   const PositionRecord before = app.pos;
@@ -36,8 +32,8 @@ BOOL RecordTrackedFrame(SHORT x, SHORT y, SHORT cx, SHORT cy) {
   app.pos.cySource = S16(U16(app.cyClient + app.pos.fCrosshatch) / usMagnification);
   app.pos.x = x;
   app.pos.y = y;
-  return app.pos.cxSource != before.cxSource || app.pos.cySource != before.cySource ||
-         app.pos.x != before.x || app.pos.y != before.y;
+  return app.pos.cxSource != before.cxSource || app.pos.cySource != before.cySource || app.pos.x != before.x ||
+         app.pos.y != before.y;
 }
 
 VOID RememberNominalSize() {

@@ -9,9 +9,7 @@ VOID LoadSettings() {
   RepairPositionRecord(&app.pos);
 }
 
-VOID SaveSettings() {
-  WinWriteProfileData(app.hab, SZ_APPNAME, SZ_POSITIONKEY, &app.pos, sizeof app.pos);
-}
+VOID SaveSettings() { WinWriteProfileData(app.hab, SZ_APPNAME, SZ_POSITIONKEY, &app.pos, sizeof app.pos); }
 
 BOOL RepairPositionRecord(PositionRecord *ppos) {
   const PositionRecord defaults;

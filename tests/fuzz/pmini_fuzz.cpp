@@ -43,7 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
   FUZZ_CHECK(status == 0 || status == 1 || status == 2);
   FUZZ_CHECK((status == 0) == err.str().empty());
-  const bool reads = !args.empty() && (args[0] == "list" || args[0] == "get" || args[0] == "--help" || args[0] == "--version");
+  const bool reads =
+      !args.empty() && (args[0] == "list" || args[0] == "get" || args[0] == "--help" || args[0] == "--version");
   if (status != 0 || reads) FUZZ_CHECK(after == kProfile);
   FUZZ_CHECK(pm::profile::ParseProfile(after).skippedLines == 0);
   return 0;

@@ -20,7 +20,8 @@ using gfx_test::WriteFile;
 Surface Sample() {
   Surface s(5, 3);
   for (LONG y = 0; y < 3; ++y)
-    for (LONG x = 0; x < 5; ++x) s.Set(x, y, (static_cast<Pixel>(x) * 0x3F0000) | (static_cast<Pixel>(y) * 0x5A) | 0x00A500);
+    for (LONG x = 0; x < 5; ++x)
+      s.Set(x, y, (static_cast<Pixel>(x) * 0x3F0000) | (static_cast<Pixel>(y) * 0x5A) | 0x00A500);
   return s;
 }
 

@@ -47,7 +47,8 @@ void Apply(Region &region, char op, const RECTL &r) {
 
 void ExpectSameAs(const Region &region, const PixelSet &model, const std::string &context) {
   for (LONG y = kLo; y < kHi; ++y)
-    for (LONG x = kLo; x < kHi; ++x) ASSERT_EQ(region.Contains({x, y}), model.Has(x, y)) << context << " at " << x << "," << y;
+    for (LONG x = kLo; x < kHi; ++x)
+      ASSERT_EQ(region.Contains({x, y}), model.Has(x, y)) << context << " at " << x << "," << y;
   EXPECT_EQ(region.Area(), model.Count()) << context;
   const auto rects = region.Rects();
   for (std::size_t i = 0; i < rects.size(); ++i) {

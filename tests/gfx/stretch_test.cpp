@@ -117,7 +117,9 @@ TEST(Stretch, EmptyOrInvertedRectanglesDrawNothing) {
   const Surface src = NamedSource(4, 4);
   const RECTL all{0, 0, 8, 8};
   const std::vector<std::pair<RECTL, RECTL>> cases = {
-      {{0, 0, 0, 4}, {0, 0, 8, 8}}, {{0, 0, 4, 4}, {0, 0, 8, 0}}, {{4, 0, 0, 4}, {0, 0, 8, 8}},
+      {{0, 0, 0, 4}, {0, 0, 8, 8}},
+      {{0, 0, 4, 4}, {0, 0, 8, 0}},
+      {{4, 0, 0, 4}, {0, 0, 8, 8}},
       {{0, 0, 4, 4}, {8, 8, 0, 0}},
   };
   for (const auto &[from, to] : cases) {

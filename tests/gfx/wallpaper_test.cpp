@@ -17,7 +17,8 @@ TEST(Wallpaper, NoPixelSharesItsColourWithAnyOfItsEightNeighbours) {
           for (LONG dy = -1; dy <= 1; ++dy)
             for (LONG dx = -1; dx <= 1; ++dx) {
               if (dx == 0 && dy == 0) continue;
-              ASSERT_NE(WallpaperPixel(x, y), WallpaperPixel(x + dx, y + dy)) << x << "," << y << " vs " << dx << "," << dy;
+              ASSERT_NE(WallpaperPixel(x, y), WallpaperPixel(x + dx, y + dy))
+                  << x << "," << y << " vs " << dx << "," << dy;
             }
     }
   }

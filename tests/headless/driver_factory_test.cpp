@@ -27,8 +27,7 @@ TEST(DriverFactory, ChoosesTheDisplayFromTheEnvironment) {
       {{{"DISPLAY", ""}}, "headless"},
       {{{"DISPLAY", ":65000"}}, "DISPLAY: cannot open display \":65000\""},
       {{{"PM_DISPLAY", "x11"}}, "DISPLAY: not set, and the x11 display needs it"},
-      {{{"PM_DISPLAY", "x11"}, {"DISPLAY", ":65000"}, {"PM_X11_NOSHM", "yes"}},
-       "PM_X11_NOSHM: \"yes\" is not 0 or 1"},
+      {{{"PM_DISPLAY", "x11"}, {"DISPLAY", ":65000"}, {"PM_X11_NOSHM", "yes"}}, "PM_X11_NOSHM: \"yes\" is not 0 or 1"},
       {{{"PM_DISPLAY", "wayland"}}, "PM_DISPLAY: \"wayland\" is not x11 or headless"},
       {{{"PM_HEADLESS_SCREEN", "big"}}, "PM_HEADLESS_SCREEN: \"big\" is not WIDTHxHEIGHT"},
   };

@@ -77,8 +77,8 @@ TEST_F(HeadlessDriverTest, ScriptVerbsGiveTheirEventsAtTheirTimes) {
        {"down 1 at 32,24 @10", "up 1 at 32,24 @20", "down 1 at 32,24 @1030", "up 1 at 32,24 @1040",
         "close at 32,24 @2050", "end at 32,24 @2050"}},
       {"dblclick 2\n",
-       {"down 2 at 32,24 @10", "up 2 at 32,24 @20", "down 2 at 32,24 @30", "up 2 at 32,24 @40",
-        "close at 32,24 @1050", "end at 32,24 @1050"}},
+       {"down 2 at 32,24 @10", "up 2 at 32,24 @20", "down 2 at 32,24 @30", "up 2 at 32,24 @40", "close at 32,24 @1050",
+        "end at 32,24 @1050"}},
       {"move 0 0\ndrag 16 8\n",
        {"move at 0,0 @10", "down 1 at 0,0 @20", "move at 2,1 @30", "move at 4,2 @40", "move at 6,3 @50",
         "move at 8,4 @60", "move at 10,5 @70", "move at 12,6 @80", "move at 14,7 @90", "move at 16,8 @100",
@@ -87,7 +87,8 @@ TEST_F(HeadlessDriverTest, ScriptVerbsGiveTheirEventsAtTheirTimes) {
        {"move at 10,10 @10", "down 1 at 10,10 @20", "move at 9,10 @30", "move at 8,10 @40", "move at 7,11 @50",
         "up 1 at 7,11 @60", "close at 7,11 @70", "end at 7,11 @70"}},
       {"drag 32 24\n", {"down 1 at 32,24 @10", "up 1 at 32,24 @20", "close at 32,24 @30", "end at 32,24 @30"}},
-      {"key enter\nkey q\n", {"key Enter at 32,24 @10", "key q at 32,24 @20", "close at 32,24 @30", "end at 32,24 @30"}},
+      {"key enter\nkey q\n",
+       {"key Enter at 32,24 @10", "key q at 32,24 @20", "close at 32,24 @30", "end at 32,24 @30"}},
       {"wait 250\nkey a\n", {"key a at 32,24 @260", "close at 32,24 @270", "end at 32,24 @270"}},
       {"close\nkey a\n", {"close at 32,24 @10", "key a at 32,24 @20", "close at 32,24 @30", "end at 32,24 @30"}},
       {"choose Magnification  5x\n",
@@ -98,7 +99,8 @@ TEST_F(HeadlessDriverTest, ScriptVerbsGiveTheirEventsAtTheirTimes) {
        {"down 1 at 32,24 @10", "up 1 at 32,24 @20", "down 1 at 32,24 @18446744073709551615",
         "up 1 at 32,24 @18446744073709551615", "close at 32,24 @18446744073709551615",
         "end at 32,24 @18446744073709551615"}},
-      {"wait 18446744073709551615\nwait 5\n", {"close at 32,24 @18446744073709551615", "end at 32,24 @18446744073709551615"}},
+      {"wait 18446744073709551615\nwait 5\n",
+       {"close at 32,24 @18446744073709551615", "end at 32,24 @18446744073709551615"}},
   };
   for (const SessionCase &c : cases) {
     EXPECT_EQ(Play(c.script), c.expected) << c.script;

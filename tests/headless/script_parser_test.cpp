@@ -10,17 +10,28 @@ namespace {
 
 std::string Describe(const ScriptCommand &c) {
   switch (c.verb) {
-    case ScriptVerb::Move: return "move " + std::to_string(c.pt.x) + " " + std::to_string(c.pt.y);
-    case ScriptVerb::Drag: return "drag " + std::to_string(c.pt.x) + " " + std::to_string(c.pt.y);
-    case ScriptVerb::Press: return "press " + std::to_string(c.button);
-    case ScriptVerb::Release: return "release " + std::to_string(c.button);
-    case ScriptVerb::Click: return "click " + std::to_string(c.button);
-    case ScriptVerb::DoubleClick: return "dblclick " + std::to_string(c.button);
-    case ScriptVerb::Key: return "key " + c.key;
-    case ScriptVerb::Wait: return "wait " + std::to_string(c.ms);
-    case ScriptVerb::Shot: return "shot " + c.file;
-    case ScriptVerb::Close: return "close";
-    case ScriptVerb::Choose: return "choose [" + c.labels + "]";
+    case ScriptVerb::Move:
+      return "move " + std::to_string(c.pt.x) + " " + std::to_string(c.pt.y);
+    case ScriptVerb::Drag:
+      return "drag " + std::to_string(c.pt.x) + " " + std::to_string(c.pt.y);
+    case ScriptVerb::Press:
+      return "press " + std::to_string(c.button);
+    case ScriptVerb::Release:
+      return "release " + std::to_string(c.button);
+    case ScriptVerb::Click:
+      return "click " + std::to_string(c.button);
+    case ScriptVerb::DoubleClick:
+      return "dblclick " + std::to_string(c.button);
+    case ScriptVerb::Key:
+      return "key " + c.key;
+    case ScriptVerb::Wait:
+      return "wait " + std::to_string(c.ms);
+    case ScriptVerb::Shot:
+      return "shot " + c.file;
+    case ScriptVerb::Close:
+      return "close";
+    case ScriptVerb::Choose:
+      return "choose [" + c.labels + "]";
   }
   return "?";
 }
@@ -94,13 +105,27 @@ TEST(ScriptParser, BadLinesSayWhatIsWrong) {
       {"click left", "\"left\" is not a button (1, 2 or 3)"},
       {"dblclick 1 2", "dblclick takes a button (1, 2 or 3)"},
       {"key", "key takes one key name"},
-      {"key F13", "\"F13\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a digit, after any of Alt+, Ctrl+, Shift+)"},
-      {"key Alt+", "\"Alt+\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a digit, after any of Alt+, Ctrl+, Shift+)"},
-      {"key Alt+Alt+x", "\"Alt+Alt+x\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a digit, after any of Alt+, Ctrl+, Shift+)"},
-      {"key Meta+x", "\"Meta+x\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a digit, after any of Alt+, Ctrl+, Shift+)"},
-      {"key Alt+!", "\"Alt+!\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a digit, after any of Alt+, Ctrl+, Shift+)"},
-      {"key ab", "\"ab\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a digit, after any of Alt+, Ctrl+, Shift+)"},
-      {"key !", "\"!\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a digit, after any of Alt+, Ctrl+, Shift+)"},
+      {"key F13",
+       "\"F13\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a "
+       "digit, after any of Alt+, Ctrl+, Shift+)"},
+      {"key Alt+",
+       "\"Alt+\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a "
+       "digit, after any of Alt+, Ctrl+, Shift+)"},
+      {"key Alt+Alt+x",
+       "\"Alt+Alt+x\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter "
+       "or a digit, after any of Alt+, Ctrl+, Shift+)"},
+      {"key Meta+x",
+       "\"Meta+x\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a "
+       "digit, after any of Alt+, Ctrl+, Shift+)"},
+      {"key Alt+!",
+       "\"Alt+!\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a "
+       "digit, after any of Alt+, Ctrl+, Shift+)"},
+      {"key ab",
+       "\"ab\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a "
+       "digit, after any of Alt+, Ctrl+, Shift+)"},
+      {"key !",
+       "\"!\" is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or a "
+       "digit, after any of Alt+, Ctrl+, Shift+)"},
       {"wait", "wait takes milliseconds"},
       {"wait -5", "\"-5\" is not a number of milliseconds"},
       {"wait 18446744073709551616", "\"18446744073709551616\" is not a number of milliseconds"},

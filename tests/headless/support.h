@@ -25,17 +25,33 @@ inline pm::EnvLookup Env(std::map<std::string, std::string> values) {
 inline std::string Describe(const pm::InputEvent &e) {
   std::string what;
   switch (e.kind) {
-    case pm::InputKind::PointerMove: what = "move"; break;
-    case pm::InputKind::ButtonDown: what = "down " + std::to_string(e.button); break;
-    case pm::InputKind::ButtonUp: what = "up " + std::to_string(e.button); break;
-    case pm::InputKind::Key: what = "key " + e.key; break;
-    case pm::InputKind::CloseRequest: what = "close"; break;
+    case pm::InputKind::PointerMove:
+      what = "move";
+      break;
+    case pm::InputKind::ButtonDown:
+      what = "down " + std::to_string(e.button);
+      break;
+    case pm::InputKind::ButtonUp:
+      what = "up " + std::to_string(e.button);
+      break;
+    case pm::InputKind::Key:
+      what = "key " + e.key;
+      break;
+    case pm::InputKind::CloseRequest:
+      what = "close";
+      break;
     case pm::InputKind::Moved:
       what = "moved " + std::to_string(e.surface) + " to " + std::to_string(e.at.x) + "," + std::to_string(e.at.y);
       break;
-    case pm::InputKind::Focused: what = "focused " + std::to_string(e.surface); break;
-    case pm::InputKind::EndOfInput: what = "end"; break;
-    case pm::InputKind::Choose: what = "choose " + e.key; break;
+    case pm::InputKind::Focused:
+      what = "focused " + std::to_string(e.surface);
+      break;
+    case pm::InputKind::EndOfInput:
+      what = "end";
+      break;
+    case pm::InputKind::Choose:
+      what = "choose " + e.key;
+      break;
   }
   return what + " at " + std::to_string(e.pt.x) + "," + std::to_string(e.pt.y) + " @" + std::to_string(e.timeMs);
 }

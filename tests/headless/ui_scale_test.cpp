@@ -13,10 +13,9 @@ TEST(UiScale, FromGdkScaleAndTheScreensDotsAnInch) {
     std::optional<double> dpi;
     int scale;
   } cases[] = {
-      {std::nullopt, std::nullopt, 1}, {"1", std::nullopt, 1},      {"2", std::nullopt, 2},
-      {"3", std::nullopt, 2},          {"2x", std::nullopt, 1},     {"", std::nullopt, 1},
-      {std::nullopt, 96.0, 1},         {std::nullopt, 143.9, 1},    {std::nullopt, 144.0, 2},
-      {std::nullopt, 192.0, 2},        {"1", 192.0, 2},
+      {std::nullopt, std::nullopt, 1}, {"1", std::nullopt, 1},   {"2", std::nullopt, 2},  {"3", std::nullopt, 2},
+      {"2x", std::nullopt, 1},         {"", std::nullopt, 1},    {std::nullopt, 96.0, 1}, {std::nullopt, 143.9, 1},
+      {std::nullopt, 144.0, 2},        {std::nullopt, 192.0, 2}, {"1", 192.0, 2},
   };
   for (const auto &c : cases)
     EXPECT_EQ(UiScaleFor(c.gdkScale, c.dpi), c.scale) << c.gdkScale.value_or("-") << " " << c.dpi.value_or(0);

@@ -17,12 +17,12 @@ Pixel Rgb(LONG index) { return *RgbFromColorIndex(index); }
 
 MenuModel SampleMenu() {
   MenuModel m;
-  m.Insert({MIT_END, MIS_TEXT | MIS_SYSCOMMAND, 0, 1, 0, 0}, "~Restore");                // 0
-  m.Insert({MIT_END, MIS_SEPARATOR, 0, 2, 0, 0}, "");                                   // 1
-  m.Insert({MIT_END, MIS_TEXT | MIS_SYSCOMMAND, MIA_CHECKED, 3, 0, 0}, "Crosshatch");   // 2
-  m.Insert({MIT_END, MIS_TEXT | MIS_SYSCOMMAND, MIA_DISABLED, 4, 0, 0}, "Size");        // 3
-  m.Insert({MIT_END, MIS_TEXT | MIS_SUBMENU, 0, 5, 99, 0}, "Magnification");            // 4
-  m.Insert({MIT_END, MIS_TEXT | MIS_SYSCOMMAND, 0, 6, 0, 0}, "Restore");                // 5
+  m.Insert({MIT_END, MIS_TEXT | MIS_SYSCOMMAND, 0, 1, 0, 0}, "~Restore");              // 0
+  m.Insert({MIT_END, MIS_SEPARATOR, 0, 2, 0, 0}, "");                                  // 1
+  m.Insert({MIT_END, MIS_TEXT | MIS_SYSCOMMAND, MIA_CHECKED, 3, 0, 0}, "Crosshatch");  // 2
+  m.Insert({MIT_END, MIS_TEXT | MIS_SYSCOMMAND, MIA_DISABLED, 4, 0, 0}, "Size");       // 3
+  m.Insert({MIT_END, MIS_TEXT | MIS_SUBMENU, 0, 5, 99, 0}, "Magnification");           // 4
+  m.Insert({MIT_END, MIS_TEXT | MIS_SYSCOMMAND, 0, 6, 0, 0}, "Restore");               // 5
   return m;
 }
 
@@ -100,7 +100,8 @@ TEST_F(MenuPaint, CheckMarksDisabledItemsArrowsAndTheSelection) {
   EXPECT_GT(Count(surface, TextArea(3), Rgb(CLR_DARKGRAY)), 10) << "Size is greyed";
   EXPECT_EQ(Count(surface, TextArea(3), Rgb(CLR_BLACK)), 0);
   const RECTL &sub = layout.items[4];
-  EXPECT_GT(Count(surface, {sub.xRight - MenuLayout::kArrowColumn, sub.yBottom, sub.xRight, sub.yTop}, Rgb(CLR_BLACK)), 6)
+  EXPECT_GT(Count(surface, {sub.xRight - MenuLayout::kArrowColumn, sub.yBottom, sub.xRight, sub.yTop}, Rgb(CLR_BLACK)),
+            6)
       << "the submenu's arrow";
   const RECTL &sep = layout.items[1];
   EXPECT_GT(Count(surface, sep, Rgb(CLR_DARKGRAY)), 20) << "the separator's line";
@@ -117,7 +118,8 @@ TEST_F(MenuPaint, TheMnemonicIsUnderlinedAndItsTildeNotDrawn) {
   const auto inkRows = [&](std::size_t i) {
     std::vector<int> rows;
     const RECTL t = TextArea(i);
-    for (LONG y = t.yBottom; y < t.yTop; ++y) rows.push_back(Count(surface, {t.xLeft, y, t.xRight, y + 1}, Rgb(CLR_BLACK)));
+    for (LONG y = t.yBottom; y < t.yTop; ++y)
+      rows.push_back(Count(surface, {t.xLeft, y, t.xRight, y + 1}, Rgb(CLR_BLACK)));
     return rows;
   };
   const std::vector<int> marked = inkRows(0), plain = inkRows(5);

@@ -105,8 +105,9 @@ TEST(MenuModel, FindsTheItemOfAMnemonicInEitherCase) {
     char32_t key;
     std::optional<std::size_t> item;
   };
-  const Case cases[] = {{U'r', 0}, {U'R', 0}, {U'n', 2}, {U'N', 2}, {U'm', std::nullopt}, {U'p', std::nullopt},
-                        {0, std::nullopt}};
+  const Case cases[] = {
+      {U'r', 0}, {U'R', 0}, {U'n', 2}, {U'N', 2}, {U'm', std::nullopt}, {U'p', std::nullopt}, {0, std::nullopt},
+  };
   for (const Case &c : cases) EXPECT_EQ(m.ItemForMnemonic(c.key), c.item) << static_cast<unsigned>(c.key);
 }
 
@@ -127,8 +128,10 @@ TEST(MenuTable, SearchesSubmenusOnlyWhenAsked) {
     HWND menu;  // 0: not found
     std::size_t index;
   };
-  const Case cases[] = {{1, false, 10, 0}, {2, false, 10, 1}, {4, false, 0, 0}, {4, true, 30, 0},
-                        {3, true, 20, 0},  {1, true, 10, 0},  {9, true, 0, 0}};
+  const Case cases[] = {
+      {1, false, 10, 0}, {2, false, 10, 1}, {4, false, 0, 0}, {4, true, 30, 0},
+      {3, true, 20, 0},  {1, true, 10, 0},  {9, true, 0, 0},
+  };
   for (const Case &c : cases) {
     const auto found = t.Locate(10, c.id, c.deep);
     if (c.menu == 0) {

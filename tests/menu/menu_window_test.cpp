@@ -71,7 +71,8 @@ TEST_F(MenuWindowTest, TheProgramsExtensionGivesExactlyItsTable) {
   std::vector<ItemView> factors;
   const char *labels[] = {" 3x", " 4x", " 5x", " 6x", " 7x", " 8x", " 9x", "10x", "11x",
                           "12x", "13x", "14x", "15x", "16x", "17x", "18x", "19x", "20x"};
-  for (USHORT f = 3; f <= 20; ++f) factors.push_back({f, kText, static_cast<USHORT>(f == 7 ? MIA_CHECKED : 0), labels[f - 3], false});
+  for (USHORT f = 3; f <= 20; ++f)
+    factors.push_back({f, kText, static_cast<USHORT>(f == 7 ? MIA_CHECKED : 0), labels[f - 3], false});
   EXPECT_EQ(ReadMenu(magnification), factors);
 }
 
@@ -80,19 +81,17 @@ TEST_F(MenuWindowTest, SetItemAttrWithSubmenuSearchReachesTheFactors) {
   const HWND found = WinWindowFromID(frame, FID_SYSMENU);
   ASSERT_EQ(found, sysMenu);
   // As the frame's handler moves the check mark from 7 to 5.
-  EXPECT_TRUE(SHORT1FROMMR(
-      WinSendMsg(found, MM_SETITEMATTR, MPFROM2SHORT(7, TRUE), MPFROM2SHORT(MIA_CHECKED, 0))));
-  EXPECT_TRUE(SHORT1FROMMR(
-      WinSendMsg(found, MM_SETITEMATTR, MPFROM2SHORT(5, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED))));
-  EXPECT_TRUE(SHORT1FROMMR(
-      WinSendMsg(found, MM_SETITEMATTR, MPFROM2SHORT(1, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED))));
+  EXPECT_TRUE(SHORT1FROMMR(WinSendMsg(found, MM_SETITEMATTR, MPFROM2SHORT(7, TRUE), MPFROM2SHORT(MIA_CHECKED, 0))));
+  EXPECT_TRUE(
+      SHORT1FROMMR(WinSendMsg(found, MM_SETITEMATTR, MPFROM2SHORT(5, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED))));
+  EXPECT_TRUE(
+      SHORT1FROMMR(WinSendMsg(found, MM_SETITEMATTR, MPFROM2SHORT(1, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED))));
   for (const ItemView &v : ReadMenu(magnification)) {
     EXPECT_EQ(v.attributes, v.id == 5 ? MIA_CHECKED : 0) << v.text;
   }
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(found, MM_QUERYITEMATTR, MPFROM2SHORT(5, TRUE), MPFROMSHORT(MIA_CHECKED))),
             MIA_CHECKED);
-  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(found, MM_QUERYITEMATTR, MPFROM2SHORT(1, TRUE), MPFROMSHORT(0xFFFF))),
-            MIA_CHECKED);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(found, MM_QUERYITEMATTR, MPFROM2SHORT(1, TRUE), MPFROMSHORT(0xFFFF))), MIA_CHECKED);
   struct Miss {
     const char *what;
     USHORT id;
@@ -104,8 +103,7 @@ TEST_F(MenuWindowTest, SetItemAttrWithSubmenuSearchReachesTheFactors) {
         WinSendMsg(found, MM_SETITEMATTR, MPFROM2SHORT(m.id, m.deep), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED))))
         << m.what;
   }
-  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(magnification, MM_QUERYITEMATTR, MPFROM2SHORT(3, FALSE), MPFROMSHORT(0xFFFF))),
-            0);
+  EXPECT_EQ(SHORT1FROMMR(WinSendMsg(magnification, MM_QUERYITEMATTR, MPFROM2SHORT(3, FALSE), MPFROMSHORT(0xFFFF))), 0);
 }
 
 // Only the bits of the mask change, whatever the values say of the others.
@@ -243,8 +241,8 @@ TEST_F(MenuWindowTest, BadInputFailsWithThePlatformsAnswer) {
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMCOUNT, 0, 0)), 2) << "only the last two went in";
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMTEXTLENGTH, MPFROM2SHORT(5, 0), 0)), 255);
 
-  EXPECT_FALSE(SHORT1FROMMR(
-      WinSendMsg(m, MM_SETITEMATTR, MPFROM2SHORT(404, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED))));
+  EXPECT_FALSE(
+      SHORT1FROMMR(WinSendMsg(m, MM_SETITEMATTR, MPFROM2SHORT(404, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED))));
   EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEM, MPFROM2SHORT(5, FALSE), 0))) << "no record to fill";
   EXPECT_FALSE(SHORT1FROMMR(WinSendMsg(m, MM_SETITEMTEXT, MPFROM2SHORT(5, 0), MPFROMP(unterminated.data()))));
   EXPECT_EQ(SHORT1FROMMR(WinSendMsg(m, MM_QUERYITEMTEXT, MPFROM2SHORT(5, 8), 0)), 0) << "no buffer";

@@ -94,7 +94,8 @@ TEST_F(SystemMenuTest, AClickOnTheButtonOpensThePullDownBelowItAndEscapeClosesIt
       {WM_MENUSELECT, kSent | kMp1, SC_SYSMENU | (FALSE << 16), 0, "frame"},
       {WM_INITMENU, kSent | kMp1, SC_SYSMENU, 0, "frame"},
       {WM_MENUEND, kSent | kMp1, FID_SYSMENU, 0, "frame"},
-      {0, 0}};
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "open and close");
   const RECTL at = PlaceOf(pullDown);
   EXPECT_EQ(at.xLeft, 24);
@@ -106,7 +107,8 @@ TEST_F(SystemMenuTest, AClickOnTheButtonOpensThePullDownBelowItAndEscapeClosesIt
 
 TEST_F(SystemMenuTest, ItemsAreEnabledAsTheFramesStateAllows) {
   const auto disabled = [&](USHORT id) {
-    return SHORT1FROMMR(WinSendMsg(pullDown, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_DISABLED))) != 0;
+    return SHORT1FROMMR(WinSendMsg(pullDown, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_DISABLED))) !=
+           0;
   };
   struct Case {
     const char *state;
@@ -153,7 +155,8 @@ TEST_F(SystemMenuTest, ChoosingWithThePointerSendsTheCommandAfterTheMenuEnds) {
       {WM_MENUSELECT, kSent | kMp1, SC_MINIMIZE | (TRUE << 16), 0, "frame"},
       {WM_MENUEND, kSent | kMp1, FID_SYSMENU, 0, "frame"},
       {WM_SYSCOMMAND, kPosted | kMp1 | kMp2, SC_MINIMIZE, CMDSRC_MENU | (TRUE << 16), "frame"},
-      {0, 0}};
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "choose Minimize with the pointer");
 }
 
@@ -218,13 +221,17 @@ TEST_F(ExtendedMenuTest, KeysChooseItemsAndOpenTheSubmenu) {
       {"Right opens the submenu on its first factor",
        {"Down", "Down", "Down", "Down", "Right", "Down", "Down", "Enter"},
        Command{WM_SYSCOMMAND, 5, CMDSRC_MENU, FALSE}},
-      {"Enter opens it too", {"Down", "Down", "Down", "Down", "Enter", "Enter"},
+      {"Enter opens it too",
+       {"Down", "Down", "Down", "Down", "Enter", "Enter"},
        Command{WM_SYSCOMMAND, 3, CMDSRC_MENU, FALSE}},
-      {"Left closes only the submenu", {"Down", "Down", "Down", "Down", "Right", "Left", "Up", "Enter"},
+      {"Left closes only the submenu",
+       {"Down", "Down", "Down", "Down", "Right", "Left", "Up", "Enter"},
        Command{WM_SYSCOMMAND, SC_CLOSE, CMDSRC_MENU, FALSE}},
-      {"so does Escape", {"Down", "Down", "Down", "Down", "Right", "Escape", "Down", "Enter"},
+      {"so does Escape",
+       {"Down", "Down", "Down", "Down", "Right", "Escape", "Down", "Enter"},
        Command{WM_SYSCOMMAND, 1, CMDSRC_MENU, FALSE}},
-      {"Up in the submenu wraps to 20x", {"Down", "Down", "Down", "Down", "Right", "Up", "Enter"},
+      {"Up in the submenu wraps to 20x",
+       {"Down", "Down", "Down", "Down", "Right", "Up", "Enter"},
        Command{WM_SYSCOMMAND, 20, CMDSRC_MENU, FALSE}},
   };
   for (const Drive &c : cases) {
@@ -427,7 +434,8 @@ TEST_F(MinimizedFrameTest, AClickOnTheIconOpensTheSystemMenuAboveIt) {
       {WM_MENUSELECT, kSent | kMp1, SC_RESTORE | (TRUE << 16), 0, "frame"},
       {WM_MENUEND, kSent | kMp1, FID_SYSMENU, 0, "frame"},
       {WM_SYSCOMMAND, kPosted | kMp1 | kMp2, SC_RESTORE, CMDSRC_MENU | (FALSE << 16), "frame"},
-      {0, 0}};
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "click on the icon, Enter");
   const RECTL at = PlaceOf(pullDown);
   EXPECT_EQ(at.yBottom, icon.yTop) << "no room below the icon: above it";

@@ -32,6 +32,7 @@ TEST_F(Geometry, StartUpFollowsCrosshatchBorderAndShape) {
     SHORT sMagnification, cxSource, cySource, sBorder;
     SHORT cxFrame, cyFrame;
   };
+  // clang-format off
   const Case cases[] = {
       {0, 7, 16, 16, 4, 120, 120},
       {1, 7, 16, 16, 1, 113, 113},  // 111 + 2b
@@ -39,6 +40,7 @@ TEST_F(Geometry, StartUpFollowsCrosshatchBorderAndShape) {
       {1, 3, 20, 10, 4, 67, 37},
       {0, 20, 2, 1, 4, 48, 28},
   };
+  // clang-format on
   for (const Case &c : cases) {
     app = AppState{};
     app.pos.fCrosshatch = c.fCrosshatch;
@@ -65,9 +67,11 @@ TEST_F(Geometry, FactorTableFromNominal112) {
   struct Row {
     SHORT sFactor, cSource, cClient;
   };
-  const Row rows[] = {{3, 38, 113},  {4, 28, 111},  {5, 23, 114},  {6, 19, 113},  {7, 16, 111},  {8, 14, 111},
-                      {9, 13, 116},  {10, 12, 119}, {11, 11, 120}, {12, 10, 119}, {13, 9, 116},  {14, 8, 111},
-                      {15, 8, 119},  {16, 7, 111},  {17, 7, 118},  {18, 7, 125},  {19, 6, 113},  {20, 6, 119}};
+  const Row rows[] = {
+      {3, 38, 113}, {4, 28, 111},  {5, 23, 114},  {6, 19, 113},  {7, 16, 111}, {8, 14, 111},
+      {9, 13, 116}, {10, 12, 119}, {11, 11, 120}, {12, 10, 119}, {13, 9, 116}, {14, 8, 111},
+      {15, 8, 119}, {16, 7, 111},  {17, 7, 118},  {18, 7, 125},  {19, 6, 113}, {20, 6, 119},
+  };
   RememberNominalSize();
   ASSERT_EQ(app.cxNominal, 112);
   for (const Row &r : rows) {
@@ -181,11 +185,13 @@ TEST_F(Geometry, AdjustTrackInfoSquareMinimum) {
     LONG xMin, yMin;
     LONG xExpected;
   };
+  // clang-format off
   const Case cases[] = {
       {1, 36, 36, 42}, {1, 40, 10, 42}, {1, 43, 80, 49}, {1, 50, 50, 56},
       {0, 40, 40, 43},  // 32 inside the borders: 35 with no grid pixel to take off
       {0, 43, 40, 50},
   };
+  // clang-format on
   for (const Case &c : cases) {
     app.pos.fCrosshatch = c.fCrosshatch;
     TRACKINFO ti{};

@@ -48,11 +48,10 @@ TEST(MessageBoxStyle, ButtonsDefaultAndCancelOfEachStyle) {
 }
 
 TEST(MessageBoxStyle, IconsAndStylesThePlatformLacks) {
-  const std::pair<USHORT, Icon> icons[] = {{MB_NOICON, Icon::None},
-                                           {MB_ICONQUESTION, Icon::Question},
-                                           {MB_ICONEXCLAMATION, Icon::Exclamation},
-                                           {MB_ICONASTERISK, Icon::Asterisk},
-                                           {MB_ICONHAND, Icon::Hand}};
+  const std::pair<USHORT, Icon> icons[] = {
+      {MB_NOICON, Icon::None},           {MB_ICONQUESTION, Icon::Question}, {MB_ICONEXCLAMATION, Icon::Exclamation},
+      {MB_ICONASTERISK, Icon::Asterisk}, {MB_ICONHAND, Icon::Hand},
+  };
   for (const auto &[bits, icon] : icons) {
     const auto s = StyleFromFlags(static_cast<USHORT>(MB_OK | bits));
     ASSERT_TRUE(s);
@@ -94,7 +93,8 @@ TEST_F(MessageBoxLayoutTest, PartsFitInsideTheBoxAndButtonsDoNotOverlap) {
       if (i > 0) {
         EXPECT_GT(l.buttons[i].xLeft, l.buttons[i - 1].xRight);
       }
-      const POINTL middle{(l.buttons[i].xLeft + l.buttons[i].xRight) / 2, (l.buttons[i].yBottom + l.buttons[i].yTop) / 2};
+      const POINTL middle{(l.buttons[i].xLeft + l.buttons[i].xRight) / 2,
+                          (l.buttons[i].yBottom + l.buttons[i].yTop) / 2};
       EXPECT_EQ(l.ButtonAt(middle), i);
     }
     EXPECT_FALSE(l.ButtonAt({0, 0})) << "the border is no button";

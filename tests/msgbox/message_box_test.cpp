@@ -17,8 +17,8 @@ class MessageBoxTest : public RuntimeTest {
   // Where the middle of button `index` lands on the screen for a box with
   // no owner, which is centred on the screen.
   POINTL ButtonOnScreen(const char *text, const char *caption, USHORT style, std::size_t index) {
-    const auto l = msgbox::MessageBoxLayout::Compute(text::SystemFont(), text, caption,
-                                                     *msgbox::StyleFromFlags(style), 18, 320, 240);
+    const auto l = msgbox::MessageBoxLayout::Compute(text::SystemFont(), text, caption, *msgbox::StyleFromFlags(style),
+                                                     18, 320, 240);
     const LONG x = (320 - l.cx) / 2, y = (240 - l.cy) / 2;
     const RECTL &b = l.buttons.at(index);
     return {x + (b.xLeft + b.xRight) / 2, y + (b.yBottom + b.yTop) / 2};
@@ -62,9 +62,14 @@ TEST_F(MessageBoxTest, AClickOnAButtonChoosesIt) {
     std::size_t button;
     USHORT answer;
   };
-  const Case cases[] = {{MB_OK, 0, MBID_OK},           {MB_OKCANCEL, 1, MBID_CANCEL},
-                        {MB_YESNOCANCEL, 0, MBID_YES}, {MB_YESNOCANCEL, 1, MBID_NO},
-                        {MB_YESNOCANCEL, 2, MBID_CANCEL}, {MB_ABORTRETRYIGNORE | MB_ICONQUESTION, 0, MBID_ABORT}};
+  const Case cases[] = {
+      {MB_OK, 0, MBID_OK},
+      {MB_OKCANCEL, 1, MBID_CANCEL},
+      {MB_YESNOCANCEL, 0, MBID_YES},
+      {MB_YESNOCANCEL, 1, MBID_NO},
+      {MB_YESNOCANCEL, 2, MBID_CANCEL},
+      {MB_ABORTRETRYIGNORE | MB_ICONQUESTION, 0, MBID_ABORT},
+  };
   for (const Case &c : cases) {
     const POINTL at = ButtonOnScreen("Pick one.", "Choice", c.style, c.button);
     input->Move(at.x, at.y);
@@ -131,10 +136,14 @@ TEST_F(MessageBoxTest, TheOwnersFrameTakesNoPointerInput) {
   input->Key("Enter");
   EXPECT_EQ(WinMessageBox(HWND_DESKTOP, ownerClient, "Modal", "Box", 0, MB_OK), MBID_OK);
   static const MessageRow expected[] = {
-      {WM_MOUSEMOVE, kPosted, 0, 0, "other"},   {WM_MOUSEMOVE, kDefProc, 0, 0, "other"},
-      {WM_BUTTON1DOWN, kPosted, 0, 0, "other"}, {WM_BUTTON1DOWN, kDefProc, 0, 0, "other"},
-      {WM_BUTTON1UP, kPosted, 0, 0, "other"},   {WM_BUTTON1UP, kDefProc, 0, 0, "other"},
-      {0, 0}};
+      {WM_MOUSEMOVE, kPosted, 0, 0, "other"},
+      {WM_MOUSEMOVE, kDefProc, 0, 0, "other"},
+      {WM_BUTTON1DOWN, kPosted, 0, 0, "other"},
+      {WM_BUTTON1DOWN, kDefProc, 0, 0, "other"},
+      {WM_BUTTON1UP, kPosted, 0, 0, "other"},
+      {WM_BUTTON1UP, kDefProc, 0, 0, "other"},
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "pointer input while the box is up");
 }
 

@@ -10,8 +10,8 @@ TEST(PathText, PartsAndJoinsAsTheKernelReadsThem) {
     const char *path, *parent, *name;
   };
   const Case cases[] = {
-      {"a/b/c", "a/b", "c"}, {"/c", "/", "c"}, {"c", "", "c"}, {"a//c", "a", "c"}, {"/", "/", ""},
-      {"/a/b/", "/a/b", ""},
+      {"a/b/c", "a/b", "c"}, {"/c", "/", "c"}, {"c", "", "c"},
+      {"a//c", "a", "c"},    {"/", "/", ""},   {"/a/b/", "/a/b", ""},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.path);

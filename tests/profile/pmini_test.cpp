@@ -93,27 +93,42 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"list", {"list"}, 0, "Zoomlet\nOther\n", ""},
         ToolCase{"list_keys", {"list", "Zoomlet"}, 0, "Position\nFactor\n", ""},
         ToolCase{"get", {"get", "Zoomlet", "Position"}, 0, "0a000000\n", ""},
-        ToolCase{"get_missing_key", {"get", "Zoomlet", "Size"}, 1, "",
+        ToolCase{"get_missing_key",
+                 {"get", "Zoomlet", "Size"},
+                 1,
+                 "",
                  "pmini: no key \"Size\" in application \"Zoomlet\"\n"},
         ToolCase{"get_missing_app", {"get", "Nope", "Position"}, 1, "", "pmini: no application \"Nope\"\n"},
         ToolCase{"list_missing_app", {"list", "Nope"}, 1, "", "pmini: no application \"Nope\"\n"},
-        ToolCase{"delete_missing_key", {"delete", "Zoomlet", "Size"}, 1, "",
+        ToolCase{"delete_missing_key",
+                 {"delete", "Zoomlet", "Size"},
+                 1,
+                 "",
                  "pmini: no key \"Size\" in application \"Zoomlet\"\n"},
         ToolCase{"delete_key_of_missing_app", {"delete", "Nope", "Size"}, 1, "", "pmini: no application \"Nope\"\n"},
         ToolCase{"delete_missing_app", {"delete", "Nope"}, 1, "", "pmini: no application \"Nope\"\n"},
-        ToolCase{"set_non_hex", {"set", "Zoomlet", "Position", "0g"}, 2, "",
-                 "pmini: bad data \"0g\": not hexadecimal\n"},
-        ToolCase{"set_odd_hex", {"set", "Zoomlet", "Position", "abc"}, 2, "",
+        ToolCase{
+            "set_non_hex", {"set", "Zoomlet", "Position", "0g"}, 2, "", "pmini: bad data \"0g\": not hexadecimal\n"},
+        ToolCase{"set_odd_hex",
+                 {"set", "Zoomlet", "Position", "abc"},
+                 2,
+                 "",
                  "pmini: bad data \"abc\": odd number of hex digits\n"},
         ToolCase{"set_empty_app", {"set", "", "Position", "00"}, 2, "", "pmini: empty name\n"},
-        ToolCase{"bad_escape", {"get", "Zoom%", "Position"}, 2, "",
-                 "pmini: bad name \"Zoom%25\": % needs two hex digits\n"},
-        ToolCase{"control_characters_stay_escaped", {"get", "a\x1b[2J", "k"}, 1, "",
+        ToolCase{
+            "bad_escape", {"get", "Zoom%", "Position"}, 2, "", "pmini: bad name \"Zoom%25\": % needs two hex digits\n"},
+        ToolCase{"control_characters_stay_escaped",
+                 {"get", "a\x1b[2J", "k"},
+                 1,
+                 "",
                  "pmini: no application \"a%1B%5B2J\"\n"},
-        ToolCase{"wrong_argument_count", {"get", "Zoomlet"}, 2, "",
+        ToolCase{"wrong_argument_count",
+                 {"get", "Zoomlet"},
+                 2,
+                 "",
                  "pmini: wrong arguments for get (pmini --help shows the usage)\n"},
-        ToolCase{"unknown_command", {"show"}, 2, "",
-                 "pmini: unknown command \"show\" (pmini --help shows the usage)\n"}),
+        ToolCase{
+            "unknown_command", {"show"}, 2, "", "pmini: unknown command \"show\" (pmini --help shows the usage)\n"}),
     [](const auto &named) { return std::string(named.param.label); });
 
 TEST_F(ProfileTool, UsageGoesToStderrWithoutArgumentsAndToStdoutForHelp) {
@@ -194,7 +209,8 @@ TEST_F(ProfileTool, UnusableProfileIsReportedWithItsPath) {
 TEST_F(ProfileTool, AWriteProtectedProfileRefusesEveryChange) {
   std::filesystem::permissions(profile, std::filesystem::perms(0444));
   for (const std::vector<std::string> &args : {std::vector<std::string>{"set", "Zoomlet", "Position", "00"},
-                                               {"delete", "Zoomlet"}, {"delete", "Other", "x"}}) {
+                                               {"delete", "Zoomlet"},
+                                               {"delete", "Other", "x"}}) {
     const Result changed = pmini(args);
     EXPECT_EQ(changed.status, 2) << args[0];
     EXPECT_EQ(changed.err, "pmini: " + profile.string() + ": write-protected, so not replaced\n") << args[0];

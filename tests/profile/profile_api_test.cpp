@@ -96,8 +96,8 @@ TEST_F(ProfileApi, QueryWithoutAnEntryCopiesNothing) {
   };
   check({"Zoomlet", "Position"});  // no profile at all
   ASSERT_TRUE(write("Zoomlet", "Factor", {2}));
-  for (const Missing &missing : {Missing{"Zoomlet", "Position"}, Missing{"Other", "Factor"},
-                                 Missing{"", "Factor"}, Missing{"Zoomlet", ""}})
+  for (const Missing &missing :
+       {Missing{"Zoomlet", "Position"}, Missing{"Other", "Factor"}, Missing{"", "Factor"}, Missing{"Zoomlet", ""}})
     check(missing);
 }
 
@@ -150,9 +150,9 @@ TEST_F(ProfileApi, RejectsMissingOrEmptyNamesAndWritesNothing) {
 TEST_F(ProfileApi, QueryWithNullArgumentsFailsCleanly) {
   ASSERT_TRUE(write("a", "k", {1}));
   unsigned char byte = kUntouched;
-  for (const auto &[app, key, buffer] : {std::tuple<PCSZ, PCSZ, PVOID>{nullptr, "k", &byte},
-                                         std::tuple<PCSZ, PCSZ, PVOID>{"a", nullptr, &byte},
-                                         std::tuple<PCSZ, PCSZ, PVOID>{"a", "k", nullptr}}) {
+  for (const auto &[app, key, buffer] :
+       {std::tuple<PCSZ, PCSZ, PVOID>{nullptr, "k", &byte}, std::tuple<PCSZ, PCSZ, PVOID>{"a", nullptr, &byte},
+        std::tuple<PCSZ, PCSZ, PVOID>{"a", "k", nullptr}}) {
     USHORT size = 1;
     EXPECT_FALSE(WinQueryProfileData(Hab(), app, key, buffer, &size));
     EXPECT_EQ(size, 0U);
@@ -258,6 +258,8 @@ TEST_P(ProfileApiNames, AwkwardNamesRoundTrip) {
 INSTANTIATE_TEST_SUITE_P(Names, ProfileApiNames,
                          ::testing::Values("a]b", "[x]", "k=v", "=", "line\nbreak", "\r\n", "tab\there", ";note",
                                            "100%", "%41", " lead", "trail ", " ", "\x7f\x01\x1b[2J",
-                                           "Gr\xc3\xb6\xc3\x9f" "e", "\xc2\x9b", "\xff\xfe", "a [b] = c ; d"));
+                                           "Gr\xc3\xb6\xc3\x9f"
+                                           "e",
+                                           "\xc2\x9b", "\xff\xfe", "a [b] = c ; d"));
 
 }  // namespace

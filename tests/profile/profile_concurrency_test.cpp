@@ -34,8 +34,7 @@ pid_t spawn(Body body) {
     int status = 3;
     try {
       status = body() ? 0 : 1;
-    } catch (...) {
-    }
+    } catch (...) {}
     ::_exit(status);
   }
   return pid;
@@ -71,7 +70,8 @@ TEST_F(ProfileConcurrency, TwoWritersLoseNoEntry) {
   const auto writer = [](int id) {
     return [id] {
       for (int n = 0; n < kWrites; ++n)
-        if (!writeEntry("Writer" + std::to_string(id), "key" + std::to_string(n), Bytes{std::uint8_t(id), std::uint8_t(n)}))
+        if (!writeEntry("Writer" + std::to_string(id), "key" + std::to_string(n),
+                        Bytes{std::uint8_t(id), std::uint8_t(n)}))
           return false;
       return true;
     };
@@ -112,8 +112,8 @@ Bytes crashValue(int key, std::uint32_t n) {
 // The n of a value written to key i, or nullopt when no write produced it.
 std::optional<std::uint32_t> crashValueNumber(int key, const Bytes &value) {
   if (value.size() < 5) return std::nullopt;
-  const std::uint32_t n = value[1] | std::uint32_t{value[2]} << 8 | std::uint32_t{value[3]} << 16 |
-                          std::uint32_t{value[4]} << 24;
+  const std::uint32_t n =
+      value[1] | std::uint32_t{value[2]} << 8 | std::uint32_t{value[3]} << 16 | std::uint32_t{value[4]} << 24;
   return value == crashValue(key, n) ? std::optional(n) : std::nullopt;
 }
 
@@ -123,7 +123,8 @@ void sleepMicroseconds(long microseconds) {
 }
 
 TEST_F(ProfileConcurrency, WriterKilledAtAnyMomentLeavesAWholeFile) {
-  for (int key = 0; key < kCrashKeys; ++key) ASSERT_TRUE(writeEntry("Crash", "k" + std::to_string(key), crashValue(key, 0)));
+  for (int key = 0; key < kCrashKeys; ++key)
+    ASSERT_TRUE(writeEntry("Crash", "k" + std::to_string(key), crashValue(key, 0)));
 
   for (int round = 0; round < 100; ++round) {
     // The writer says when its first write is whole; the kill comes at some

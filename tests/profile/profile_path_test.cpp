@@ -37,11 +37,10 @@ TEST_P(ProfilePathRules, PicksTheProfile) {
 INSTANTIATE_TEST_SUITE_P(
     Environment, ProfilePathRules,
     ::testing::Values(
-        PathCase{"pm_profile_wins", {{"PM_PROFILE", "/p/my.ini"}, {"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}},
-                 "/p/my.ini"},
+        PathCase{
+            "pm_profile_wins", {{"PM_PROFILE", "/p/my.ini"}, {"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}}, "/p/my.ini"},
         PathCase{"pm_profile_relative", {{"PM_PROFILE", "my.ini"}, {"HOME", "/h"}}, "my.ini"},
-        PathCase{"empty_pm_profile", {{"PM_PROFILE", ""}, {"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}},
-                 "/x/pm/os2.ini"},
+        PathCase{"empty_pm_profile", {{"PM_PROFILE", ""}, {"XDG_CONFIG_HOME", "/x"}, {"HOME", "/h"}}, "/x/pm/os2.ini"},
         PathCase{"xdg_config_home", {{"XDG_CONFIG_HOME", "/x/"}, {"HOME", "/h"}}, "/x/pm/os2.ini"},
         PathCase{"empty_xdg", {{"XDG_CONFIG_HOME", ""}, {"HOME", "/h"}}, "/h/.config/pm/os2.ini"},
         PathCase{"relative_xdg_ignored", {{"XDG_CONFIG_HOME", "cfg"}, {"HOME", "/h"}}, "/h/.config/pm/os2.ini"},

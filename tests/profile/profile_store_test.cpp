@@ -201,8 +201,7 @@ INSTANTIATE_TEST_SUITE_P(
                        std::filesystem::create_symlink("folder", p);
                      },
                      "is a directory"},
-        UnusablePath{"fifo", [](const auto &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
-                     "is not a regular file"}),
+        UnusablePath{"fifo", [](const auto &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, "is not a regular file"}),
     [](const auto &named) { return std::string(named.param.label); });
 
 struct Entry {
@@ -255,27 +254,33 @@ TEST_P(ProfileStoreDamaged, WriteKeepsEveryReadableEntryInACleanFile) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ProfileStoreDamaged,
-    ::testing::Values(
-        DamagedFile{"binary_junk", "[A]\nk=01\n\0\x01\xff\xfe junk\0=\x80\n\0\0\0\nj=02\n"s,
-                    {{"A", "k", {1}}, {"A", "j", {2}}}, 2},
-        DamagedFile{"truncated_last_line", "[A]\nk=01\nj=0a0", {{"A", "k", {1}}}, 1},
-        DamagedFile{"truncated_section_line", "[A]\nk=01\n[Zoo", {{"A", "k", {1}}}, 1},
-        DamagedFile{"line_without_equals", "[A]\nk=01\nnonsense\nj=02\n", {{"A", "k", {1}}, {"A", "j", {2}}}, 1},
-        DamagedFile{"odd_length_data", "[A]\nk=010\nj=02\n", {{"A", "j", {2}}}, 1},
-        DamagedFile{"non_hex_data", "[A]\nk=0g\nj=02\n", {{"A", "j", {2}}}, 1},
-        DamagedFile{"bad_escape_in_key", "[A]\nk%=01\nj=02\n", {{"A", "j", {2}}}, 1},
-        DamagedFile{"empty_key", "[A]\n=01\nj=02\n", {{"A", "j", {2}}}, 1},
-        DamagedFile{"duplicate_keys", "[A]\nk=01\nj=02\nk=03\n", {{"A", "k", {3}}, {"A", "j", {2}}}, 0},
-        DamagedFile{"key_before_any_section", "k=01\n[A]\nj=02\n", {{"A", "j", {2}}}, 1},
-        DamagedFile{"unreadable_section_keeps_its_keys_out",
-                    "[A]\nk=01\n[B\nj=02\n[]\nl=04\n[C]\nm=03\n",
-                    {{"A", "k", {1}}, {"C", "m", {3}}},
-                    4},
-        DamagedFile{"very_long_line", "[A]\nk=01\nlong=" + std::string(3 * kMaxLineBytes, 'a') + "\nj=02\n",
-                    {{"A", "k", {1}}, {"A", "j", {2}}}, 1},
-        DamagedFile{"very_long_section_line", "[A]\nk=01\n[" + std::string(kMaxLineBytes, 'B') + "]\nj=02\n",
-                    {{"A", "k", {1}}}, 2},
-        DamagedFile{"only_junk", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, {}, 3}),
+    ::testing::Values(DamagedFile{"binary_junk",
+                                  "[A]\nk=01\n\0\x01\xff\xfe junk\0=\x80\n\0\0\0\nj=02\n"s,
+                                  {{"A", "k", {1}}, {"A", "j", {2}}},
+                                  2},
+                      DamagedFile{"truncated_last_line", "[A]\nk=01\nj=0a0", {{"A", "k", {1}}}, 1},
+                      DamagedFile{"truncated_section_line", "[A]\nk=01\n[Zoo", {{"A", "k", {1}}}, 1},
+                      DamagedFile{
+                          "line_without_equals", "[A]\nk=01\nnonsense\nj=02\n", {{"A", "k", {1}}, {"A", "j", {2}}}, 1},
+                      DamagedFile{"odd_length_data", "[A]\nk=010\nj=02\n", {{"A", "j", {2}}}, 1},
+                      DamagedFile{"non_hex_data", "[A]\nk=0g\nj=02\n", {{"A", "j", {2}}}, 1},
+                      DamagedFile{"bad_escape_in_key", "[A]\nk%=01\nj=02\n", {{"A", "j", {2}}}, 1},
+                      DamagedFile{"empty_key", "[A]\n=01\nj=02\n", {{"A", "j", {2}}}, 1},
+                      DamagedFile{"duplicate_keys", "[A]\nk=01\nj=02\nk=03\n", {{"A", "k", {3}}, {"A", "j", {2}}}, 0},
+                      DamagedFile{"key_before_any_section", "k=01\n[A]\nj=02\n", {{"A", "j", {2}}}, 1},
+                      DamagedFile{"unreadable_section_keeps_its_keys_out",
+                                  "[A]\nk=01\n[B\nj=02\n[]\nl=04\n[C]\nm=03\n",
+                                  {{"A", "k", {1}}, {"C", "m", {3}}},
+                                  4},
+                      DamagedFile{"very_long_line",
+                                  "[A]\nk=01\nlong=" + std::string(3 * kMaxLineBytes, 'a') + "\nj=02\n",
+                                  {{"A", "k", {1}}, {"A", "j", {2}}},
+                                  1},
+                      DamagedFile{"very_long_section_line",
+                                  "[A]\nk=01\n[" + std::string(kMaxLineBytes, 'B') + "]\nj=02\n",
+                                  {{"A", "k", {1}}},
+                                  2},
+                      DamagedFile{"only_junk", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, {}, 3}),
     [](const auto &named) { return std::string(named.param.label); });
 
 }  // namespace

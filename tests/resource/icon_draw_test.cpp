@@ -17,8 +17,8 @@ TEST(ComposeIconPixel, FollowsTheFourMeanings) {
     Pixel under, result;
   };
   for (const Case &c : {Case{IconPixel::Black, 0x123456, 0x000000}, Case{IconPixel::White, 0x123456, 0xFFFFFF},
-                        Case{IconPixel::Transparent, 0x123456, 0x123456},
-                        Case{IconPixel::Invert, 0x123456, 0xEDCBA9}, Case{IconPixel::Invert, 0x000000, 0xFFFFFF}}) {
+                        Case{IconPixel::Transparent, 0x123456, 0x123456}, Case{IconPixel::Invert, 0x123456, 0xEDCBA9},
+                        Case{IconPixel::Invert, 0x000000, 0xFFFFFF}}) {
     EXPECT_EQ(ComposeIconPixel(c.icon, c.under), c.result) << static_cast<int>(c.icon);
   }
 }
@@ -54,8 +54,8 @@ TEST_P(DrawIconAt, ComposesInsideTheClipOnly) {
     for (LONG x = 0; x < s.Width(); ++x) {
       const bool inClip = x >= p.clip.xLeft && x < p.clip.xRight && y >= p.clip.yBottom && y < p.clip.yTop;
       const bool inIcon = x >= p.at.x && x < p.at.x + 32 && y >= p.at.y && y < p.at.y + 32;
-      const Pixel want = inClip && inIcon ? ComposeIconPixel(icon.At(x - p.at.x, y - p.at.y), Background(x, y))
-                                          : Background(x, y);
+      const Pixel want =
+          inClip && inIcon ? ComposeIconPixel(icon.At(x - p.at.x, y - p.at.y), Background(x, y)) : Background(x, y);
       ASSERT_EQ(s.At(x, y), want) << x << "," << y;
     }
   }
@@ -63,14 +63,14 @@ TEST_P(DrawIconAt, ComposesInsideTheClipOnly) {
 
 constexpr RECTL kEverywhere = {-100, -100, 100, 100};
 
-INSTANTIATE_TEST_SUITE_P(
-    Placements, DrawIconAt,
-    ::testing::Values(Placement{"Inside", {3, 5}, kEverywhere}, Placement{"OffTheLowerLeft", {-7, -9}, kEverywhere},
-                      Placement{"OffTheUpperRight", {30, 20}, kEverywhere},
-                      Placement{"ClipEdges", {3, 5}, {10, 6, 20, 36}},
-                      Placement{"EmptyClip", {3, 5}, {20, 20, 20, 30}},
-                      Placement{"FarAway", {2'000'000'000, -2'000'000'000}, kEverywhere}),
-    [](const auto &param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Placements, DrawIconAt,
+                         ::testing::Values(Placement{"Inside", {3, 5}, kEverywhere},
+                                           Placement{"OffTheLowerLeft", {-7, -9}, kEverywhere},
+                                           Placement{"OffTheUpperRight", {30, 20}, kEverywhere},
+                                           Placement{"ClipEdges", {3, 5}, {10, 6, 20, 36}},
+                                           Placement{"EmptyClip", {3, 5}, {20, 20, 20, 30}},
+                                           Placement{"FarAway", {2'000'000'000, -2'000'000'000}, kEverywhere}),
+                         [](const auto &param) { return std::string(param.param.name); });
 
 TEST(DefaultIcon, IsAWholeIconThatSurvivesTheFile) {
   const Icon icon = DefaultIcon();

@@ -26,12 +26,12 @@ TEST(IconFormat, HeadersAreThePlatformLayout) {
   Icon icon;
   icon.SetHotspot({0x0102, 0x0304});
   const Bytes f = Encoded(icon);
-  const Bytes header = {'I', 'C', 0x20, 0x01, 0, 0,  // type, cbSize 288
-                        0x02, 0x01, 0x04, 0x03,      // hot spot
-                        32, 0, 0, 0,                 // offBits
-                        12, 0, 0, 0,                 // cbFix
-                        32, 0, 64, 0, 1, 0, 1, 0,    // cx, cy, planes, bits
-                        0, 0, 0, 0xFF, 0xFF, 0xFF};  // black, white
+  const Bytes header = {'I',  'C',  0x20, 0x01, 0,    0,          // type, cbSize 288
+                        0x02, 0x01, 0x04, 0x03,                   // hot spot
+                        32,   0,    0,    0,                      // offBits
+                        12,   0,    0,    0,                      // cbFix
+                        32,   0,    64,   0,    1,    0,   1, 0,  // cx, cy, planes, bits
+                        0,    0,    0,    0xFF, 0xFF, 0xFF};      // black, white
   EXPECT_EQ(Bytes(f.begin(), f.begin() + 32), header);
 }
 
@@ -46,9 +46,9 @@ TEST(IconFormat, RowsGoBottomFirstImageBeforeMaskLeftmostInTheTopBit) {
     std::size_t offset;
     Bytes bytes;
   };
-  for (const Row &row : {Row{32, {0xC0, 0, 0, 0}},              // bottom row of the image
-                         Row{32 + 31 * 4, {0, 0x80, 0, 0}},      // its top row
-                         Row{160, {0x7F, 0xFF, 0xFF, 0xFF}},     // bottom row of the mask
+  for (const Row &row : {Row{32, {0xC0, 0, 0, 0}},            // bottom row of the image
+                         Row{32 + 31 * 4, {0, 0x80, 0, 0}},   // its top row
+                         Row{160, {0x7F, 0xFF, 0xFF, 0xFF}},  // bottom row of the mask
                          Row{160 + 31 * 4, {0xFF, 0x7F, 0xFF, 0xFE}}}) {
     EXPECT_EQ(Bytes(f.begin() + static_cast<long>(row.offset), f.begin() + static_cast<long>(row.offset) + 4),
               row.bytes)

@@ -73,18 +73,18 @@ std::vector<std::string> With(std::size_t line, std::string text) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, BadIconSource,
-    ::testing::Values(
-        BadSource{"TooFewLines", Source(std::vector<std::string>(31, kDots)), "31 picture lines"},
-        BadSource{"TooManyLines", Source(std::vector<std::string>(33, kDots)), "line 34: more than 32"},
-        BadSource{"ShortLine", Source(With(4, std::string(31, '.'))), "line 6: a picture line has 32 characters"},
-        BadSource{"LongLine", Source(With(0, std::string(33, '.'))), "line 2:"},
-        BadSource{"UnknownCharacter", Source(With(2, "X" + std::string(31, '.'))), "line 4: 'X'"},
-        BadSource{"NoHotspot", Source(Blank(), ";"), "no hotspot"},
-        BadSource{"TwoHotspots", "hotspot 1 1\n" + Source(Blank()), "line 2: a second hotspot"},
-        BadSource{"HotspotOutside", Source(Blank(), "hotspot 32 0"), "outside the picture"},
-        BadSource{"NegativeHotspot", Source(Blank(), "hotspot 0 -1"), "outside the picture"},
-        BadSource{"HotspotOneNumber", Source(Blank(), "hotspot 16"), "line 1: expected: hotspot X Y"},
-        BadSource{"HotspotTrailingJunk", Source(Blank(), "hotspot 16 16 z"), "line 1: expected"}),
+    ::testing::Values(BadSource{"TooFewLines", Source(std::vector<std::string>(31, kDots)), "31 picture lines"},
+                      BadSource{"TooManyLines", Source(std::vector<std::string>(33, kDots)), "line 34: more than 32"},
+                      BadSource{"ShortLine", Source(With(4, std::string(31, '.'))),
+                                "line 6: a picture line has 32 characters"},
+                      BadSource{"LongLine", Source(With(0, std::string(33, '.'))), "line 2:"},
+                      BadSource{"UnknownCharacter", Source(With(2, "X" + std::string(31, '.'))), "line 4: 'X'"},
+                      BadSource{"NoHotspot", Source(Blank(), ";"), "no hotspot"},
+                      BadSource{"TwoHotspots", "hotspot 1 1\n" + Source(Blank()), "line 2: a second hotspot"},
+                      BadSource{"HotspotOutside", Source(Blank(), "hotspot 32 0"), "outside the picture"},
+                      BadSource{"NegativeHotspot", Source(Blank(), "hotspot 0 -1"), "outside the picture"},
+                      BadSource{"HotspotOneNumber", Source(Blank(), "hotspot 16"), "line 1: expected: hotspot X Y"},
+                      BadSource{"HotspotTrailingJunk", Source(Blank(), "hotspot 16 16 z"), "line 1: expected"}),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST(IconPicture, PictureRowsGiveTheSameIconAsASource) {

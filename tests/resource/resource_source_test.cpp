@@ -12,10 +12,10 @@ TEST(ResourceSource, TypesAreNumbersOrNames) {
     const char *text;
     std::optional<USHORT> type;
   };
-  for (const Case &c : {Case{"RT_POINTER", 1}, Case{"RT_RCDATA", 9}, Case{"1", 1}, Case{"300", 300},
-                        Case{"65535", 65535}, Case{"0", std::nullopt}, Case{"65536", std::nullopt},
-                        Case{"-1", std::nullopt}, Case{"1x", std::nullopt}, Case{"", std::nullopt},
-                        Case{"rt_pointer", std::nullopt}, Case{" 1", std::nullopt}}) {
+  for (const Case &c :
+       {Case{"RT_POINTER", 1}, Case{"RT_RCDATA", 9}, Case{"1", 1}, Case{"300", 300}, Case{"65535", 65535},
+        Case{"0", std::nullopt}, Case{"65536", std::nullopt}, Case{"-1", std::nullopt}, Case{"1x", std::nullopt},
+        Case{"", std::nullopt}, Case{"rt_pointer", std::nullopt}, Case{" 1", std::nullopt}}) {
     EXPECT_EQ(ParseResourceType(c.text), c.type) << c.text;
   }
 }

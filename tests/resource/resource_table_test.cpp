@@ -56,8 +56,8 @@ TEST(ResourceTable, OtherTypesIdsAndModulesFindNothing) {
     HMODULE module;
     USHORT type, id;
   };
-  for (const Case &c : {Case{NULLHANDLE, RT_POINTER, 3}, Case{NULLHANDLE, RT_RCDATA, 1},
-                        Case{NULLHANDLE, 7, 300}, Case{NULLHANDLE, RT_BITMAP, 1}, Case{5, RT_POINTER, 1}}) {
+  for (const Case &c : {Case{NULLHANDLE, RT_POINTER, 3}, Case{NULLHANDLE, RT_RCDATA, 1}, Case{NULLHANDLE, 7, 300},
+                        Case{NULLHANDLE, RT_BITMAP, 1}, Case{5, RT_POINTER, 1}}) {
     EXPECT_TRUE(FindResource(c.module, c.type, c.id).empty()) << c.module << " " << c.type << "/" << c.id;
   }
 }

@@ -73,11 +73,11 @@ TEST_F(ZoomletIcon, HeaderFields) {
     std::size_t at, size;
     unsigned value;
   };
-  for (const FieldCase &f : {FieldCase{"usType", 0, 2, 'I' | ('C' << 8)}, FieldCase{"cbSize", 2, 4, 288},
-                             FieldCase{"xHotspot", 6, 2, 16}, FieldCase{"yHotspot", 8, 2, 16},
-                             FieldCase{"offBits", 10, 4, 32}, FieldCase{"cbFix", 14, 4, 12},
-                             FieldCase{"cx", 18, 2, 32}, FieldCase{"cy", 20, 2, 64}, FieldCase{"cPlanes", 22, 2, 1},
-                             FieldCase{"cBitCount", 24, 2, 1}}) {
+  for (const FieldCase &f :
+       {FieldCase{"usType", 0, 2, 'I' | ('C' << 8)}, FieldCase{"cbSize", 2, 4, 288}, FieldCase{"xHotspot", 6, 2, 16},
+        FieldCase{"yHotspot", 8, 2, 16}, FieldCase{"offBits", 10, 4, 32}, FieldCase{"cbFix", 14, 4, 12},
+        FieldCase{"cx", 18, 2, 32}, FieldCase{"cy", 20, 2, 64}, FieldCase{"cPlanes", 22, 2, 1},
+        FieldCase{"cBitCount", 24, 2, 1}}) {
     EXPECT_EQ(Field(f.at, f.size), f.value) << f.name;
   }
   EXPECT_EQ(bytes[0], 'I');

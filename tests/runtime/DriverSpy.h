@@ -29,9 +29,9 @@ class DriverSpy final : public DisplayDriver {
   };
   const std::map<SurfaceId, TopLevel> &TopLevels() const { return m_tops; }
   bool Grabbed() const { return m_grabbed; }
-  std::vector<TopLevelKind> created;  // in order
+  std::vector<TopLevelKind> created;            // in order
   std::map<SurfaceId, TopLevelInfo> described;  // the last told of each, kept after it goes
-  std::vector<RECTL> presented;       // every damaged rectangle, in order
+  std::vector<RECTL> presented;                 // every damaged rectangle, in order
   std::map<SurfaceId, Surface> icons;
   std::vector<RECTL> monitors;  // a test's own, primary first; none: the driver's
 

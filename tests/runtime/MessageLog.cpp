@@ -6,9 +6,8 @@
 namespace pm::test {
 
 MessageLog::MessageLog()
-    : m_spy(*WindowSystem::Current(), [this](const Spy::Entry &e) {
-        Add(e.hwnd, e.msg, e.posted ? kPosted : kSent, e.mp1, e.mp2);
-      }) {}
+    : m_spy(*WindowSystem::Current(),
+            [this](const Spy::Entry &e) { Add(e.hwnd, e.msg, e.posted ? kPosted : kSent, e.mp1, e.mp2); }) {}
 
 void MessageLog::Add(HWND hwnd, USHORT msg, unsigned flags, MPARAM mp1, MPARAM mp2) {
   const auto it = m_names.find(hwnd);

@@ -22,10 +22,10 @@ namespace pm::test {
 enum MsgFlags : unsigned {
   kSent = 0x01,
   kPosted = 0x02,
-  kDefProc = 0x04,  // the test procedure passed it on to WinDefWindowProc
-  kHook = 0x08,     // an input hook saw it
-  kMp1 = 0x10,      // compare mp1
-  kMp2 = 0x20,      // compare mp2
+  kDefProc = 0x04,   // the test procedure passed it on to WinDefWindowProc
+  kHook = 0x08,      // an input hook saw it
+  kMp1 = 0x10,       // compare mp1
+  kMp2 = 0x20,       // compare mp2
   kOptional = 0x40,  // may be missing
 };
 

@@ -39,8 +39,7 @@ void TestDisplay::Drain(HAB hab) {
   // A real display's input is on its way still: all of it first, as the
   // headless desktop has it, so the loop's order is what it is there.
   if (!headless)
-    while (driver->Settle(kSettleMs)) {
-    }
+    while (driver->Settle(kSettleMs)) {}
   QMSG qmsg;
   for (;;) {
     if (!WinPeekMsg(hab, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE)) {

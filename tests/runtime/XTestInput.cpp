@@ -23,8 +23,10 @@ KeySym SymOf(const std::string &name) {
   static const struct {
     const char *name;
     KeySym sym;
-  } kNamed[] = {{"Enter", XK_Return}, {"Escape", XK_Escape}, {"Tab", XK_Tab},   {"Space", XK_space},
-                {"Up", XK_Up},        {"Down", XK_Down},     {"Left", XK_Left}, {"Right", XK_Right}};
+  } kNamed[] = {
+      {"Enter", XK_Return}, {"Escape", XK_Escape}, {"Tab", XK_Tab},   {"Space", XK_space},
+      {"Up", XK_Up},        {"Down", XK_Down},     {"Left", XK_Left}, {"Right", XK_Right},
+  };
   for (const auto &k : kNamed)
     if (name == k.name) return k.sym;
   return name.size() == 1 ? XStringToKeysym(name.c_str()) : NoSymbol;

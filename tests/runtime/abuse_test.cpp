@@ -79,12 +79,18 @@ const char *const kLong = [] {
 
 struct Case {
   const char *name;
-  bool initialised;         // false: called before WinInitialize
-  bool (*run)(World &w);    // true when the call gave what it must
+  bool initialised;       // false: called before WinInitialize
+  bool (*run)(World &w);  // true when the call gave what it must
 };
 
-#define CASE(name, ...) {name, true, []([[maybe_unused]] World &w) -> bool { __VA_ARGS__ }}
-#define BEFORE(name, ...) {name, false, []([[maybe_unused]] World &w) -> bool { __VA_ARGS__ }}
+#define CASE(name, ...)                                               \
+  {                                                                   \
+    name, true, []([[maybe_unused]] World &w) -> bool { __VA_ARGS__ } \
+  }
+#define BEFORE(name, ...)                                              \
+  {                                                                    \
+    name, false, []([[maybe_unused]] World &w) -> bool { __VA_ARGS__ } \
+  }
 
 const Case kCases[] = {
     // Before WinInitialize: nothing to call into, every call fails.
@@ -92,8 +98,8 @@ const Case kCases[] = {
     BEFORE("WinDestroyMsgQueue", return !WinDestroyMsgQueue(1);),
     BEFORE("WinTerminate", return !WinTerminate(1);),
     BEFORE("WinRegisterClass", return !WinRegisterClass(1, "X", AbuseProc, 0, 0);),
-    BEFORE("WinCreateWindow", return !WinCreateWindow(HWND_DESKTOP, "X", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 0, nullptr,
-                                                      nullptr);),
+    BEFORE("WinCreateWindow",
+           return !WinCreateWindow(HWND_DESKTOP, "X", "", 0, 0, 0, 1, 1, 0, HWND_TOP, 0, nullptr, nullptr);),
     BEFORE("WinSendMsg", return WinSendMsg(HWND_DESKTOP, WM_USER, 0, 0) == nullptr;),
     BEFORE("WinDefWindowProc", return WinDefWindowProc(HWND_DESKTOP, WM_PAINT, 0, 0) == nullptr;),
     BEFORE("WinGetMsg", QMSG q; return !WinGetMsg(1, &q, NULLHANDLE, 0, 0);),
@@ -113,8 +119,8 @@ const Case kCases[] = {
     CASE("WinCreateStdWindow null client pointer", ULONG f = FCF_SIZEBORDER;
          const HWND fr = WinCreateStdWindow(HWND_DESKTOP, 0, &f, "Abuse", "", 0, 0, 0, nullptr);
          return fr == NULLHANDLE || WinDestroyWindow(fr);),
-    CASE("WinCreateWindow null text", const HWND x = WinCreateWindow(w.client, "Abuse", nullptr, 0, 0, 0, 1, 1, 0,
-                                                                      HWND_TOP, 0, nullptr, nullptr);
+    CASE("WinCreateWindow null text",
+         const HWND x = WinCreateWindow(w.client, "Abuse", nullptr, 0, 0, 0, 1, 1, 0, HWND_TOP, 0, nullptr, nullptr);
          return x && WinDestroyWindow(x);),
     CASE("WinSetWindowText null", return WinSetWindowText(w.client, nullptr) || true;),
     CASE("WinQueryWindowText null", return WinQueryWindowText(w.client, 8, nullptr) == 0;),
@@ -174,8 +180,8 @@ const Case kCases[] = {
     CASE("WinTerminate bad anchor block", return !WinTerminate(w.hab + 1);),
     CASE("WinEndPaint none", return !WinEndPaint(NULLHANDLE);),
     CASE("WinReleasePS twice", return !WinReleasePS(w.deadPs);),
-    CASE("GpiBitBlt stale target", POINTL a[4] = {}; return GpiBitBlt(w.deadPs, w.deadPs, 4, a, ROP_SRCCOPY, 0) ==
-                                                           GPI_ERROR;),
+    CASE("GpiBitBlt stale target", POINTL a[4] = {};
+         return GpiBitBlt(w.deadPs, w.deadPs, 4, a, ROP_SRCCOPY, 0) == GPI_ERROR;),
     CASE("WinSetParent into its own child", return !WinSetParent(w.frame, w.client, FALSE);),
     CASE("WinSetOwner into a cycle", return WinSetOwner(w.client, w.frame) && !WinSetOwner(w.frame, w.client);),
 
@@ -184,26 +190,25 @@ const Case kCases[] = {
     CASE("WinQueryWindowText a megabyte", WinSetWindowText(w.frame, kLong); static char b[(1 << 20) + 1];
          return WinQueryWindowText(w.frame, SHRT_MAX, b) == SHRT_MAX - 1;),
     CASE("WinMapWindowPoints negative", POINTL p{}; return !WinMapWindowPoints(w.client, HWND_DESKTOP, &p, -1);),
-    CASE("WinQuerySysValue out of range", return WinQuerySysValue(HWND_DESKTOP, -1) == 0 &&
-                                                 WinQuerySysValue(HWND_DESKTOP, SHRT_MAX) == 0;),
-    CASE("WinQueryWindowUShort out of range", return WinQueryWindowUShort(w.client, -2) == 0 &&
-                                                     WinQueryWindowUShort(w.client, SHRT_MAX) == 0;),
+    CASE("WinQuerySysValue out of range",
+         return WinQuerySysValue(HWND_DESKTOP, -1) == 0 && WinQuerySysValue(HWND_DESKTOP, SHRT_MAX) == 0;),
+    CASE("WinQueryWindowUShort out of range",
+         return WinQueryWindowUShort(w.client, -2) == 0 && WinQueryWindowUShort(w.client, SHRT_MAX) == 0;),
     CASE("WinSetWindowULong out of range", return !WinSetWindowULong(w.client, -4, 1) &&
                                                   !WinSetWindowULong(w.client, 6, 1) &&
                                                   !WinSetWindowULong(w.client, SHRT_MAX, 1);),
     CASE("WinQuerySwitchList a buffer too small", SWBLOCK b{}; return WinQuerySwitchList(w.hab, &b, 1) >= 0;),
     CASE("WinCreateMsgQueue negative", WinDestroyMsgQueue(w.hmq); return WinCreateMsgQueue(w.hab, -1) == NULLHANDLE;),
-    CASE("WinCreateWindow negative size", const HWND x = WinCreateWindow(w.client, "Abuse", "", WS_VISIBLE, -5, -5,
-                                                                          -100, SHRT_MIN, 0, HWND_TOP, 0, nullptr,
-                                                                          nullptr);
+    CASE("WinCreateWindow negative size",
+         const HWND x = WinCreateWindow(w.client, "Abuse", "", WS_VISIBLE, -5, -5, -100, SHRT_MIN, 0, HWND_TOP, 0,
+                                        nullptr, nullptr);
          SWP s{}; const bool ok = x == NULLHANDLE || (WinQueryWindowPos(x, &s) && s.cx >= 0 && s.cy >= 0);
          return ok && (x == NULLHANDLE || WinDestroyWindow(x));),
     CASE("WinSetWindowPos negative size", SWP s{};
          static_cast<void>(WinSetWindowPos(w.frame, NULLHANDLE, 0, 0, -50, SHRT_MIN, SWP_SIZE));
          return WinQueryWindowPos(w.frame, &s) && s.cx >= 0 && s.cy >= 0;),
-    CASE("WinSetWindowPos the largest size", SWP s{};
-         static_cast<void>(WinSetWindowPos(w.frame, NULLHANDLE, SHRT_MIN, SHRT_MAX, SHRT_MAX, SHRT_MAX,
-                                           SWP_MOVE | SWP_SIZE));
+    CASE("WinSetWindowPos the largest size", SWP s{}; static_cast<void>(
+             WinSetWindowPos(w.frame, NULLHANDLE, SHRT_MIN, SHRT_MAX, SHRT_MAX, SHRT_MAX, SWP_MOVE | SWP_SIZE));
          WinInvalidateRect(w.frame, nullptr, TRUE); return WinQueryWindowPos(w.frame, &s);),
     CASE("WinInvalidateRect an inverted rectangle", RECTL r{50, 50, -50, -50};
          return WinInvalidateRect(w.client, &r, TRUE) || true;),
@@ -211,58 +216,70 @@ const Case kCases[] = {
          const bool ok = GpiBitBlt(ps, ps, -1, a, ROP_SRCCOPY, 0) == GPI_ERROR &&
                          GpiBitBlt(ps, ps, INT_MAX, a, ROP_SRCCOPY, 0) == GPI_ERROR;
          return WinReleasePS(ps) && ok;),
-    CASE("GpiBitBlt the farthest points", const HPS ps = WinGetPS(w.client); const HPS screen = WinGetScreenPS(HWND_DESKTOP);
+    CASE("GpiBitBlt the farthest points", const HPS ps = WinGetPS(w.client);
+         const HPS screen = WinGetScreenPS(HWND_DESKTOP);
          POINTL a[4] = {{INT_MIN, INT_MIN}, {INT_MAX, INT_MAX}, {INT_MAX - 1, INT_MIN}, {INT_MIN + 1, INT_MAX}};
          static_cast<void>(GpiBitBlt(ps, screen, 4, a, ROP_SRCCOPY, BBO_IGNORE));
          POINTL b[3] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {0, 0}};
          static_cast<void>(GpiBitBlt(ps, screen, 3, b, ROP_SRCCOPY, BBO_IGNORE));
          return WinReleasePS(screen) && WinReleasePS(ps);),
     CASE("GpiLine to the farthest points", const HPS ps = WinGetPS(w.client); POINTL p{INT_MIN, INT_MIN};
-         POINTL q{INT_MAX, INT_MAX}; GpiMove(ps, &p); static_cast<void>(GpiLine(ps, &q));
-         POINTL r{INT_MIN, INT_MAX}; static_cast<void>(GpiLine(ps, &r)); return WinReleasePS(ps);),
+         POINTL q{INT_MAX, INT_MAX}; GpiMove(ps, &p); static_cast<void>(GpiLine(ps, &q)); POINTL r{INT_MIN, INT_MAX};
+         static_cast<void>(GpiLine(ps, &r)); return WinReleasePS(ps);),
     CASE("WinPostMsg a flood", int posted = 0;
          for (int i = 0; i < 200000; ++i) posted += WinPostMsg(w.client, WM_USER + 1, 0, 0) ? 1 : 0;
          return posted > 0;),
-    CASE("WinRegisterClass huge window words", return WinRegisterClass(w.hab, "Big", AbuseProc, 0, USHRT_MAX) ||
-                                                      true;),
+    CASE("WinRegisterClass huge window words", return WinRegisterClass(w.hab, "Big", AbuseProc, 0, USHRT_MAX) || true;),
     CASE("WinWriteProfileData a long name", return !WinWriteProfileData(w.hab, kLong, "k", "x", 1);),
 
     // Re-entrant calls.
-    CASE("a window destroys itself in WM_DESTROY",
-         g_onDestroy = [](HWND h) { if (h == g_world.client && !WinDestroyWindow(h)) std::_Exit(1); };
-         const bool ok = WinDestroyWindow(w.frame) && !WinIsWindow(w.hab, w.client); w.frame = NULLHANDLE;
-         return ok;),
-    CASE("a client destroys its frame in WM_DESTROY",
-         g_onDestroy = [](HWND h) { if (h == g_world.client && !WinDestroyWindow(g_world.frame)) std::_Exit(1); };
-         const bool ok = WinDestroyWindow(w.frame) && !WinIsWindow(w.hab, w.frame); w.frame = NULLHANDLE;
-         return ok;),
-    CASE("a child destroys its parent from its handler",
-         g_onUser = [](HWND) { WinDestroyWindow(g_world.frame); };
-         static_cast<void>(WinSendMsg(w.client, WM_USER, 0, 0));
-         const bool ok = !WinIsWindow(w.hab, w.frame) && !WinIsWindow(w.hab, w.client); w.frame = NULLHANDLE;
-         return ok;),
-    CASE("WinTerminate inside a procedure is refused",
-         g_onUser = [](HWND) { if (WinTerminate(g_world.hab)) std::_Exit(1); };
-         static_cast<void>(WinSendMsg(w.client, WM_USER, 0, 0)); return WinIsWindow(w.hab, w.frame);),
-    CASE("WinDestroyMsgQueue inside a procedure",
-         g_onUser = [](HWND) { static_cast<void>(WinDestroyMsgQueue(g_world.hmq)); };
-         static_cast<void>(WinSendMsg(w.client, WM_USER, 0, 0)); QMSG q;
-         static_cast<void>(WinPeekMsg(w.hab, &q, NULLHANDLE, 0, 0, PM_REMOVE)); return true;),
+    CASE(
+        "a window destroys itself in WM_DESTROY", g_onDestroy =
+                                                      [](HWND h) {
+                                                        if (h == g_world.client && !WinDestroyWindow(h)) std::_Exit(1);
+                                                      };
+        const bool ok = WinDestroyWindow(w.frame) && !WinIsWindow(w.hab, w.client); w.frame = NULLHANDLE; return ok;),
+    CASE(
+        "a client destroys its frame in WM_DESTROY", g_onDestroy =
+                                                         [](HWND h) {
+                                                           if (h == g_world.client && !WinDestroyWindow(g_world.frame))
+                                                             std::_Exit(1);
+                                                         };
+        const bool ok = WinDestroyWindow(w.frame) && !WinIsWindow(w.hab, w.frame); w.frame = NULLHANDLE; return ok;),
+    CASE(
+        "a child destroys its parent from its handler", g_onUser = [](HWND) { WinDestroyWindow(g_world.frame); };
+        static_cast<void>(WinSendMsg(w.client, WM_USER, 0, 0));
+        const bool ok = !WinIsWindow(w.hab, w.frame) && !WinIsWindow(w.hab, w.client); w.frame = NULLHANDLE;
+        return ok;),
+    CASE(
+        "WinTerminate inside a procedure is refused", g_onUser =
+                                                          [](HWND) {
+                                                            if (WinTerminate(g_world.hab)) std::_Exit(1);
+                                                          };
+        static_cast<void>(WinSendMsg(w.client, WM_USER, 0, 0)); return WinIsWindow(w.hab, w.frame);),
+    CASE(
+        "WinDestroyMsgQueue inside a procedure",
+        g_onUser = [](HWND) { static_cast<void>(WinDestroyMsgQueue(g_world.hmq)); };
+        static_cast<void>(WinSendMsg(w.client, WM_USER, 0, 0)); QMSG q;
+        static_cast<void>(WinPeekMsg(w.hab, &q, NULLHANDLE, 0, 0, PM_REMOVE)); return true;),
     CASE("a window destroyed between WinBeginPaint and WinEndPaint",
-         const HPS ps = WinBeginPaint(w.client, NULLHANDLE, nullptr); WinDestroyWindow(w.frame); w.frame = NULLHANDLE;
-         static_cast<void>(WinEndPaint(ps)); POINTL p{1, 1}; return !GpiMove(ps, &p);),
-    CASE("a window made inside its parent's WM_DESTROY",
-         g_onDestroy = [](HWND h) {
-           if (h == g_world.client)
-             WinCreateWindow(h, "Abuse", "late", 0, 0, 0, 1, 1, 0, HWND_TOP, 9, nullptr, nullptr);
-         };
-         const bool ok = WinDestroyWindow(w.frame); w.frame = NULLHANDLE; return ok;),
-    CASE("WinTerminate, then every call fails and a new start works",
-         const HWND frame = w.frame; if (!WinDestroyMsgQueue(w.hmq) || !WinTerminate(w.hab)) return false;
+         const HPS ps = WinBeginPaint(w.client, NULLHANDLE, nullptr);
+         WinDestroyWindow(w.frame); w.frame = NULLHANDLE; static_cast<void>(WinEndPaint(ps)); POINTL p{1, 1};
+         return !GpiMove(ps, &p);),
+    CASE(
+        "a window made inside its parent's WM_DESTROY", g_onDestroy =
+                                                            [](HWND h) {
+                                                              if (h == g_world.client)
+                                                                WinCreateWindow(h, "Abuse", "late", 0, 0, 0, 1, 1, 0,
+                                                                                HWND_TOP, 9, nullptr, nullptr);
+                                                            };
+        const bool ok = WinDestroyWindow(w.frame); w.frame = NULLHANDLE; return ok;),
+    CASE("WinTerminate, then every call fails and a new start works", const HWND frame = w.frame;
+         if (!WinDestroyMsgQueue(w.hmq) || !WinTerminate(w.hab)) return false;
          const bool fails = !WinIsWindow(w.hab, frame) && WinSendMsg(frame, WM_USER, 0, 0) == nullptr &&
                             !WinDestroyWindow(frame) && WinGetPS(frame) == NULLHANDLE;
-         w = World{}; return fails && MakeWorld(w) && WinDestroyMsgQueue(w.hmq) && WinTerminate(w.hab) &&
-                             (w = World{}, true);),
+         w = World{};
+         return fails && MakeWorld(w) && WinDestroyMsgQueue(w.hmq) && WinTerminate(w.hab) && (w = World{}, true);),
 };
 
 #undef CASE

@@ -58,7 +58,8 @@ TEST_F(BadHandleTest, EveryCallFailsQuietly) {
       {"WinGetMsg dead filter", [&] { return !WinGetMsg(hab, &qmsg, dead, 0, 0); }},
       {"WinPeekMsg null", [&] { return !WinPeekMsg(hab, nullptr, NULLHANDLE, 0, 0, PM_REMOVE); }},
       {"WinDispatchMsg null", [&] { return WinDispatchMsg(hab, nullptr) == nullptr; }},
-      {"WinDispatchMsg dead", [&] {
+      {"WinDispatchMsg dead",
+       [&] {
          QMSG q{dead, WM_USER, nullptr, nullptr, 0, {0, 0}};
          return WinDispatchMsg(hab, &q) == nullptr;
        }},
@@ -84,8 +85,8 @@ TEST_F(BadHandleTest, EveryCallFailsQuietly) {
        }},
       {"WinCreateWindow behind a stranger",
        [&] {
-         return WinCreateWindow(live, kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_OBJECT, 0, nullptr,
-                                nullptr) == NULLHANDLE;
+         return WinCreateWindow(live, kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_OBJECT, 0, nullptr, nullptr) ==
+                NULLHANDLE;
        }},
       {"WinRegisterClass null proc", [&] { return !WinRegisterClass(hab, "X", nullptr, 0, 0); }},
       {"WinRegisterClass empty name", [&] { return !WinRegisterClass(hab, "", LoggingProc, 0, 0); }},
@@ -131,9 +132,8 @@ TEST_F(BadHandleTest, EveryCallFailsQuietly) {
       {"WinSetCapture not the desktop", [&] { return !WinSetCapture(live, live); }},
       {"WinQueryPointerPos null", [&] { return !WinQueryPointerPos(HWND_DESKTOP, nullptr); }},
       {"WinSetHook bad hab", [&] { return !WinSetHook(hab + 1, NULLHANDLE, HK_INPUT, nullptr, NULLHANDLE); }},
-      {"WinSetHook other queue", [&] {
-         return !WinSetHook(hab, hmq + 1, HK_INPUT, reinterpret_cast<PFN>(LoggingProc), NULLHANDLE);
-       }},
+      {"WinSetHook other queue",
+       [&] { return !WinSetHook(hab, hmq + 1, HK_INPUT, reinterpret_cast<PFN>(LoggingProc), NULLHANDLE); }},
       {"WinIsWindow dead", [&] { return !WinIsWindow(hab, dead); }},
       {"WinQueryAnchorBlock dead", [&] { return WinQueryAnchorBlock(dead) == NULLHANDLE; }},
       {"WinSetWindowText dead", [&] { return !WinSetWindowText(dead, "x"); }},
@@ -158,14 +158,14 @@ MRESULT DestroyOnAdjust(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 
 TEST_F(BadHandleTest, DestroyedInTheMiddleOfItsOwnChange) {
   ASSERT_TRUE(WinRegisterClass(hab, "Vanishing", DestroyOnAdjust, 0, 0));
-  const HWND w = WinCreateWindow(liveClient, "Vanishing", "", WS_VISIBLE, 0, 0, 0, 0, liveClient, HWND_TOP, 0,
-                                 nullptr, nullptr);
+  const HWND w =
+      WinCreateWindow(liveClient, "Vanishing", "", WS_VISIBLE, 0, 0, 0, 0, liveClient, HWND_TOP, 0, nullptr, nullptr);
   ASSERT_NE(w, NULLHANDLE);
   EXPECT_FALSE(WinSetWindowPos(w, NULLHANDLE, 0, 0, 10, 10, SWP_SIZE));
   EXPECT_FALSE(WinIsWindow(hab, w));
   // A child that destroys its parent's frame while being laid out.
-  const HWND child = WinCreateWindow(liveClient, "Vanishing", "", WS_VISIBLE, 0, 0, 0, 0, liveClient, HWND_TOP, 0,
-                                     nullptr, nullptr);
+  const HWND child =
+      WinCreateWindow(liveClient, "Vanishing", "", WS_VISIBLE, 0, 0, 0, 0, liveClient, HWND_TOP, 0, nullptr, nullptr);
   EXPECT_TRUE(WinSetWindowPos(child, NULLHANDLE, 0, 0, 10, 10, SWP_SIZE | SWP_NOADJUST));
   EXPECT_FALSE(WinIsWindow(hab, liveClient));
   EXPECT_FALSE(WinIsWindow(hab, child));

@@ -62,7 +62,8 @@ TEST_F(FrameTest, WithoutItsControlsTheFrameIsTheBorderAroundTheClient) {
       {WM_UPDATEFRAME, kSent | kMp1, FCF_TITLEBAR | FCF_SYSMENU, 0, "frame"},
       {WM_SIZE, kSent | kMp1 | kMp2, 112 | (74u << 16), 112 | (92u << 16), "client"},
       {WM_SIZE, kDefProc, 0, 0, "client"},
-      {0, 0}};
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "update frame");
   const SWP p = Pos(client);
   EXPECT_EQ(p.x, 4);
@@ -204,7 +205,8 @@ TEST_F(FrameTest, DefaultSystemCommands) {
       {WM_CLOSE, kPosted, 0, 0, "frame"},
       {WM_CLOSE, kSent, 0, 0, "client"},
       {WM_CLOSE, kDefProc, 0, 0, "client"},
-      {0, 0}};
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "close from the system menu");
 }
 

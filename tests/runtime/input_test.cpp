@@ -29,7 +29,8 @@ TEST_F(InputTest, ThePointerGoesToTheWindowUnderItInItsCoordinates) {
       {WM_MOUSEMOVE, kPosted | kMp1, 6 | (16u << 16), 0, "client"},
       {WM_MOUSEMOVE, kDefProc, 0, 0, "client"},
       {WM_MOUSEMOVE, kPosted | kMp1, 1 | (40u << 16), 0, "frame"},
-      {0, 0}};
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "pointer moves");
   POINTL pt{};
   ASSERT_TRUE(WinQueryPointerPos(HWND_DESKTOP, &pt));
@@ -49,7 +50,8 @@ TEST_F(InputTest, TheCaptureGetsEveryPointerMessage) {
       {WM_MOUSEMOVE, kDefProc, 0, 0, "client"},
       {WM_BUTTON1DOWN, kPosted | kMp1, 0xFFF6u | (286u << 16), 0, "client"},
       {WM_BUTTON1DOWN, kDefProc, 0, 0, "client"},
-      {0, 0}};
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "captured");
   ASSERT_TRUE(WinSetCapture(HWND_DESKTOP, NULLHANDLE));
   EXPECT_EQ(WinQueryCapture(HWND_DESKTOP, FALSE), NULLHANDLE);
@@ -68,15 +70,22 @@ TEST_F(InputTest, ADoubleClickIsDownUpDblclkUp) {
   input->Click(1);  // a third press starts afresh
   Drain();
   static const MessageRow expected[] = {
-      {WM_MOUSEMOVE, kPosted, 0, 0, "client"},   {WM_MOUSEMOVE, kDefProc, 0, 0, "client"},
-      {WM_BUTTON1DOWN, kPosted, 0, 0, "client"}, {WM_BUTTON1DOWN, kDefProc, 0, 0, "client"},
-      {WM_BUTTON1UP, kPosted, 0, 0, "client"},   {WM_BUTTON1UP, kDefProc, 0, 0, "client"},
+      {WM_MOUSEMOVE, kPosted, 0, 0, "client"},
+      {WM_MOUSEMOVE, kDefProc, 0, 0, "client"},
+      {WM_BUTTON1DOWN, kPosted, 0, 0, "client"},
+      {WM_BUTTON1DOWN, kDefProc, 0, 0, "client"},
+      {WM_BUTTON1UP, kPosted, 0, 0, "client"},
+      {WM_BUTTON1UP, kDefProc, 0, 0, "client"},
       {WM_BUTTON1DBLCLK, kPosted | kMp1, 36 | (36u << 16), 0, "client"},
       {WM_BUTTON1DBLCLK, kDefProc, 0, 0, "client"},
-      {WM_BUTTON1UP, kPosted, 0, 0, "client"},   {WM_BUTTON1UP, kDefProc, 0, 0, "client"},
-      {WM_BUTTON1DOWN, kPosted, 0, 0, "client"}, {WM_BUTTON1DOWN, kDefProc, 0, 0, "client"},
-      {WM_BUTTON1UP, kPosted, 0, 0, "client"},   {WM_BUTTON1UP, kDefProc, 0, 0, "client"},
-      {0, 0}};
+      {WM_BUTTON1UP, kPosted, 0, 0, "client"},
+      {WM_BUTTON1UP, kDefProc, 0, 0, "client"},
+      {WM_BUTTON1DOWN, kPosted, 0, 0, "client"},
+      {WM_BUTTON1DOWN, kDefProc, 0, 0, "client"},
+      {WM_BUTTON1UP, kPosted, 0, 0, "client"},
+      {WM_BUTTON1UP, kDefProc, 0, 0, "client"},
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "double click");
 }
 
@@ -89,8 +98,8 @@ TEST_F(InputTest, DoubleClickNeedsTheTimeAndDistanceOfTheSystem) {
     bool dbl;
   };
   static const Case cases[] = {
-      {"quick", 100, 0, 0, 1, true},          {"at the time limit", 500, 0, 0, 1, true},
-      {"too slow", 501, 0, 0, 1, false},      {"within the distance", 100, 4, -4, 1, true},
+      {"quick", 100, 0, 0, 1, true},           {"at the time limit", 500, 0, 0, 1, true},
+      {"too slow", 501, 0, 0, 1, false},       {"within the distance", 100, 4, -4, 1, true},
       {"too far across", 100, 5, 0, 1, false}, {"too far up", 100, 0, 5, 1, false},
       {"other button", 100, 0, 0, 2, false},
   };
@@ -151,7 +160,8 @@ TEST_F(InputTest, TheInputHookSeesEveryMoveWhereverItIs) {
       {WM_MOUSEMOVE, kHook | kMp1, 36 | (36u << 16), 0, "client"},
       {WM_MOUSEMOVE, kPosted | kMp1, 36 | (36u << 16), 0, "client"},
       {WM_MOUSEMOVE, kDefProc, 0, 0, "client"},
-      {0, 0}};
+      {0, 0},
+  };
   OK_SEQUENCE(*log, seen, "the hook sees a move before the window does");
   ASSERT_EQ(g_hooked.size(), 2u);
   EXPECT_EQ(g_hooked[0].hwnd, client);
@@ -203,10 +213,10 @@ TEST_F(InputTest, KeysGoToTheTopFramesClient) {
       {WM_CHAR, kPosted | kMp1 | kMp2, KC_CHAR | (1u << 16), 'a', "client"},
       {WM_CHAR, kDefProc, 0, 0, "client"},
       {WM_CHAR, kSent, 0, 0, "frame"},
-      {0, 0}};
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "keys, passed up to the owner");
 }
-
 
 // Keys follow the focus: the frame shown last, or clicked last (an icon
 // too), not merely the topmost one.
@@ -223,19 +233,23 @@ TEST_F(InputTest, KeysGoToTheFrameWithTheFocus) {
     Drain();
     OK_SEQUENCE(*log, expected, context);
   };
-  static const MessageRow toOther[] = {{WM_CHAR, kPosted | kMp2, 0, 'x', "other client"},
-                                       {WM_CHAR, kDefProc, 0, 0, "other client"},
-                                       {WM_CHAR, kSent, 0, 0, "other"},
-                                       {0, 0}};
+  static const MessageRow toOther[] = {
+      {WM_CHAR, kPosted | kMp2, 0, 'x', "other client"},
+      {WM_CHAR, kDefProc, 0, 0, "other client"},
+      {WM_CHAR, kSent, 0, 0, "other"},
+      {0, 0},
+  };
   keyTo("x", "the frame shown last, though it is beneath", toOther);
 
   input->Move(50, 50);
   input->Click();
   Drain();
-  static const MessageRow toFirst[] = {{WM_CHAR, kPosted | kMp2, 0, 'y', "client"},
-                                       {WM_CHAR, kDefProc, 0, 0, "client"},
-                                       {WM_CHAR, kSent, 0, 0, "frame"},
-                                       {0, 0}};
+  static const MessageRow toFirst[] = {
+      {WM_CHAR, kPosted | kMp2, 0, 'y', "client"},
+      {WM_CHAR, kDefProc, 0, 0, "client"},
+      {WM_CHAR, kSent, 0, 0, "frame"},
+      {0, 0},
+  };
   keyTo("y", "the frame clicked last", toFirst);
 
   // Minimized, the other frame is an icon above the first, and a click on
@@ -268,7 +282,8 @@ TEST_F(InputTest, ChordsAndFunctionKeys) {
        "client"},
       {WM_CHAR, kDefProc, 0, 0, "client"},
       {WM_CHAR, kSent, 0, 0, "frame"},
-      {0, 0}};
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "chords and function keys");
 }
 
@@ -285,7 +300,8 @@ TEST_F(InputTest, TheSystemKeysAreCommandsToTheFrameWithTheFocus) {
       {WM_CLOSE, kPosted, 0, 0, "frame"},
       {WM_CLOSE, kSent, 0, 0, "client"},
       {WM_CLOSE, kDefProc, 0, 0, "client"},
-      {0, 0}};
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "system keys");
 }
 

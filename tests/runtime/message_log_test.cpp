@@ -20,15 +20,13 @@ class MessageLogTest : public RuntimeTest {
 };
 
 TEST_F(MessageLogTest, MatchesWhatWasLogged) {
-  static const MessageRow exact[] = {
-      {WM_SIZE, kSent | kMp1 | kMp2, 1, 2, "a"}, {WM_MOVE, kPosted, 0, 0, "b"}, {0, 0}};
+  static const MessageRow exact[] = {{WM_SIZE, kSent | kMp1 | kMp2, 1, 2, "a"}, {WM_MOVE, kPosted, 0, 0, "b"}, {0, 0}};
   OK_SEQUENCE(*log, exact, "exact");
-  static const MessageRow withOptional[] = {{WM_SHOW, kSent | kOptional, 0, 0, nullptr},
-                                            {WM_SIZE, kSent, 0, 0, nullptr},
-                                            {WM_CLOSE, kSent | kOptional, 0, 0, nullptr},
-                                            {WM_MOVE, kPosted, 0, 0, nullptr},
-                                            {WM_QUIT, kPosted | kOptional, 0, 0, nullptr},
-                                            {0, 0}};
+  static const MessageRow withOptional[] = {
+      {WM_SHOW, kSent | kOptional, 0, 0, nullptr},   {WM_SIZE, kSent, 0, 0, nullptr},
+      {WM_CLOSE, kSent | kOptional, 0, 0, nullptr},  {WM_MOVE, kPosted, 0, 0, nullptr},
+      {WM_QUIT, kPosted | kOptional, 0, 0, nullptr}, {0, 0},
+  };
   OK_SEQUENCE(*log, withOptional, "optional rows may be missing");
 }
 

@@ -24,6 +24,7 @@ TEST_F(MessageTest, LoopOrderIsPostedThenInputThenPaint) {
   WinPostMsg(client, WM_USER, MPFROMSHORT(1), 0);
   WinPostMsg(frame, WM_USER, MPFROMSHORT(2), 0);
   Drain();
+  // clang-format off
   static const MessageRow expected[] = {
       {WM_USER, kPosted | kMp1, 1, 0, "client"},
       {WM_USER, kDefProc, 0, 0, "client"},
@@ -32,7 +33,9 @@ TEST_F(MessageTest, LoopOrderIsPostedThenInputThenPaint) {
       {WM_MOUSEMOVE, kDefProc, 0, 0, "client"},
       {WM_PAINT, kPosted, 0, 0, "client"},
       {WM_PAINT, kDefProc, 0, 0, "client"},
-      {0, 0}};
+      {0, 0},
+  };
+  // clang-format on
   OK_SEQUENCE(*log, expected, "posted, input, paint");
 }
 
@@ -78,9 +81,12 @@ TEST_F(MessageTest, SendsNestAndGiveTheReceiversResult) {
   g_clientOverride = NestingProc;
   EXPECT_EQ(LONGFROMMR(WinSendMsg(client, WM_USER, MPFROMLONG(0), 0)), 3210u);
   static const MessageRow expected[] = {
-      {WM_USER, kSent | kMp1, 0, 0, "client"}, {WM_USER, kSent | kMp1, 1, 0, "client"},
-      {WM_USER, kSent | kMp1, 2, 0, "client"}, {WM_USER, kSent | kMp1, 3, 0, "client"},
-      {0, 0}};
+      {WM_USER, kSent | kMp1, 0, 0, "client"},
+      {WM_USER, kSent | kMp1, 1, 0, "client"},
+      {WM_USER, kSent | kMp1, 2, 0, "client"},
+      {WM_USER, kSent | kMp1, 3, 0, "client"},
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "nested sends");
 }
 
@@ -138,7 +144,8 @@ TEST_F(MessageTest, CloseReachesTheClientWhoseDefaultPostsQuit) {
       {WM_CLOSE, kSent, 0, 0, "frame"},
       {WM_CLOSE, kSent, 0, 0, "client"},
       {WM_CLOSE, kDefProc, 0, 0, "client"},
-      {0, 0}};
+      {0, 0},
+  };
   WinSendMsg(frame, WM_CLOSE, 0, 0);
   OK_SEQUENCE(*log, expected, "close");
   QMSG q{};
@@ -154,9 +161,14 @@ TEST_F(MessageTest, TheDesktopsCloseRequestClosesEveryFrame) {
   input->Close();
   EXPECT_EQ(RunUntilQuit(), 0) << "nothing is dispatched: WM_QUIT comes next";
   static const MessageRow expected[] = {
-      {WM_CLOSE, kSent, 0, 0, "frame2"}, {WM_CLOSE, kSent, 0, 0, "client2"}, {WM_CLOSE, kDefProc, 0, 0, "client2"},
-      {WM_CLOSE, kSent, 0, 0, "frame"},  {WM_CLOSE, kSent, 0, 0, "client"},  {WM_CLOSE, kDefProc, 0, 0, "client"},
-      {0, 0}};
+      {WM_CLOSE, kSent, 0, 0, "frame2"},
+      {WM_CLOSE, kSent, 0, 0, "client2"},
+      {WM_CLOSE, kDefProc, 0, 0, "client2"},
+      {WM_CLOSE, kSent, 0, 0, "frame"},
+      {WM_CLOSE, kSent, 0, 0, "client"},
+      {WM_CLOSE, kDefProc, 0, 0, "client"},
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "close request");
 }
 

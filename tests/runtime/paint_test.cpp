@@ -88,8 +88,10 @@ TEST_F(PaintTest, OnlyTheInvalidAreaIsPainted) {
     bool painted;
   };
   // Client (0, 0) is screen (14, 14).
-  static const Probe probes[] = {{24, 34, true},  {53, 38, true},  {23, 34, false}, {54, 34, false},
-                                 {30, 33, false}, {30, 39, false}, {70, 70, false}};
+  static const Probe probes[] = {
+      {24, 34, true},  {53, 38, true},  {23, 34, false}, {54, 34, false},
+      {30, 33, false}, {30, 39, false}, {70, 70, false},
+  };
   for (const Probe &p : probes) {
     EXPECT_EQ(driver->ScreenAt(p.x, p.y), p.painted ? Rgb(CLR_WHITE) : Rgb(CLR_RED)) << p.x << "," << p.y;
   }
@@ -108,8 +110,8 @@ TEST_F(PaintTest, HiddenAndParkedWindowsCollectNothing) {
   ASSERT_TRUE(WinShowWindow(frame, FALSE));
   ASSERT_TRUE(WinInvalidateRect(client, nullptr, FALSE));
   EXPECT_FALSE(WinQueryUpdateRect(client, nullptr));
-  const HWND parked = WinCreateWindow(HWND_OBJECT, kLoggingClass, "", WS_VISIBLE, 0, 0, 10, 10, NULLHANDLE, HWND_TOP,
-                                      0, nullptr, nullptr);
+  const HWND parked = WinCreateWindow(HWND_OBJECT, kLoggingClass, "", WS_VISIBLE, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 0,
+                                      nullptr, nullptr);
   ASSERT_TRUE(WinInvalidateRect(parked, nullptr, FALSE));
   Drain();
   EXPECT_EQ(g_paints, 0);
@@ -167,8 +169,9 @@ TEST_F(PaintTest, StretchedCopyFromTheScreen) {
   struct Probe {
     LONG cx, cy, sx, sy;
   };
-  static const Probe probes[] = {{0, 0, 200, 100}, {1, 1, 200, 100}, {2, 0, 201, 100},
-                                 {3, 3, 201, 101}, {0, 3, 200, 101}};
+  static const Probe probes[] = {
+      {0, 0, 200, 100}, {1, 1, 200, 100}, {2, 0, 201, 100}, {3, 3, 201, 101}, {0, 3, 200, 101},
+  };
   for (const Probe &p : probes) {
     EXPECT_EQ(driver->ScreenAt(14 + p.cx, 14 + p.cy), WallpaperPixel(p.sx, p.sy)) << p.cx << "," << p.cy;
   }
@@ -212,9 +215,7 @@ TEST_F(PaintTest, AWindowPresentationSpaceDrawsClippedToTheWindow) {
 }
 
 TEST_F(PaintTest, PaintSpacesEndOnlyOnce) {
-  g_paint = [](HWND, HPS hps) {
-    EXPECT_FALSE(WinReleasePS(hps)) << "a paint's space is ended, not released";
-  };
+  g_paint = [](HWND, HPS hps) { EXPECT_FALSE(WinReleasePS(hps)) << "a paint's space is ended, not released"; };
   WinInvalidateRect(client, nullptr, FALSE);
   Drain();
   EXPECT_EQ(g_paints, 1);
@@ -276,12 +277,14 @@ TEST_F(PaintTest, AGridOverACopyGivesThePixelsOfTheCopyThenTheLines) {
   const struct {
     const char *name;
     std::vector<Stroke> strokes;
-  } cases[] = {{"the crosshatch", Crosshatch(CLR_WHITE)},
-               {"lines that are no grid among it", mixed},
-               {"two colours", twoColours},
-               {"a diagonal among it", diagonal},
-               {"each line drawn backwards", reversed},
-               {"a copy alone", {}}};
+  } cases[] = {
+      {"the crosshatch", Crosshatch(CLR_WHITE)},
+      {"lines that are no grid among it", mixed},
+      {"two colours", twoColours},
+      {"a diagonal among it", diagonal},
+      {"each line drawn backwards", reversed},
+      {"a copy alone", {}},
+  };
   // The whole client, then two pieces of it.
   const std::vector<std::vector<RECTL>> updates = {{}, {{10, 20, 30, 25}, {40, 5, 70, 60}}};
   for (const auto &c : cases) {

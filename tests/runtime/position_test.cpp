@@ -56,7 +56,8 @@ TEST_F(PositionTest, AdjustmentComesFirstThenSizeAndMove) {
       {WM_SIZE, kSent | kMp1 | kMp2, 92 | (72u << 16), 112 | (82u << 16), "client"},
       {WM_SIZE, kDefProc, 0, 0, "client"},
       {WM_MOVE, kSent, 0, 0, "frame"},
-      {0, 0}};
+      {0, 0},
+  };
   ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 20, 30, 120, 90, SWP_SIZE | SWP_MOVE));
   OK_SEQUENCE(*log, expected, "size and move a frame");
 
@@ -85,7 +86,12 @@ TEST_F(PositionTest, TheChangeIsWhatTheReceiverLeft) {
       {"wider", [](SWP &s) { s.cx = 150; }, 40, 50, 150, 70},
       {"no move", [](SWP &s) { s.fs = static_cast<USHORT>(s.fs & ~SWP_MOVE); }, 10, 20, 60, 70},
       {"nothing", [](SWP &s) { s.fs = 0; }, 10, 20, 100, 80},
-      {"elsewhere", [](SWP &s) { s.x = 0; s.y = 0; }, 0, 0, 60, 70},
+      {"elsewhere",
+       [](SWP &s) {
+         s.x = 0;
+         s.y = 0;
+       },
+       0, 0, 60, 70},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -107,7 +113,8 @@ TEST_F(PositionTest, TheChangeIsWhatTheReceiverLeft) {
 TEST_F(PositionTest, NoAdjustSkipsTheQuestion) {
   static const MessageRow expected[] = {
       {WM_MOVE, kSent, 0, 0, "frame"},
-      {0, 0}};
+      {0, 0},
+  };
   ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 5, 5, 0, 0, SWP_MOVE | SWP_NOADJUST));
   OK_SEQUENCE(*log, expected, "move without adjustment");
   EXPECT_EQ(g_adjust.calls, 0);
@@ -117,7 +124,8 @@ TEST_F(PositionTest, ShowAndHideTellTheWindow) {
   static const MessageRow hide[] = {
       {WM_ADJUSTWINDOWPOS, kSent, 0, 0, "frame"},
       {WM_SHOW, kSent | kMp1, FALSE, 0, "frame"},
-      {0, 0}};
+      {0, 0},
+  };
   ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_HIDE));
   OK_SEQUENCE(*log, hide, "hide");
   EXPECT_FALSE(WinIsWindowVisible(frame));
@@ -128,7 +136,8 @@ TEST_F(PositionTest, ShowAndHideTellTheWindow) {
   static const MessageRow show[] = {
       {WM_ADJUSTWINDOWPOS, kSent, 0, 0, "frame"},
       {WM_SHOW, kSent | kMp1, TRUE, 0, "frame"},
-      {0, 0}};
+      {0, 0},
+  };
   ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW));
   OK_SEQUENCE(*log, show, "show");
   EXPECT_TRUE(WinIsWindowVisible(client));
@@ -141,7 +150,8 @@ TEST_F(PositionTest, MinimizeKeepsTheRestoreWordsAndRestoreOpensThere) {
       {WM_MINMAXFRAME, kSent, 0, 0, "frame"},
       {WM_SIZE, kSent | kMp1 | kMp2, 100 | (80u << 16), 32 | (32u << 16), "frame"},
       {WM_MOVE, kSent, 0, 0, "frame"},
-      {0, 0}};
+      {0, 0},
+  };
   ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE));
   OK_SEQUENCE(*log, minimize, "minimize");
   EXPECT_EQ(g_adjust.seen.fs, SWP_MINIMIZE);
@@ -171,7 +181,8 @@ TEST_F(PositionTest, MinimizeKeepsTheRestoreWordsAndRestoreOpensThere) {
       {WM_SIZE, kSent | kMp2, 0, 122 | (72u << 16), "client"},
       {WM_SIZE, kDefProc, 0, 0, "client"},
       {WM_MOVE, kSent, 0, 0, "frame"},
-      {0, 0}};
+      {0, 0},
+  };
   ASSERT_TRUE(WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_RESTORE | SWP_ZORDER));
   OK_SEQUENCE(*log, restore, "restore");
   EXPECT_EQ(g_adjust.seen.fs, SWP_RESTORE | SWP_ZORDER) << "the restore is visible to the frame's subclass";

@@ -61,8 +61,8 @@ TEST(TraceTest, EveryCallWithItsArgumentsAndResult) {
                   Hex(reinterpret_cast<std::uintptr_t>(&LoggingProc)) + ", 0x4, 0x0) = 0x1"))
       << "strings in full, quotes escaped";
   EXPECT_TRUE(has(std::string("WinSetWindowPos(") + handle + ", 0x0, 7, -3, 50, 40, 0x3) = 0x1"));
-  EXPECT_TRUE(has(std::string("WinQueryWindowPos(") + handle + ", {fs=0x0 cy=40 cx=50 y=-3 x=7 behind=0x3 hwnd=" +
-                  handle + "}) = 0x1"))
+  EXPECT_TRUE(has(std::string("WinQueryWindowPos(") + handle +
+                  ", {fs=0x0 cy=40 cx=50 y=-3 x=7 behind=0x3 hwnd=" + handle + "}) = 0x1"))
       << "a record shows as it was filled";
   EXPECT_TRUE(has("WinSetWindowPos(0x12345, 0x0, 0, 0, 0, 0, 0x8) = 0x0")) << "failures too";
   EXPECT_EQ(lines.back().rfind("WinTerminate(", 0), 0u);

@@ -106,7 +106,8 @@ TEST_F(TrackingTest, SizingByTheBorderAsksSnapsAndSetsThePositionOnRelease) {
       {WM_ADJUSTWINDOWPOS, kSent, 0, 0, "frame"},
       {WM_SIZE, kSent | kMp1 | kMp2, 100 | (100u << 16), 114 | (100u << 16), "frame"},
       {WM_PAINT, kPosted, 0, 0, "frame"},
-      {0, 0}};
+      {0, 0},
+  };
   OK_SEQUENCE(*log, expected, "size by the right border");
 
   ASSERT_EQ(g_track.asked.size(), 1u);
@@ -205,9 +206,9 @@ TEST_F(TrackingTest, APressOnTheBorderPicksItsEdges) {
   };
   // Frame (10, 10)-(110, 110), border 4, corners reach 22 along each side.
   static const Case cases[] = {
-      {11, 60, TF_LEFT},          {108, 60, TF_RIGHT},         {60, 11, TF_BOTTOM},
-      {60, 108, TF_TOP},          {11, 11, TF_LEFT | TF_BOTTOM}, {108, 108, TF_RIGHT | TF_TOP},
-      {11, 100, TF_LEFT | TF_TOP}, {20, 108, TF_LEFT | TF_TOP},  {100, 11, TF_RIGHT | TF_BOTTOM},
+      {11, 60, TF_LEFT},           {108, 60, TF_RIGHT},           {60, 11, TF_BOTTOM},
+      {60, 108, TF_TOP},           {11, 11, TF_LEFT | TF_BOTTOM}, {108, 108, TF_RIGHT | TF_TOP},
+      {11, 100, TF_LEFT | TF_TOP}, {20, 108, TF_LEFT | TF_TOP},   {100, 11, TF_RIGHT | TF_BOTTOM},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
@@ -218,9 +219,12 @@ TEST_F(TrackingTest, APressOnTheBorderPicksItsEdges) {
     input->Release(1);
     Drain();
     static const MessageRow expected[] = {
-        {WM_MOUSEMOVE, kPosted, 0, 0, "frame"}, {WM_BUTTON1DOWN, kPosted, 0, 0, "frame"},
-        {WM_TRACKFRAME, kSent, 0, 0, "frame"},  {WM_QUERYTRACKINFO, kSent, 0, 0, "frame"},
-        {0, 0}};
+        {WM_MOUSEMOVE, kPosted, 0, 0, "frame"},
+        {WM_BUTTON1DOWN, kPosted, 0, 0, "frame"},
+        {WM_TRACKFRAME, kSent, 0, 0, "frame"},
+        {WM_QUERYTRACKINFO, kSent, 0, 0, "frame"},
+        {0, 0},
+    };
     OK_SEQUENCE(*log, expected, "press on the border");
     ASSERT_FALSE(g_track.asked.empty());
     EXPECT_EQ(g_track.asked.back().fs, c.edges);

@@ -35,8 +35,8 @@ MRESULT TreeProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 TEST_F(WindowTest, DestroyTellsParentFirstThenChildrenAndInvalidatesEveryHandle) {
   ASSERT_TRUE(WinRegisterClass(hab, "Tree", TreeProc, 0, 0));
   g_events.clear();
-  const HWND top = WinCreateWindow(HWND_DESKTOP, "Tree", "top", 0, 0, 0, 50, 50, NULLHANDLE, HWND_TOP, 1, nullptr,
-                                   nullptr);
+  const HWND top =
+      WinCreateWindow(HWND_DESKTOP, "Tree", "top", 0, 0, 0, 50, 50, NULLHANDLE, HWND_TOP, 1, nullptr, nullptr);
   const HWND a = WinCreateWindow(top, "Tree", "a", WS_VISIBLE, 0, 0, 10, 10, top, HWND_TOP, 2, nullptr, nullptr);
   const HWND a1 = WinCreateWindow(a, "Tree", "a1", WS_VISIBLE, 0, 0, 5, 5, a, HWND_TOP, 3, nullptr, nullptr);
   const HWND b = WinCreateWindow(top, "Tree", "b", WS_VISIBLE, 20, 0, 10, 10, top, HWND_BOTTOM, 4, nullptr, nullptr);
@@ -50,9 +50,14 @@ TEST_F(WindowTest, DestroyTellsParentFirstThenChildrenAndInvalidatesEveryHandle)
   EXPECT_EQ(WinWindowFromID(top, 3), NULLHANDLE) << "only direct children";
 
   ASSERT_TRUE(WinDestroyWindow(top));
-  const std::vector<std::string> expected = {"create top id 1",   "create a id 2",   "create a1 id 3",
-                                             "create b id 4",     "destroy top (children alive)",
-                                             "destroy a (children alive)", "destroy a1", "destroy b"};
+  const std::vector<std::string> expected = {"create top id 1",
+                                             "create a id 2",
+                                             "create a1 id 3",
+                                             "create b id 4",
+                                             "destroy top (children alive)",
+                                             "destroy a (children alive)",
+                                             "destroy a1",
+                                             "destroy b"};
   EXPECT_EQ(g_events, expected);
   for (HWND gone : {top, a, a1, b}) {
     EXPECT_FALSE(WinIsWindow(hab, gone));
@@ -64,8 +69,8 @@ TEST_F(WindowTest, DestroyTellsParentFirstThenChildrenAndInvalidatesEveryHandle)
 TEST_F(WindowTest, HandlesAreNotReusedSoon) {
   std::vector<HWND> seen;
   for (int i = 0; i < 200; ++i) {
-    const HWND w = WinCreateWindow(HWND_OBJECT, kLoggingClass, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, nullptr,
-                                   nullptr);
+    const HWND w =
+        WinCreateWindow(HWND_OBJECT, kLoggingClass, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
     ASSERT_NE(w, NULLHANDLE);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), w), 0) << "handle " << w << " came back";
     seen.push_back(w);
@@ -87,8 +92,7 @@ TEST_F(WindowTest, StandardWindowHasItsControlsAndClient) {
   ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_NOBYTEALIGN | FCF_ICON;
   ASSERT_EQ(fcf, 0x500Bu);
   HWND client = NULLHANDLE;
-  const HWND frame =
-      WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, kLoggingClass, "Zoomlet", 0, NULLHANDLE, 1, &client);
+  const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, kLoggingClass, "Zoomlet", 0, NULLHANDLE, 1, &client);
   ASSERT_NE(frame, NULLHANDLE);
   ASSERT_NE(client, NULLHANDLE);
   EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
@@ -137,8 +141,8 @@ TEST_F(WindowTest, ObjectWindowChildrenAreNeverShown) {
 }
 
 TEST_F(WindowTest, SetParentToTheDesktopMakesATopLevel) {
-  const HWND child = WinCreateWindow(HWND_OBJECT, kLoggingClass, "", WS_VISIBLE, 5, 5, 20, 20, NULLHANDLE, HWND_TOP,
-                                     0, nullptr, nullptr);
+  const HWND child = WinCreateWindow(HWND_OBJECT, kLoggingClass, "", WS_VISIBLE, 5, 5, 20, 20, NULLHANDLE, HWND_TOP, 0,
+                                     nullptr, nullptr);
   ASSERT_TRUE(WinSetParent(child, HWND_DESKTOP, FALSE));
   ASSERT_EQ(driver->TopLevels().count(child), 1u);
   EXPECT_TRUE(driver->TopLevels().at(child).visible);
@@ -179,8 +183,16 @@ TEST_F(WindowTest, SystemValuesOfTheDesktop) {
     LONG value;
   };
   static const Case cases[] = {
-      {SV_CXSIZEBORDER, 4}, {SV_CYSIZEBORDER, 4}, {SV_CXSCREEN, 320}, {SV_CYSCREEN, 240}, {SV_CXICON, 32},
-      {SV_CYICON, 32},      {SV_DBLCLKTIME, 500}, {SV_CXDBLCLK, 4},   {SV_CYDBLCLK, 4},   {-1, 0},
+      {SV_CXSIZEBORDER, 4},
+      {SV_CYSIZEBORDER, 4},
+      {SV_CXSCREEN, 320},
+      {SV_CYSCREEN, 240},
+      {SV_CXICON, 32},
+      {SV_CYICON, 32},
+      {SV_DBLCLKTIME, 500},
+      {SV_CXDBLCLK, 4},
+      {SV_CYDBLCLK, 4},
+      {-1, 0},
       {999, 0},
   };
   for (const Case &c : cases) {
@@ -234,8 +246,8 @@ MRESULT PassingSubclass(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) { return 
 
 TEST_F(WindowTest, SubclassPassesTheSameFourValuesAndTheResultBack) {
   ASSERT_TRUE(WinRegisterClass(hab, "Recording", RecordingOldProc, 0, 0));
-  const HWND w = WinCreateWindow(HWND_OBJECT, "Recording", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, nullptr,
-                                 nullptr);
+  const HWND w =
+      WinCreateWindow(HWND_OBJECT, "Recording", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
   g_passed.clear();
   g_oldProc = WinSubclassWindow(w, PassingSubclass);
   EXPECT_EQ(g_oldProc, &RecordingOldProc);
@@ -288,7 +300,7 @@ MRESULT DestroyingProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 TEST_F(WindowTest, ADestroyFromInsideWmDestroyIsANoOpThatSucceeds) {
   ASSERT_TRUE(WinRegisterClass(hab, "Destroying", DestroyingProc, 0, 0));
   const std::vector<ReentrantDestroy> cases = {
-      {"the top destroys itself", 0, 0}, {"the leaf destroys itself", 2, 2}, {"the mid destroys its parent", 1, 0},
+      {"the top destroys itself", 0, 0},   {"the leaf destroys itself", 2, 2},   {"the mid destroys its parent", 1, 0},
       {"the leaf destroys the top", 2, 0}, {"the top destroys its child", 0, 1}, {"the mid destroys its child", 1, 2},
   };
   for (const ReentrantDestroy &c : cases) {
@@ -345,15 +357,15 @@ TEST_F(WindowTest, WindowsNestNoDeeperThanTheLimit) {
   constexpr int kLimit = WindowTree::kMaxNesting;
   std::vector<HWND> chain = {HWND_OBJECT};
   for (int i = 0; i < kLimit; ++i) {
-    chain.push_back(WinCreateWindow(chain.back(), kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr,
-                                    nullptr));
+    chain.push_back(
+        WinCreateWindow(chain.back(), kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr));
     ASSERT_NE(chain.back(), NULLHANDLE) << i;
   }
   EXPECT_EQ(WinCreateWindow(chain.back(), kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr),
             NULLHANDLE);
   // A tree two deep goes no lower than one level above the bottom.
-  const HWND top = WinCreateWindow(HWND_OBJECT, kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr,
-                                   nullptr);
+  const HWND top =
+      WinCreateWindow(HWND_OBJECT, kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr);
   ASSERT_NE(WinCreateWindow(top, kLoggingClass, "", 0, 0, 0, 1, 1, NULLHANDLE, HWND_TOP, 0, nullptr, nullptr),
             NULLHANDLE);
   EXPECT_FALSE(WinSetParent(top, chain[kLimit - 1], FALSE));

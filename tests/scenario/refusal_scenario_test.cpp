@@ -34,9 +34,9 @@ Refusal RunSecondInstance(HAB hab) {
   WinRegisterClass(hab, "Zoomlet", WinDefWindowProc, CS_SIZEREDRAW, 0);
   ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_NOBYTEALIGN | FCF_ICON;
   HWND hwndClient = NULLHANDLE;
-  const HWND hwndFrame =
-      WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "Zoomlet", "Zoomlet", 0, NULLHANDLE, 1, &hwndClient);
-  r.answer = WinMessageBox(HWND_DESKTOP, hwndFrame, "ZOOMLET is already running.", "Whoops!", 0, MB_CANCEL | MB_ICONHAND);
+  const HWND hwndFrame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "Zoomlet", "Zoomlet", 0, NULLHANDLE, 1, &hwndClient);
+  r.answer =
+      WinMessageBox(HWND_DESKTOP, hwndFrame, "ZOOMLET is already running.", "Whoops!", 0, MB_CANCEL | MB_ICONHAND);
   WinDestroyWindow(hwndFrame);
   WinDestroyMsgQueue(hmq);
   r.terminated = WinTerminate(hab);

@@ -26,9 +26,9 @@ INSTANTIATE_TEST_SUITE_P(Texts, Mnemonic,
                          testing::Values(MnemonicCase{"~About", U'a'}, MnemonicCase{"E~xit", U'x'},
                                          MnemonicCase{"~about", U'a'}, MnemonicCase{"Save ~2", U'2'},
                                          MnemonicCase{"~Open ~Save", U'o'}, MnemonicCase{"~~tilde", 0},
-                                         MnemonicCase{"a~~~b", U'b'}, MnemonicCase{"~~~~", 0},
-                                         MnemonicCase{"end~", 0}, MnemonicCase{"no mark", 0},
-                                         MnemonicCase{"", 0}, MnemonicCase{"~\xC3\x89t\xC3\xA9", 0xC9}));
+                                         MnemonicCase{"a~~~b", U'b'}, MnemonicCase{"~~~~", 0}, MnemonicCase{"end~", 0},
+                                         MnemonicCase{"no mark", 0}, MnemonicCase{"", 0},
+                                         MnemonicCase{"~\xC3\x89t\xC3\xA9", 0xC9}));
 
 struct Shown {
   char32_t cp;

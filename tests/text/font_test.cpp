@@ -80,6 +80,7 @@ TEST_P(GlyphPixels, LandRelativeToThePenAndBaseline) {
   EXPECT_EQ(Drawn(GetParam().text, kAll), Offset(GetParam().ink));
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Glyphs, GlyphPixels,
     testing::Values(
@@ -94,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The second glyph starts one blank column after the first one's ink.
         GlyphCase{"..", {{0, 0}, {2, 0}}},
         GlyphCase{"l.", Union({Column(1, 0, 7), {{0, 7}}, Row(0, 0, 2), {{4, 0}}})}));
+// clang-format on
 
 TEST(SystemFont, DescendersReachBelowTheBaseline) {
   for (const char *text : {"g", "j", "p", "q", "y"}) {
@@ -149,11 +151,12 @@ INSTANTIATE_TEST_SUITE_P(
     Edges, Clipping,
     testing::Values(
         // Top and right edges are outside the rectangle, left and bottom inside.
-        ClipCase{"TopEdgeExcluded", {0, 0, 40, 27}, {{11, 20}, {11, 21}, {11, 22}, {11, 23}, {11, 24}, {11, 25}, {11, 26}, {10, 20}, {12, 20}}},
+        ClipCase{"TopEdgeExcluded",
+                 {0, 0, 40, 27},
+                 {{11, 20}, {11, 21}, {11, 22}, {11, 23}, {11, 24}, {11, 25}, {11, 26}, {10, 20}, {12, 20}}},
         ClipCase{"BottomEdgeIncluded", {0, 20, 40, 21}, {{10, 20}, {11, 20}, {12, 20}}},
         ClipCase{"RightEdgeExcluded", {0, 0, 11, 40}, {{10, 20}, {10, 27}}},
-        ClipCase{"LeftEdgeIncluded", {12, 0, 40, 40}, {{12, 20}}},
-        ClipCase{"Disjoint", {20, 0, 40, 40}, {}},
+        ClipCase{"LeftEdgeIncluded", {12, 0, 40, 40}, {{12, 20}}}, ClipCase{"Disjoint", {20, 0, 40, 40}, {}},
         ClipCase{"Inverted", {40, 40, 0, 0}, {}}),
     [](const auto &param) { return std::string(param.param.name); });
 
@@ -195,10 +198,8 @@ TEST_P(TextWidth, SumsAdvancesOfWhatIsDrawn) {
 INSTANTIATE_TEST_SUITE_P(Strings, TextWidth,
                          testing::Values(WidthCase{"", Tildes::Literal, 0}, WidthCase{"l", Tildes::Literal, 4},
                                          WidthCase{"Il", Tildes::Literal, 8}, WidthCase{"l l", Tildes::Literal, 12},
-                                         WidthCase{"MAb", Tildes::Literal, 20},
-                                         WidthCase{"~Ab", Tildes::Literal, 18},
-                                         WidthCase{"~Ab", Tildes::Mnemonic, 12},
-                                         WidthCase{"~~", Tildes::Mnemonic, 6},
+                                         WidthCase{"MAb", Tildes::Literal, 20}, WidthCase{"~Ab", Tildes::Literal, 18},
+                                         WidthCase{"~Ab", Tildes::Mnemonic, 12}, WidthCase{"~~", Tildes::Mnemonic, 6},
                                          WidthCase{"A~", Tildes::Mnemonic, 6}));
 
 TEST(SystemFont, WidthMatchesTheInkDrawn) {

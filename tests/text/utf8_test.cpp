@@ -30,21 +30,28 @@ TEST_P(Utf8, DecodesOrReplacesEachMalformedPiece) { EXPECT_EQ(Decode(GetParam().
 
 constexpr char32_t R = kReplacementChar;
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, Utf8,
-    testing::Values(Utf8Case{"Ascii", "Az~", {U'A', U'z', U'~'}}, Utf8Case{"Empty", "", {}},
-                    Utf8Case{"TwoBytes", "\xC3\xA9", {0xE9}}, Utf8Case{"ThreeBytes", "\xE2\x82\xAC", {0x20AC}},
-                    Utf8Case{"FourBytes", "\xF0\x9F\x98\x80", {0x1F600}},
-                    Utf8Case{"Largest", "\xF4\x8F\xBF\xBF", {0x10FFFF}},
-                    Utf8Case{"StrayContinuation", "\x80" "a", {R, U'a'}},
-                    Utf8Case{"CutOffAtEnd", "a\xE2\x82", {U'a', R}},
-                    Utf8Case{"CutOffBeforeAscii", "\xE2\x82" "a", {R, U'a'}},
-                    Utf8Case{"CutOffBeforeLead", "\xC3\xC3\xA9", {R, 0xE9}},
-                    Utf8Case{"Overlong", "\xC0\xAF", {R, R}}, Utf8Case{"OverlongThree", "\xE0\x80\xAF", {R, R, R}},
-                    Utf8Case{"Surrogate", "\xED\xA0\x80", {R, R, R}},
-                    Utf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", {R, R, R, R}},
-                    Utf8Case{"InvalidLead", "\xFF\xFE", {R, R}}),
-    [](const auto &param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sequences, Utf8,
+                         testing::Values(Utf8Case{"Ascii", "Az~", {U'A', U'z', U'~'}}, Utf8Case{"Empty", "", {}},
+                                         Utf8Case{"TwoBytes", "\xC3\xA9", {0xE9}},
+                                         Utf8Case{"ThreeBytes", "\xE2\x82\xAC", {0x20AC}},
+                                         Utf8Case{"FourBytes", "\xF0\x9F\x98\x80", {0x1F600}},
+                                         Utf8Case{"Largest", "\xF4\x8F\xBF\xBF", {0x10FFFF}},
+                                         Utf8Case{"StrayContinuation",
+                                                  "\x80"
+                                                  "a",
+                                                  {R, U'a'}},
+                                         Utf8Case{"CutOffAtEnd", "a\xE2\x82", {U'a', R}},
+                                         Utf8Case{"CutOffBeforeAscii",
+                                                  "\xE2\x82"
+                                                  "a",
+                                                  {R, U'a'}},
+                                         Utf8Case{"CutOffBeforeLead", "\xC3\xC3\xA9", {R, 0xE9}},
+                                         Utf8Case{"Overlong", "\xC0\xAF", {R, R}},
+                                         Utf8Case{"OverlongThree", "\xE0\x80\xAF", {R, R, R}},
+                                         Utf8Case{"Surrogate", "\xED\xA0\x80", {R, R, R}},
+                                         Utf8Case{"BeyondUnicode", "\xF4\x90\x80\x80", {R, R, R, R}},
+                                         Utf8Case{"InvalidLead", "\xFF\xFE", {R, R}}),
+                         [](const auto &param) { return std::string(param.param.name); });
 
 TEST(Utf8, OffsetMovesByWholeCodePoints) {
   Utf8Reader reader("a\xC3\xA9\xE2\x82\xAC");

@@ -48,18 +48,16 @@ INSTANTIATE_TEST_SUITE_P(
         WrapCase{"NoWidthStillOneCharacterALine", "ab", "", 0, {"a", "b"}},
         WrapCase{"NewlinesBreak", "a\nb", "abc", 0, {"a", "b"}},
         WrapCase{"EmptyLineBetween", "a\n\nb", "abc", 0, {"a", "", "b"}},
-        WrapCase{"TrailingNewline", "a\n", "abc", 0, {"a", ""}},
-        WrapCase{"OnlyANewline", "\n", "abc", 0, {"", ""}},
+        WrapCase{"TrailingNewline", "a\n", "abc", 0, {"a", ""}}, WrapCase{"OnlyANewline", "\n", "abc", 0, {"", ""}},
         WrapCase{"NewlineAfterWrap", "aaa bbb\nc", "aaa", 0, {"aaa", "bbb", "c"}},
         WrapCase{"TrailingBlanksDropped", "abc   ", "abc", 0, {"abc"}},
         WrapCase{"TrailingBlanksBeforeNewline", "abc   \ndef", "abcdef", 0, {"abc", "def"}},
         WrapCase{"OverflowingBlanksBeforeNewline", "abc      \ndef", "abc", 0, {"abc", "def"}},
         WrapCase{"BlanksAtABreakBelongToNoLine", "aaa     bbb", "aaa ", 0, {"aaa", "bbb"}},
-        WrapCase{"OnlyBlanks", "    ", "a", 0, {""}},
-        WrapCase{"IndentKeptWhereItFits", "  ab", "  ab", 0, {"  ab"}},
+        WrapCase{"OnlyBlanks", "    ", "a", 0, {""}}, WrapCase{"IndentKeptWhereItFits", "  ab", "  ab", 0, {"  ab"}},
         WrapCase{"IndentWiderThanTheLine", "      ab", "ab", 0, {"ab"}},
-        WrapCase{"CodePointsStayWhole", "\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9", 0,
-                 {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"}}),
+        WrapCase{
+            "CodePointsStayWhole", "\xC3\xA9\xC3\xA9\xC3\xA9", "\xC3\xA9", 0, {"\xC3\xA9", "\xC3\xA9", "\xC3\xA9"}}),
     [](const auto &param) { return std::string(param.param.name); });
 
 TEST(Wrap, StopsAtTheLineLimit) {

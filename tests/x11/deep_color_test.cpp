@@ -19,9 +19,7 @@ unsigned long TenBits(Pixel c) {
 
 class X11DeepColor : public ::testing::TestWithParam<bool> {  // the parameter: no MIT-SHM
  protected:
-  void SetUp() override {
-    ASSERT_EQ(XDefaultDepth(probe.Get(), 0), 30) << "this test wants the 30-bit server";
-  }
+  void SetUp() override { ASSERT_EQ(XDefaultDepth(probe.Get(), 0), 30) << "this test wants the 30-bit server"; }
   Probe probe;
 };
 

@@ -16,10 +16,8 @@ void Adopt(const char *fileVariable, const char *variable) {
   std::string display;
   // Without the file the variable is unset, never left naming some other
   // server (the desktop the tests were started from): the test then fails.
-  if (std::ifstream in(file); in >> display)
-    setenv(variable, display.c_str(), 1);
-  else
-    unsetenv(variable);
+  if (std::ifstream in(file); in >> display) setenv(variable, display.c_str(), 1);
+  else unsetenv(variable);
 }
 
 const bool adopted = [] {

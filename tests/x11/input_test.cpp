@@ -152,11 +152,21 @@ TEST(X11Input, KeysHaveTheRuntimesNames) {
     const char *name;  // "" for a key the runtime does not hear of
   };
   const Case cases[] = {
-      {XK_Return, false, "Enter"}, {XK_Escape, false, "Escape"}, {XK_Tab, false, "Tab"},
-      {XK_space, false, "Space"},  {XK_Up, false, "Up"},         {XK_Down, false, "Down"},
-      {XK_Left, false, "Left"},    {XK_Right, false, "Right"},   {XK_BackSpace, false, "Backspace"},
-      {XK_a, false, "a"},          {XK_a, true, "A"},            {XK_7, false, "7"},
-      {XK_F1, false, "F1"},        {XK_F12, false, "F12"},       {XK_Escape, true, "Shift+Escape"},
+      {XK_Return, false, "Enter"},
+      {XK_Escape, false, "Escape"},
+      {XK_Tab, false, "Tab"},
+      {XK_space, false, "Space"},
+      {XK_Up, false, "Up"},
+      {XK_Down, false, "Down"},
+      {XK_Left, false, "Left"},
+      {XK_Right, false, "Right"},
+      {XK_BackSpace, false, "Backspace"},
+      {XK_a, false, "a"},
+      {XK_a, true, "A"},
+      {XK_7, false, "7"},
+      {XK_F1, false, "F1"},
+      {XK_F12, false, "F12"},
+      {XK_Escape, true, "Shift+Escape"},
       {XK_Delete, false, ""},
   };
   // A frame hears keys with the pointer over it (a bare server's focus
@@ -183,8 +193,8 @@ TEST(X11Input, KeysHaveTheRuntimesNames) {
         if (e.kind == InputKind::Key) keys.push_back(e.key);
       }
       const std::vector<std::string> expected = *c.name ? std::vector<std::string>{c.name} : std::vector<std::string>{};
-      EXPECT_EQ(keys, expected) << XKeysymToString(c.sym) << (c.shift ? " with shift" : "")
-                                << " on window kind " << static_cast<int>(kind);
+      EXPECT_EQ(keys, expected) << XKeysymToString(c.sym) << (c.shift ? " with shift" : "") << " on window kind "
+                                << static_cast<int>(kind);
     }
   }
 }

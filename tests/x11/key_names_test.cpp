@@ -15,12 +15,24 @@ TEST(X11KeyNames, NamesTheKeysMenusAndMessageBoxesUse) {
     const char *name;
   };
   const Case cases[] = {
-      {XK_Return, "\r", "Enter"},  {XK_KP_Enter, "\r", "Enter"}, {XK_Escape, "\x1b", "Escape"},
-      {XK_Tab, "\t", "Tab"},       {XK_ISO_Left_Tab, "", "Tab"}, {XK_space, " ", "Space"},
-      {XK_Up, "", "Up"},           {XK_KP_Down, "", "Down"},     {XK_Left, "", "Left"},
-      {XK_Right, "", "Right"},     {XK_BackSpace, "\b", "Backspace"},
-      {XK_a, "a", "a"},            {XK_A, "A", "A"},             {XK_question, "?", "?"},
-      {XK_F1, "", "F1"},           {XK_F12, "", "F12"},          {XK_Shift_L, "", ""},         {XK_eacute, "\xc3\xa9", ""},
+      {XK_Return, "\r", "Enter"},
+      {XK_KP_Enter, "\r", "Enter"},
+      {XK_Escape, "\x1b", "Escape"},
+      {XK_Tab, "\t", "Tab"},
+      {XK_ISO_Left_Tab, "", "Tab"},
+      {XK_space, " ", "Space"},
+      {XK_Up, "", "Up"},
+      {XK_KP_Down, "", "Down"},
+      {XK_Left, "", "Left"},
+      {XK_Right, "", "Right"},
+      {XK_BackSpace, "\b", "Backspace"},
+      {XK_a, "a", "a"},
+      {XK_A, "A", "A"},
+      {XK_question, "?", "?"},
+      {XK_F1, "", "F1"},
+      {XK_F12, "", "F12"},
+      {XK_Shift_L, "", ""},
+      {XK_eacute, "\xc3\xa9", ""},
       {XK_Delete, "\x7f", ""},
   };
   for (const Case &c : cases) EXPECT_EQ(KeyName(c.sym, c.text), c.name) << c.sym;

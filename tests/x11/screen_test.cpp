@@ -16,42 +16,42 @@ TEST_P(X11ScreenRead, ReadsTheRootPictureAndBlackOutsideTheScreen) {
   probe.ShowPattern();
   auto driver = MakeDriver(GetParam());
   const RECTL cases[] = {
-      {0, 0, 1024, 768},        // the whole screen
-      {10, 20, 26, 36},         // a magnifier's block
-      {0, 0, 1, 1},             // the lower-left pixel
-      {1023, 767, 1024, 768},   // the upper-right one
-      {-5, -3, 11, 13},         // past the lower-left corner
-      {1016, 760, 1032, 776},   // past the upper-right corner
-      {-100, 300, -50, 350},    // wholly off the screen
-      {500, 700, 540, 900},     // past the top
+      {0, 0, 1024, 768},       // the whole screen
+      {10, 20, 26, 36},        // a magnifier's block
+      {0, 0, 1, 1},            // the lower-left pixel
+      {1023, 767, 1024, 768},  // the upper-right one
+      {-5, -3, 11, 13},        // past the lower-left corner
+      {1016, 760, 1032, 776},  // past the upper-right corner
+      {-100, 300, -50, 350},   // wholly off the screen
+      {500, 700, 540, 900},    // past the top
   };
   // On the heap, and in the display's memory, which a block wholly on the
   // screen is read into in place.
   Surface heap;
   Surface shown(driver->PixelMemory());
   for (const RECTL &r : cases) {
-   for (Surface *into : {&heap, &shown}) {
-    Surface &out = *into;
-    driver->ReadScreen(r, out);
-    SCOPED_TRACE(into == &heap ? "on the heap" : "in the display's memory");
-    SCOPED_TRACE(std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) + " to " + std::to_string(r.xRight) + "," +
-                 std::to_string(r.yTop));
-    ASSERT_EQ(out.Width(), r.xRight - r.xLeft);
-    ASSERT_EQ(out.Height(), r.yTop - r.yBottom);
-    int wrong = 0;
-    for (LONG y = 0; y < out.Height(); ++y) {
-      for (LONG x = 0; x < out.Width(); ++x) {
-        const LONG sx = r.xLeft + x;
-        const LONG sy = r.yBottom + y;
-        const bool on = sx >= 0 && sx < 1024 && sy >= 0 && sy < 768;
-        const Pixel want = on ? Pattern(sx, 767 - sy) : 0;
-        if (out.At(x, y) != want && wrong++ == 0) {
-          ADD_FAILURE() << "at " << sx << "," << sy << ": " << out.At(x, y) << " instead of " << want;
+    for (Surface *into : {&heap, &shown}) {
+      Surface &out = *into;
+      driver->ReadScreen(r, out);
+      SCOPED_TRACE(into == &heap ? "on the heap" : "in the display's memory");
+      SCOPED_TRACE(std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) + " to " + std::to_string(r.xRight) + "," +
+                   std::to_string(r.yTop));
+      ASSERT_EQ(out.Width(), r.xRight - r.xLeft);
+      ASSERT_EQ(out.Height(), r.yTop - r.yBottom);
+      int wrong = 0;
+      for (LONG y = 0; y < out.Height(); ++y) {
+        for (LONG x = 0; x < out.Width(); ++x) {
+          const LONG sx = r.xLeft + x;
+          const LONG sy = r.yBottom + y;
+          const bool on = sx >= 0 && sx < 1024 && sy >= 0 && sy < 768;
+          const Pixel want = on ? Pattern(sx, 767 - sy) : 0;
+          if (out.At(x, y) != want && wrong++ == 0) {
+            ADD_FAILURE() << "at " << sx << "," << sy << ": " << out.At(x, y) << " instead of " << want;
+          }
         }
       }
+      EXPECT_EQ(wrong, 0);
     }
-    EXPECT_EQ(wrong, 0);
-   }
   }
 }
 
@@ -97,7 +97,7 @@ TEST(X11Screen, AReadAfterAPointerQueryCameWithItUnlessThePointerJumped) {
   ExpectPattern(ReadAtPointer(*driver), driver->PointerPos(), "the first read, alone");
   const unsigned long before = driver->ScreenReadsAhead();
 
-  x11_test::Collect(*driver);  // a refresh later: the next move is asked for at once
+  x11_test::Collect(*driver);             // a refresh later: the next move is asked for at once
   MoveAndTake(probe, *driver, 320, 290);  // within the margin
   ExpectPattern(ReadAtPointer(*driver), driver->PointerPos(), "a read after a short move");
   EXPECT_EQ(driver->ScreenReadsAhead(), before + 1) << "it came with the query";

@@ -58,8 +58,8 @@ class Probe {
 
   // Pixels of the real screen, top row first, from (x, y) in X's terms.
   std::vector<pm::Pixel> Read(int x, int y, int width, int height) const {
-    XImage *image = XGetImage(Get(), m_root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height),
-                              AllPlanes, ZPixmap);
+    XImage *image =
+        XGetImage(Get(), m_root, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
     std::vector<pm::Pixel> out;
     if (!image) return out;
     for (int row = 0; row < height; ++row) {
@@ -77,8 +77,8 @@ class Probe {
     Display *d = Get();
     const int depth = XDefaultDepth(d, 0);
     const Pixmap pixmap = XCreatePixmap(d, m_root, kScreenW, kScreenH, static_cast<unsigned>(depth));
-    XImage *image =
-        XCreateImage(d, XDefaultVisual(d, 0), static_cast<unsigned>(depth), ZPixmap, 0, nullptr, kScreenW, kScreenH, 32, 0);
+    XImage *image = XCreateImage(d, XDefaultVisual(d, 0), static_cast<unsigned>(depth), ZPixmap, 0, nullptr, kScreenW,
+                                 kScreenH, 32, 0);
     std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * kScreenH);
     image->data = data.data();
     for (int y = 0; y < kScreenH; ++y) {
@@ -211,15 +211,31 @@ bool PollUntil(Done done, int ms = 3000) {
 inline std::string Describe(const pm::InputEvent &e) {
   std::string what;
   switch (e.kind) {
-    case pm::InputKind::PointerMove: what = "move"; break;
-    case pm::InputKind::ButtonDown: what = "down " + std::to_string(e.button); break;
-    case pm::InputKind::ButtonUp: what = "up " + std::to_string(e.button); break;
-    case pm::InputKind::Key: what = "key " + e.key; break;
-    case pm::InputKind::CloseRequest: what = "close"; break;
-    case pm::InputKind::Moved: return "moved to " + std::to_string(e.at.x) + "," + std::to_string(e.at.y);
-    case pm::InputKind::Focused: return "focused";
-    case pm::InputKind::EndOfInput: what = "end"; break;
-    case pm::InputKind::Choose: what = "choose " + e.key; break;
+    case pm::InputKind::PointerMove:
+      what = "move";
+      break;
+    case pm::InputKind::ButtonDown:
+      what = "down " + std::to_string(e.button);
+      break;
+    case pm::InputKind::ButtonUp:
+      what = "up " + std::to_string(e.button);
+      break;
+    case pm::InputKind::Key:
+      what = "key " + e.key;
+      break;
+    case pm::InputKind::CloseRequest:
+      what = "close";
+      break;
+    case pm::InputKind::Moved:
+      return "moved to " + std::to_string(e.at.x) + "," + std::to_string(e.at.y);
+    case pm::InputKind::Focused:
+      return "focused";
+    case pm::InputKind::EndOfInput:
+      what = "end";
+      break;
+    case pm::InputKind::Choose:
+      what = "choose " + e.key;
+      break;
   }
   return what + " at " + std::to_string(e.pt.x) + "," + std::to_string(e.pt.y);
 }

@@ -36,8 +36,8 @@ std::string Mismatch(const Probe &probe, int left, int top, const Surface &expec
       const Pixel want = expected.At(col, expected.Height() - 1 - row);
       const Pixel got = seen.at(static_cast<std::size_t>(row * expected.Width() + col));
       if (want != got) {
-        return "at column " + std::to_string(col) + " row " + std::to_string(row) + " from the top: " +
-               std::to_string(got) + " instead of " + std::to_string(want);
+        return "at column " + std::to_string(col) + " row " + std::to_string(row) +
+               " from the top: " + std::to_string(got) + " instead of " + std::to_string(want);
       }
     }
   }
@@ -137,7 +137,8 @@ TEST_P(X11Windows, ExposedPartsArePaintedAgainFromTheLastPicture) {
   EXPECT_EQ(Mismatch(probe, 500, 768 - 148, s), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(SharedAndPlain, X11Windows, ::testing::Combine(::testing::Values(false, true), ::testing::Values(false, true)),
+INSTANTIATE_TEST_SUITE_P(SharedAndPlain, X11Windows,
+                         ::testing::Combine(::testing::Values(false, true), ::testing::Values(false, true)),
                          [](const auto &p) {
                            return std::string(std::get<0>(p.param) ? "Plain" : "Shared") +
                                   (std::get<1>(p.param) ? "InPlace" : "Copied");
@@ -188,7 +189,8 @@ struct Properties {
     unsigned char *data = nullptr;
     std::vector<unsigned long> out;
     if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1024, False, AnyPropertyType, &type, &format, &count,
-                           &after, &data) == Success && data) {
+                           &after, &data) == Success &&
+        data) {
       if (format == 32) {
         // Xlib hands 32-bit items over as longs, sign-extended.
         const auto *longs = reinterpret_cast<const unsigned long *>(data);

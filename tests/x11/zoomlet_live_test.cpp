@@ -59,9 +59,8 @@ TEST_F(ZoomletLive, AChangeUnderAStillPointerShowsInTheView) {
       return x < kPointerX + 8 && y < kPointerY + 8 ? colour : Pattern(x, y);
     };
     int bad = -1;
-    const bool shown = PollUntil([&] {
-      return (bad = ViewMismatches(probe, client, kPointerX, kPointerY, true, 7, 16, 16, screen)) == 0;
-    });
+    const bool shown = PollUntil(
+        [&] { return (bad = ViewMismatches(probe, client, kPointerX, kPointerY, true, 7, 16, 16, screen)) == 0; });
     if (!shown) ADD_FAILURE() << bad << " pixels differ";
     return shown;
   };

@@ -213,7 +213,8 @@ std::optional<std::size_t> ManagedWindows(const Probe &probe, const std::string 
   unsigned long after = 0;
   unsigned char *data = nullptr;
   if (XGetWindowProperty(d, probe.Root(), XInternAtom(d, "_NET_CLIENT_LIST", False), 0, 4096, False, XA_WINDOW, &type,
-                         &format, &count, &after, &data) != Success || type != XA_WINDOW) {
+                         &format, &count, &after, &data) != Success ||
+      type != XA_WINDOW) {
     if (data) XFree(data);
     return std::nullopt;
   }

@@ -306,7 +306,8 @@ TEST_F(ZoomletX11, OnADeepScreenTheViewShowsTheScreensOwnPixels) {
   EXPECT_TRUE(PollUntil([&] {
     return (bad = ViewMismatches(probe, ClientOf(frame), 300, 200, false, 7, 16, 16,
                                  [&](int x, int y) { return static_cast<pm::Pixel>(deep(Pattern(x, y))); })) == 0;
-  })) << bad << " of " << 112 * 112 << " pixels differ";
+  })) << bad
+      << " of " << 112 * 112 << " pixels differ";
 }
 
 // Two RandR monitors side by side (as `xrandr --right-of` lays them out):
@@ -315,7 +316,8 @@ TEST_F(ZoomletX11, OnADeepScreenTheViewShowsTheScreensOwnPixels) {
 class SplitMonitors {
  public:
   SplitMonitors() {
-    Run("xrandr --setmonitor '*left' 400/100x300/75+0+0 screen && xrandr --setmonitor right 624/150x768/200+400+0 none");
+    Run("xrandr --setmonitor '*left' 400/100x300/75+0+0 screen && xrandr --setmonitor right 624/150x768/200+400+0 "
+        "none");
   }
   ~SplitMonitors() { Run("xrandr --delmonitor left; xrandr --delmonitor right"); }
   SplitMonitors(const SplitMonitors &) = delete;

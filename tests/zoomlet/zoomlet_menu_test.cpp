@@ -205,24 +205,35 @@ TEST(ZoomletMenu, IconMenuCommands) {
     std::string keys;
     std::vector<LONG> restoreSizes;  // the square frame's restore side, one a changing command
     std::vector<Attr> marks;
-    Record restored;                 // as the restore saves it
+    Record restored;  // as the restore saves it
     scenario::ViewAt view;
   };
   const Case cases[] = {
-      {"5x rounds the source up", ToFactor(5), {122}, {{7, false}, {5, true}}, {0, 1, 7, 7, 5, 23, 23},
+      {"5x rounds the source up",
+       ToFactor(5),
+       {122},
+       {{7, false}, {5, true}},
+       {0, 1, 7, 7, 5, 23, 23},
        {.m = 5, .cSource = 23}},
-      {"9x then 7x", ToFactor(9) + ToFactor(7), {124, 119}, {{7, false}, {9, true}, {9, false}, {7, true}},
-       {0, 1, 7, 7, 7, 16, 16}, {}},
+      {"9x then 7x",
+       ToFactor(9) + ToFactor(7),
+       {124, 119},
+       {{7, false}, {9, true}, {9, false}, {7, true}},
+       {0, 1, 7, 7, 7, 16, 16},
+       {}},
       {"Crosshatch twice", kCrosshatch + kCrosshatch, {120, 119}, {{1, false}, {1, true}}, {0, 1, 7, 7, 7, 16, 16}, {}},
-      {"grid off, then 5x", kCrosshatch + ToFactor(5), {120, 123}, {{1, false}, {7, false}, {5, true}},
-       {0, 0, 7, 7, 5, 23, 23}, {.m = 5, .cSource = 23, .fGrid = false}},
+      {"grid off, then 5x",
+       kCrosshatch + ToFactor(5),
+       {120, 123},
+       {{1, false}, {7, false}, {5, true}},
+       {0, 0, 7, 7, 5, 23, 23},
+       {.m = 5, .cSource = 23, .fGrid = false}},
       {"About", kAbout, {}, {}, {0, 1, 7, 7, 7, 16, 16}, {}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     Session session;
-    const auto done =
-        session.Run("move 50 50\ndblclick 1\n" + c.keys + kRestore + "move 500 500\nshot view.png\n");
+    const auto done = session.Run("move 50 50\ndblclick 1\n" + c.keys + kRestore + "move 500 500\nshot view.png\n");
     EXPECT_EQ(done.status, 0) << done.errors;
     const Handles h = HandlesOf(session);
     EXPECT_EQ(session.Stored(), c.restored);
@@ -246,12 +257,12 @@ TEST(ZoomletMenu, IconMenuCommands) {
     EXPECT_EQ(session.Calls("WinWriteProfileData").size(), 2 + c.restoreSizes.size());
 
     if (c.keys == kAbout) {
-      EXPECT_TRACE(trace,
-                   (Rows{{"WinMessageBox",
-                          {Hex(HWND_DESKTOP), h.client, "\"A screen pixel magnifier.\"", "\"ZOOMLET\"", "0x0",
-                           Hex(MB_OK)},
-                          Hex(MBID_OK)}}),
-                   "MB_OK, owned by the client");
+      EXPECT_TRACE(
+          trace,
+          (Rows{{"WinMessageBox",
+                 {Hex(HWND_DESKTOP), h.client, "\"A screen pixel magnifier.\"", "\"ZOOMLET\"", "0x0", Hex(MB_OK)},
+                 Hex(MBID_OK)}}),
+          "MB_OK, owned by the client");
       const pm::Surface about = session.Shot("about.png");
       EXPECT_NE(about.At(512, 384), pm::WallpaperPixel(512, 384)) << "the box in the middle of the screen";
     } else {
@@ -260,8 +271,8 @@ TEST(ZoomletMenu, IconMenuCommands) {
 
     // Restore: the frame comes to the top, and inside that call the controls
     // go back to the object window and the record is saved.
-    const TraceRow restoreRow{"WinSetWindowPos", {h.frame, Hex(HWND_TOP), "0", "0", "0", "0", Hex(SWP_RESTORE | SWP_ZORDER)},
-                              "0x1"};
+    const TraceRow restoreRow{
+        "WinSetWindowPos", {h.frame, Hex(HWND_TOP), "0", "0", "0", "0", Hex(SWP_RESTORE | SWP_ZORDER)}, "0x1"};
     std::size_t restore = trace.size();
     for (std::size_t i = 0; i < trace.size(); ++i)
       if (trace[i].name == restoreRow.name && trace[i].args == restoreRow.args) restore = i;
@@ -360,8 +371,10 @@ TEST(ZoomletMenu, TheKeyboardAloneSetsTheFactorAndTheGridAndCloses) {
   const Case cases[] = {
       {"5x", kOpen + kTo5, {1, 1, 40, 50, 5, 23, 23}, false},
       {"the grid, by Shift+Escape", "key Shift+Escape\n" + kToGrid, {1, 0, 40, 50, 7, 16, 16}, false},
-      {"5x, the grid off and restored", kOpen + kTo5 + kOpen + kToGrid + kOpen + "key Enter\n",
-       {0, 0, 40, 50, 5, 23, 23}, false},
+      {"5x, the grid off and restored",
+       kOpen + kTo5 + kOpen + kToGrid + kOpen + "key Enter\n",
+       {0, 0, 40, 50, 5, 23, 23},
+       false},
       {"Close by its mnemonic", kOpen + "key c\n", {1, 1, 40, 50, 7, 16, 16}, true},
       {"Alt+F4", "key Alt+F4\n", {1, 1, 40, 50, 7, 16, 16}, true},
       {"F1 to F12 are plain keys", "key F1\nkey F10\nkey F12\n", {1, 1, 40, 50, 7, 16, 16}, false},

@@ -76,7 +76,7 @@ class Session {
 // are a first start's.
 struct ViewAt {
   LONG m = 7;
-  LONG cSource = 16;   // columns and rows
+  LONG cSource = 16;      // columns and rows
   LONG x0 = 11, y0 = 11;  // the client's lower-left corner: frame at (7, 7), 4-pixel border
   bool fGrid = true;
 };

@@ -16,8 +16,8 @@
 
 namespace {
 
-using scenario::Record;
 using scenario::ExpectView;
+using scenario::Record;
 using scenario::Session;
 using test_support::Hex;
 using test_support::TraceRecord;
@@ -32,7 +32,12 @@ std::size_t IndexOf(const std::vector<TraceRecord> &trace, const std::string &na
 
 // The frame's first placing: where, how large, SWP_SIZE | SWP_MOVE.
 std::vector<std::string> Placed(LONG x, LONG y, LONG cx, LONG cy) {
-  return {"*", "0x0", std::to_string(x), std::to_string(y), std::to_string(cx), std::to_string(cy),
+  return {"*",
+          "0x0",
+          std::to_string(x),
+          std::to_string(y),
+          std::to_string(cx),
+          std::to_string(cy),
           Hex(SWP_SIZE | SWP_MOVE)};
 }
 
@@ -52,7 +57,8 @@ TEST(Zoomlet, FirstStartWithoutAProfile) {
   std::size_t detached = 0, firstShow = shown;
   for (std::size_t i = show; i < trace.size(); ++i) {
     const TraceRecord &r = trace[i];
-    if (r.name == "WinSetParent" && r.args[1] == Hex(HWND_OBJECT) && r.args[2] == "0x0" && r.result == "0x1") detached++;
+    if (r.name == "WinSetParent" && r.args[1] == Hex(HWND_OBJECT) && r.args[2] == "0x0" && r.result == "0x1")
+      detached++;
     if (r.name == "WinSetWindowPos" && r.args.back() == Hex(SWP_SHOW)) {
       firstShow = i;
       break;
@@ -212,12 +218,18 @@ TEST(Zoomlet, ShutdownOrder) {
     std::vector<std::string> order;
   };
   const Case cases[] = {
-      {"restored", std::nullopt, "move 60 60\n",
+      {"restored",
+       std::nullopt,
+       "move 60 60\n",
        {"WinRemoveSwitchEntry", "WinDestroyWindow", "WinDestroyWindow", "WinReleaseHook", "WinDestroyWindow",
         "WinDestroyMsgQueue", "WinTerminate"}},
-      {"minimized", std::nullopt, "move 50 50\ndblclick 1\n",
+      {"minimized",
+       std::nullopt,
+       "move 50 50\ndblclick 1\n",
        {"WinRemoveSwitchEntry", "WinReleaseHook", "WinDestroyWindow", "WinDestroyMsgQueue", "WinTerminate"}},
-      {"started minimized", Record{1, 1, 40, 50, 7, 16, 16}, "move 60 60\n",
+      {"started minimized",
+       Record{1, 1, 40, 50, 7, 16, 16},
+       "move 60 60\n",
        {"WinRemoveSwitchEntry", "WinReleaseHook", "WinDestroyWindow", "WinDestroyMsgQueue", "WinTerminate"}},
   };
   for (const Case &c : cases) {
@@ -264,13 +276,13 @@ TEST(Zoomlet, SecondInstanceIsRefused) {
   session.Send("move 100 200\n");
   const auto second = session.Run("key Escape\n", "second");
   EXPECT_EQ(second.status, 1) << second.errors;
-  EXPECT_TRACE(session.Trace("second"),
-               (Rows{{"WinMessageBox",
-                      {"*", "*", "\"ZOOMLET is already running.\"", "\"Whoops!\"", "0x0",
-                       Hex(MB_CANCEL | MB_ICONHAND)}}}),
-               "the refusal");
-  for (const char *api : {"WinSubclassWindow", "WinQueryProfileData", "WinWriteProfileData", "WinAddSwitchEntry",
-                          "WinReleaseHook"})
+  EXPECT_TRACE(
+      session.Trace("second"),
+      (Rows{{"WinMessageBox",
+             {"*", "*", "\"ZOOMLET is already running.\"", "\"Whoops!\"", "0x0", Hex(MB_CANCEL | MB_ICONHAND)}}}),
+      "the refusal");
+  for (const char *api :
+       {"WinSubclassWindow", "WinQueryProfileData", "WinWriteProfileData", "WinAddSwitchEntry", "WinReleaseHook"})
     EXPECT_TRUE(session.Calls(api, "second").empty()) << api;
 
   session.Send("shot first.png\n");

@@ -29,17 +29,21 @@ void Paint(pm::Surface &s) {
   const RECTL all = s.Bounds();
   const pm::raster::Clip clip{&all, 1};
   // A sky from blue at the top to pale at the bottom.
-  for (LONG y = 0; y < h; ++y)
-    pm::raster::FillRect(s, clip, {0, y, w, y + 1}, Mix(0xDDE8F0, 0x3060A0, y, h));
+  for (LONG y = 0; y < h; ++y) pm::raster::FillRect(s, clip, {0, y, w, y + 1}, Mix(0xDDE8F0, 0x3060A0, y, h));
   // A window of text, the kind of thing one magnifies.
   const RECTL page{w / 12, h / 3, w / 2, h * 5 / 6};
   pm::raster::FillRect(s, clip, page, 0xFFFFFF);
   pm::raster::FillRect(s, clip, {page.xLeft, page.yTop - 18, page.xRight, page.yTop}, 0x204080);
   const pm::text::Font font = pm::text::SystemFont();
   font.Draw(s, "Zoomlet, a screen pixel magnifier", {page.xLeft + 6, page.yTop - 13}, 0xFFFFFF, page);
-  const char *lines[] = {"Every pixel of the block at the pointer", "becomes a square of 3 to 20 pixels,",
-                         "with a white grid between them.", "", "Drag the view to move it, drag its border",
-                         "to resize it, double-click to minimize.", "", "0123456789 ABCDEFGHIJKLM abcdefghijklm"};
+  const char *lines[] = {"Every pixel of the block at the pointer",
+                         "becomes a square of 3 to 20 pixels,",
+                         "with a white grid between them.",
+                         "",
+                         "Drag the view to move it, drag its border",
+                         "to resize it, double-click to minimize.",
+                         "",
+                         "0123456789 ABCDEFGHIJKLM abcdefghijklm"};
   LONG baseline = page.yTop - 36;
   for (const char *line : lines) {
     font.Draw(s, line, {page.xLeft + 10, baseline}, 0x202020, page);

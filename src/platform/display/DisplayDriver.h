@@ -28,13 +28,13 @@ enum class TopLevelKind { Frame, Icon, Menu, MessageBox };
 struct TopLevelInfo {
   TopLevelKind kind = TopLevelKind::Frame;
   std::string title;
-  SurfaceId owner = 0;  // a message box is transient for its owner
+  SurfaceId owner = 0;    // a message box is transient for its owner
   bool taskList = false;  // a frame with a visible task-list entry shows in the desktop's taskbar
 };
 
 enum class InputKind {
-  PointerMove,   // pointer moved to `pt`
-  ButtonDown,    // `button` (1, 2, 3) pressed at `pt`
+  PointerMove,  // pointer moved to `pt`
+  ButtonDown,   // `button` (1, 2, 3) pressed at `pt`
   ButtonUp,
   Key,           // `key` pressed, named as KeyChord.h spells it: "Enter", "Alt+F4", "a"
   CloseRequest,  // the desktop asks every frame to close
@@ -49,7 +49,7 @@ struct InputEvent {
   POINTL pt{0, 0};  // screen position of the pointer at the event
   int button = 0;
   std::string key;
-  std::uint64_t timeMs = 0;  // driver clock, for double-click timing
+  std::uint64_t timeMs = 0;   // driver clock, for double-click timing
   std::uint32_t surface = 0;  // Moved, Focused
   POINTL at{0, 0};            // Moved
 };

@@ -9,7 +9,7 @@ namespace pm {
 namespace {
 
 constexpr std::array<std::string_view, 21> kNamed = {
-    "Enter", "Escape", "Tab", "Space", "Backspace", "Up", "Down", "Left", "Right", "F1", "F2",
+    "Enter", "Escape", "Tab", "Space", "Backspace", "Up", "Down", "Left", "Right", "F1",  "F2",
     "F3",    "F4",     "F5",  "F6",    "F7",        "F8", "F9",   "F10",  "F11",   "F12",
 };
 
@@ -34,8 +34,10 @@ std::optional<KeyChord> ParseKeyChord(std::string_view name) {
   for (std::size_t plus = name.find('+'); plus != std::string_view::npos && plus + 1 < name.size();
        plus = name.find('+')) {
     const std::string_view modifier = name.substr(0, plus);
-    bool *held = Same(modifier, "Alt") ? &chord.alt : Same(modifier, "Ctrl") ? &chord.ctrl
-                                                   : Same(modifier, "Shift") ? &chord.shift : nullptr;
+    bool *held = Same(modifier, "Alt")     ? &chord.alt
+                 : Same(modifier, "Ctrl")  ? &chord.ctrl
+                 : Same(modifier, "Shift") ? &chord.shift
+                                           : nullptr;
     if (!held || *held) return std::nullopt;
     *held = true;
     name.remove_prefix(plus + 1);

@@ -126,7 +126,7 @@ bool WriteRows(png_structp png, png_infop info, std::FILE *file, png_uint_32 wid
   if (setjmp(JumpBuffer(png))) return false;
   Lib().init_io(png, file);
   Lib().set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
+                 PNG_FILTER_TYPE_DEFAULT);
   Lib().write_info(png, info);
   SetNativePixelLayout(png);
   Lib().write_image(png, rows);
@@ -182,7 +182,8 @@ void ReadPng(const std::string &path, Surface &out, LONG maxWidth, LONG maxHeigh
   }
   std::vector<Pixel> scratch(header.width);
   std::vector<png_bytep> rows(keptRows);
-  for (png_uint_32 i = 0; i < keptRows; ++i) rows[i] = reinterpret_cast<png_bytep>(pixels + std::size_t{i} * header.width);
+  for (png_uint_32 i = 0; i < keptRows; ++i)
+    rows[i] = reinterpret_cast<png_bytep>(pixels + std::size_t{i} * header.width);
   if (!ReadRows(structs.Png(), header, rows.data(), keptRows, reinterpret_cast<png_bytep>(scratch.data()))) {
     throw Failure(path, state.message);
   }

@@ -18,8 +18,8 @@ struct LibraryCloser {
 PngLibrary Resolve(void *handle, const std::string &soname) {
   PngLibrary lib{};
   // dlsym's void * becomes each function's own type.
-#define PM_PNG_RESOLVE(name)                                                                        \
-  lib.name = reinterpret_cast<decltype(lib.name)>(dlsym(handle, "png_" #name));                    \
+#define PM_PNG_RESOLVE(name)                                                    \
+  lib.name = reinterpret_cast<decltype(lib.name)>(dlsym(handle, "png_" #name)); \
   if (!lib.name) throw PngError(soname + ": has no png_" #name);
   PM_PNG_FUNCTIONS(PM_PNG_RESOLVE)
 #undef PM_PNG_RESOLVE

@@ -20,8 +20,7 @@ using Clip = std::span<const RECTL>;
 inline constexpr LONG kCoordinateLimit = (LONG{1} << 27) - 1;
 
 inline bool WithinCoordinateLimit(POINTL p) {
-  return p.x >= -kCoordinateLimit && p.x <= kCoordinateLimit && p.y >= -kCoordinateLimit &&
-         p.y <= kCoordinateLimit;
+  return p.x >= -kCoordinateLimit && p.x <= kCoordinateLimit && p.y >= -kCoordinateLimit && p.y <= kCoordinateLimit;
 }
 
 void FillRect(Surface &dst, Clip clip, const RECTL &rect, Pixel color);

@@ -18,8 +18,8 @@ inline bool RectEmpty(const RECTL &r) { return r.xRight <= r.xLeft || r.yTop <= 
 
 // May be inverted (and so empty) when the two do not meet.
 inline RECTL RectIntersection(const RECTL &a, const RECTL &b) {
-  return {std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
-          std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
+  return {std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
+          std::min(a.yTop, b.yTop)};
 }
 
 inline bool RectIntersects(const RECTL &a, const RECTL &b) { return !RectEmpty(RectIntersection(a, b)); }

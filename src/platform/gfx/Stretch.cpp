@@ -20,8 +20,7 @@ using i64 = std::int64_t;
 // tw and sw below 2^32 every product here stays below 2^64.
 class Stepper {
  public:
-  Stepper(u64 k, u64 sw, u64 tw)
-      : m_tw(tw), m_q(k * sw / tw), m_r(k * sw % tw), m_dq(sw / tw), m_dr(sw % tw) {}
+  Stepper(u64 k, u64 sw, u64 tw) : m_tw(tw), m_q(k * sw / tw), m_r(k * sw % tw), m_dq(sw / tw), m_dr(sw % tw) {}
   u64 Value() const { return m_q; }
   void Next() {
     m_q += m_dq;

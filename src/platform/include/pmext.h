@@ -19,5 +19,4 @@ PMAPI ULONG PmQueryDisplayName(HAB hab, ULONG cchBuf, PCHAR pchBuf);
 // is not there, and on a display that cannot tell of changes (the headless
 // desktop), where there is nothing to stop either.
 PMAPI BOOL PmWatchScreenArea(HAB hab, HWND hwnd, PRECTL prclScreen);
-
 }

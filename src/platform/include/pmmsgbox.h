@@ -52,5 +52,4 @@ extern "C" {
 // owner and its frame take no pointer input.
 PMAPI USHORT WinMessageBox(HWND hwndParent, HWND hwndOwner, PCSZ pszText, PCSZ pszCaption, USHORT idWindow,
                            USHORT flStyle);
-
 }

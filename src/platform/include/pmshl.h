@@ -20,5 +20,4 @@ PMAPI BOOL WinQueryProfileData(HAB hab, PCSZ pszApp, PCSZ pszKey, PVOID pBuf, PU
 // is not there succeeds. FALSE for a null or empty application name, an empty
 // key name, or a profile that cannot be written.
 PMAPI BOOL WinWriteProfileData(HAB hab, PCSZ pszApp, PCSZ pszKey, const VOID *pBuf, USHORT cbBuf);
-
 }

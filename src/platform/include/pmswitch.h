@@ -55,5 +55,4 @@ PMAPI USHORT WinRemoveSwitchEntry(HSWITCH hsw);
 // The number of entries. With a buffer, fills in as many whole entries as
 // usDataLength bytes hold after the count, and sets cswentry to that.
 PMAPI USHORT WinQuerySwitchList(HAB hab, PSWBLOCK pswblk, USHORT usDataLength);
-
 }

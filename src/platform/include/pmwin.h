@@ -315,9 +315,8 @@ PMAPI HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG f
                            PVOID pPresParams);
 // *pflCreateFlags says which frame controls to make; the client, of class
 // pszClientClass (none when it is null or empty), comes back in *phwndClient.
-PMAPI HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
-                              PCSZ pszTitle, ULONG flClientStyle, HMODULE hmod, USHORT idResources,
-                              PHWND phwndClient);
+PMAPI HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
+                              ULONG flClientStyle, HMODULE hmod, USHORT idResources, PHWND phwndClient);
 PMAPI BOOL WinDestroyWindow(HWND hwnd);
 PMAPI BOOL WinIsWindow(HAB hab, HWND hwnd);
 PMAPI HAB WinQueryAnchorBlock(HWND hwnd);
@@ -349,8 +348,7 @@ PMAPI BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp);
 PMAPI MRESULT WinSendMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 PMAPI BOOL WinPostMsg(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 PMAPI BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilterFirst, USHORT msgFilterLast);
-PMAPI BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilterFirst, USHORT msgFilterLast,
-                      USHORT fs);
+PMAPI BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilterFirst, USHORT msgFilterLast, USHORT fs);
 PMAPI MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 
 // Painting.

@@ -31,10 +31,14 @@ constexpr std::array<Pixel, 16> kTable = {
 
 std::optional<Pixel> RgbFromColorIndex(LONG index) {
   switch (index) {
-    case CLR_DEFAULT: return kTable[CLR_NEUTRAL];
-    case CLR_WHITE: return 0xFFFFFF;
-    case CLR_BLACK: return 0x000000;
-    default: break;
+    case CLR_DEFAULT:
+      return kTable[CLR_NEUTRAL];
+    case CLR_WHITE:
+      return 0xFFFFFF;
+    case CLR_BLACK:
+      return 0x000000;
+    default:
+      break;
   }
   if (index < 0 || index >= static_cast<LONG>(kTable.size())) return std::nullopt;
   return kTable[static_cast<std::size_t>(index)];

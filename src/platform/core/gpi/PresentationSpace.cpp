@@ -76,10 +76,9 @@ bool PresentationSpace::StretchFrom(const Surface &src, const RECTL &srcRect, co
   }
   const LONG dx = RectEmpty(inside) ? 0 : inside.xLeft;
   const LONG dy = RectEmpty(inside) ? 0 : inside.yBottom;
-  const RECTL shifted{static_cast<LONG>(std::int64_t{srcRect.xLeft} - dx),
-                      static_cast<LONG>(std::int64_t{srcRect.yBottom} - dy),
-                      static_cast<LONG>(std::int64_t{srcRect.xRight} - dx),
-                      static_cast<LONG>(std::int64_t{srcRect.yTop} - dy)};
+  const RECTL shifted{
+      static_cast<LONG>(std::int64_t{srcRect.xLeft} - dx), static_cast<LONG>(std::int64_t{srcRect.yBottom} - dy),
+      static_cast<LONG>(std::int64_t{srcRect.xRight} - dx), static_cast<LONG>(std::int64_t{srcRect.yTop} - dy)};
   raster::Stretch(*m_target, m_clip.Rects(), to, m_scratch, shifted, grid, &m_map);
   return true;
 }

@@ -52,7 +52,8 @@ MenuLayout MenuLayout::Scaled(LONG scale) const {
   MenuLayout out;
   out.cx = cx * scale;
   out.cy = cy * scale;
-  for (const RECTL &r : items) out.items.push_back({r.xLeft * scale, r.yBottom * scale, r.xRight * scale, r.yTop * scale});
+  for (const RECTL &r : items)
+    out.items.push_back({r.xLeft * scale, r.yBottom * scale, r.xRight * scale, r.yTop * scale});
   return out;
 }
 

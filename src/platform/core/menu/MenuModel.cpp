@@ -7,8 +7,9 @@ namespace pm::menu {
 SHORT MenuModel::Insert(const MENUITEM &item, std::string text) {
   if (m_entries.size() >= kMaxItems) return MIT_ERROR;
   if (item.iPosition < 0 && item.iPosition != MIT_END) return MIT_ERROR;
-  const std::size_t at =
-      item.iPosition == MIT_END ? m_entries.size() : std::min(m_entries.size(), static_cast<std::size_t>(item.iPosition));
+  const std::size_t at = item.iPosition == MIT_END
+                             ? m_entries.size()
+                             : std::min(m_entries.size(), static_cast<std::size_t>(item.iPosition));
   MenuEntry entry{item, std::move(text)};
   entry.item.iPosition = 0;
   // Selection belongs to the menu, not to what a program hands in.

@@ -220,8 +220,8 @@ void MenuSession::Choose(std::size_t level, std::size_t item, bool pointer) {
   if (const HWND target = Target()) {
     m_ws.Send(target, WM_MENUSELECT, MPFROM2SHORT(chosen.id, TRUE), MPFROMHWND(MenuAt(level)));
   }
-  m_command = Command{static_cast<USHORT>((chosen.afStyle & MIS_SYSCOMMAND) ? WM_SYSCOMMAND : WM_COMMAND), chosen.id,
-                      pointer};
+  m_command =
+      Command{static_cast<USHORT>((chosen.afStyle & MIS_SYSCOMMAND) ? WM_SYSCOMMAND : WM_COMMAND), chosen.id, pointer};
   m_done = true;
 }
 

@@ -226,8 +226,7 @@ void MessageBoxSession::PaintAt1(PresentationSpace &ps) const {
     const LONG captionWidth = font.TextWidth(m_caption);
     const LONG cxCaption = static_cast<LONG>(RectWidth(l.caption));
     const POINTL captionAt{l.caption.xLeft + std::max<LONG>(2, (cxCaption - captionWidth) / 2),
-                           l.caption.yBottom + (static_cast<LONG>(RectHeight(l.caption)) - fm.height) / 2 +
-                               fm.descent};
+                           l.caption.yBottom + (static_cast<LONG>(RectHeight(l.caption)) - fm.height) / 2 + fm.descent};
     look::DrawText(ps, m_caption, captionAt, look::Rgb(CLR_WHITE), l.caption);
 
     if (l.icon) DrawMessageIcon(ps, m_style.icon, {l.icon->xLeft, l.icon->yBottom});

@@ -15,27 +15,43 @@ constexpr Button kEnter{MBID_ENTER, "~Enter"};
 
 std::optional<std::vector<Button>> ButtonsOf(USHORT kind) {
   switch (kind) {
-    case MB_OK: return std::vector<Button>{kOk};
-    case MB_OKCANCEL: return std::vector<Button>{kOk, kCancel};
-    case MB_RETRYCANCEL: return std::vector<Button>{kRetry, kCancel};
-    case MB_ABORTRETRYIGNORE: return std::vector<Button>{kAbort, kRetry, kIgnore};
-    case MB_YESNO: return std::vector<Button>{kYes, kNo};
-    case MB_YESNOCANCEL: return std::vector<Button>{kYes, kNo, kCancel};
-    case MB_CANCEL: return std::vector<Button>{kCancel};
-    case MB_ENTER: return std::vector<Button>{kEnter};
-    case MB_ENTERCANCEL: return std::vector<Button>{kEnter, kCancel};
-    default: return std::nullopt;
+    case MB_OK:
+      return std::vector<Button>{kOk};
+    case MB_OKCANCEL:
+      return std::vector<Button>{kOk, kCancel};
+    case MB_RETRYCANCEL:
+      return std::vector<Button>{kRetry, kCancel};
+    case MB_ABORTRETRYIGNORE:
+      return std::vector<Button>{kAbort, kRetry, kIgnore};
+    case MB_YESNO:
+      return std::vector<Button>{kYes, kNo};
+    case MB_YESNOCANCEL:
+      return std::vector<Button>{kYes, kNo, kCancel};
+    case MB_CANCEL:
+      return std::vector<Button>{kCancel};
+    case MB_ENTER:
+      return std::vector<Button>{kEnter};
+    case MB_ENTERCANCEL:
+      return std::vector<Button>{kEnter, kCancel};
+    default:
+      return std::nullopt;
   }
 }
 
 std::optional<Icon> IconOf(USHORT bits) {
   switch (bits) {
-    case MB_NOICON: return Icon::None;
-    case MB_ICONQUESTION: return Icon::Question;
-    case MB_ICONEXCLAMATION: return Icon::Exclamation;
-    case MB_ICONASTERISK: return Icon::Asterisk;
-    case MB_ICONHAND: return Icon::Hand;
-    default: return std::nullopt;
+    case MB_NOICON:
+      return Icon::None;
+    case MB_ICONQUESTION:
+      return Icon::Question;
+    case MB_ICONEXCLAMATION:
+      return Icon::Exclamation;
+    case MB_ICONASTERISK:
+      return Icon::Asterisk;
+    case MB_ICONHAND:
+      return Icon::Hand;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -48,8 +48,7 @@ BOOL QueryProfileData(const pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ psz
   }
 }
 
-BOOL WriteProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, const VOID *pBuf,
-                      USHORT cbBuf) {
+BOOL WriteProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, const VOID *pBuf, USHORT cbBuf) {
   if (!ws.IsHab(hab) || pszApp == nullptr || !IsValidName(pszApp)) return FALSE;
   if (pszKey != nullptr && !IsValidName(pszKey)) return FALSE;
   try {
@@ -89,8 +88,8 @@ PMAPI BOOL WinQueryProfileData(HAB hab, PCSZ pszApp, PCSZ pszKey, PVOID pBuf, PU
 PMAPI BOOL WinWriteProfileData(HAB hab, PCSZ pszApp, PCSZ pszKey, const VOID *pBuf, USHORT cbBuf) {
   return pm::api::Call(
       "WinWriteProfileData",
-      [&](pm::WindowSystem &ws) { return WriteProfileData(ws, hab, pszApp, pszKey, pBuf, cbBuf); }, hab, pszApp,
-      pszKey, pBuf, cbBuf);
+      [&](pm::WindowSystem &ws) { return WriteProfileData(ws, hab, pszApp, pszKey, pBuf, cbBuf); }, hab, pszApp, pszKey,
+      pBuf, cbBuf);
 }
 
 }  // extern "C"

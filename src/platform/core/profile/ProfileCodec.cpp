@@ -38,15 +38,12 @@ std::size_t PrintableSequenceLength(std::string_view text, std::size_t i) {
   if (lead >= 0xF0 && lead <= 0xF4) {
     const std::uint8_t low = lead == 0xF0 ? 0x90 : 0x80;
     const std::uint8_t high = lead == 0xF4 ? 0x8F : 0xBF;  // nothing past U+10FFFF
-    return IsContinuation(text, i + 1, low, high) && IsContinuation(text, i + 2) && IsContinuation(text, i + 3) ? 4
-                                                                                                             : 0;
+    return IsContinuation(text, i + 1, low, high) && IsContinuation(text, i + 2) && IsContinuation(text, i + 3) ? 4 : 0;
   }
   return 0;
 }
 
-bool IsStructural(char c) {
-  return c == '%' || c == '[' || c == ']' || c == '=' || c == ';';
-}
+bool IsStructural(char c) { return c == '%' || c == '[' || c == ']' || c == '=' || c == ';'; }
 
 void AppendEscaped(std::string &out, std::uint8_t byte) {
   out += '%';

@@ -62,12 +62,14 @@ bool ProfileStore::Update(const std::function<bool(Profile &)> &change) {
   ReadResult current = ReadProfile(target);
   // Written back, only what was read would stay: every entry past the limit
   // would be gone.
-  if (!current.whole) throw ProfileError(m_path, "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, so not rewritten");
+  if (!current.whole)
+    throw ProfileError(m_path, "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, so not rewritten");
   Profile &profile = current.parsed.profile;
   if (!change(profile)) return false;
   RequireWritable(target);
   const std::string text = FormatProfile(profile);
-  if (text.size() > kMaxFileBytes) throw ProfileError(m_path, "profile would grow past " + std::to_string(kMaxFileBytes >> 20) + " MiB");
+  if (text.size() > kMaxFileBytes)
+    throw ProfileError(m_path, "profile would grow past " + std::to_string(kMaxFileBytes >> 20) + " MiB");
   ReplaceFile(target, text);
   return true;
 }

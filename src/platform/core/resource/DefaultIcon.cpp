@@ -6,6 +6,7 @@ namespace pm::resource {
 namespace {
 
 // A window with its title bar and system-menu button, and lines of text.
+// clang-format off
 constexpr IconPicture kPicture = {
     "................................",
     "................................",
@@ -40,6 +41,7 @@ constexpr IconPicture kPicture = {
     "................................",
     "................................",
 };
+// clang-format on
 
 }  // namespace
 

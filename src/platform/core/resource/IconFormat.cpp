@@ -67,15 +67,24 @@ std::variant<File, IconError> CheckHeaders(std::span<const std::uint8_t> data) {
 
 const char *Describe(IconError error) {
   switch (error) {
-    case IconError::Truncated: return "icon resource is shorter than 288 bytes";
-    case IconError::TooLong: return "icon resource is longer than 288 bytes";
-    case IconError::WrongType: return "icon resource does not start with type \"IC\"";
-    case IconError::WrongSizeField: return "icon resource's size field is not 288";
-    case IconError::BitsOutside: return "icon resource's bits offset points outside its rows";
-    case IconError::WrongHeaderSize: return "icon resource's bitmap header is not 12 bytes";
-    case IconError::WrongDimensions: return "icon resource is not 32 by 64 (image over mask)";
-    case IconError::WrongPlanes: return "icon resource has other than one plane";
-    case IconError::WrongBitCount: return "icon resource has other than one bit per pixel";
+    case IconError::Truncated:
+      return "icon resource is shorter than 288 bytes";
+    case IconError::TooLong:
+      return "icon resource is longer than 288 bytes";
+    case IconError::WrongType:
+      return "icon resource does not start with type \"IC\"";
+    case IconError::WrongSizeField:
+      return "icon resource's size field is not 288";
+    case IconError::BitsOutside:
+      return "icon resource's bits offset points outside its rows";
+    case IconError::WrongHeaderSize:
+      return "icon resource's bitmap header is not 12 bytes";
+    case IconError::WrongDimensions:
+      return "icon resource is not 32 by 64 (image over mask)";
+    case IconError::WrongPlanes:
+      return "icon resource has other than one plane";
+    case IconError::WrongBitCount:
+      return "icon resource has other than one bit per pixel";
   }
   return "icon resource is damaged";
 }

@@ -12,11 +12,20 @@ namespace {
 
 bool PixelFor(char c, IconPixel &p) {
   switch (c) {
-    case '#': p = IconPixel::Black; return true;
-    case 'o': p = IconPixel::White; return true;
-    case '.': p = IconPixel::Transparent; return true;
-    case 'x': p = IconPixel::Invert; return true;
-    default: return false;
+    case '#':
+      p = IconPixel::Black;
+      return true;
+    case 'o':
+      p = IconPixel::White;
+      return true;
+    case '.':
+      p = IconPixel::Transparent;
+      return true;
+    case 'x':
+      p = IconPixel::Invert;
+      return true;
+    default:
+      return false;
   }
 }
 

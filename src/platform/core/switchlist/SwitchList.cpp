@@ -19,7 +19,8 @@ HSWITCH SwitchList::Add(const SWCNTRL &entry) {
 }
 
 bool SwitchList::Remove(HSWITCH handle) {
-  const auto it = std::find_if(m_entries.begin(), m_entries.end(), [&](const SWENTRY &e) { return e.hswitch == handle; });
+  const auto it =
+      std::find_if(m_entries.begin(), m_entries.end(), [&](const SWENTRY &e) { return e.hswitch == handle; });
   if (handle == 0 || it == m_entries.end()) return false;
   m_entries.erase(it);
   return true;

@@ -7,6 +7,7 @@
 namespace pm::text {
 namespace {
 
+// clang-format off
 constexpr GlyphStrip kStrips[] = {
     {" !\"#$%&'()*+",
      {"...|.|...|.....|.....|.....|.....|.|...|...|.....|.....",
@@ -154,6 +155,7 @@ constexpr GlyphStrip kBox = {"?",
                               ".....",
                               ".....",
                               "....."}};
+// clang-format on
 
 constexpr GlyphSet kSystemGlyphs = BuildGlyphSet(kStrips, kBox);
 

@@ -4,9 +4,9 @@ namespace pm::text {
 namespace {
 
 struct LeadByte {
-  int continuations;     // bytes that must follow
-  unsigned char low;     // allowed range of the first continuation byte,
-  unsigned char high;    // narrowed to exclude overlongs, surrogates, > U+10FFFF
+  int continuations;   // bytes that must follow
+  unsigned char low;   // allowed range of the first continuation byte,
+  unsigned char high;  // narrowed to exclude overlongs, surrogates, > U+10FFFF
   char32_t bits;
 };
 

@@ -36,8 +36,7 @@ PMAPI BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilterFirs
       hab, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast);
 }
 
-PMAPI BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilterFirst, USHORT msgFilterLast,
-                      USHORT fs) {
+PMAPI BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilterFirst, USHORT msgFilterLast, USHORT fs) {
   return pm::api::Call(
       "WinPeekMsg",
       [&](WindowSystem &ws) -> BOOL {

@@ -46,15 +46,14 @@ PMAPI HWND WinCreateWindow(HWND hwndParent, PCSZ pszClass, PCSZ pszName, ULONG f
       hwndParent, pszClass, pszName, flStyle, x, y, cx, cy, hwndOwner, hwndInsertBehind, id, pCtlData, pPresParams);
 }
 
-PMAPI HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
-                              PCSZ pszTitle, ULONG flClientStyle, HMODULE hmod, USHORT idResources,
-                              PHWND phwndClient) {
+PMAPI HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
+                              ULONG flClientStyle, HMODULE hmod, USHORT idResources, PHWND phwndClient) {
   return pm::api::Call(
       "WinCreateStdWindow",
       [&](WindowSystem &ws) -> HWND {
         if (pflCreateFlags == nullptr) return NULLHANDLE;
-        const bool wantClient = pszClientClass != nullptr && (pm::ClassRegistry::IsPredefined(pszClientClass) ||
-                                                              pszClientClass[0] != '\0');
+        const bool wantClient =
+            pszClientClass != nullptr && (pm::ClassRegistry::IsPredefined(pszClientClass) || pszClientClass[0] != '\0');
         if (wantClient && !ws.Classes().Find(pszClientClass)) return NULLHANDLE;
         if (phwndClient) *phwndClient = NULLHANDLE;
         FRAMECDATA data{sizeof(FRAMECDATA), *pflCreateFlags, hmod, idResources};
@@ -113,8 +112,8 @@ PMAPI PFNWP WinSubclassWindow(HWND hwnd, PFNWP pfnwp) {
 
 PMAPI MRESULT WinDefWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   return pm::api::Call(
-      "WinDefWindowProc", [&](WindowSystem &) { return pm::DefaultWindowProc(hwnd, msg, mp1, mp2); }, hwnd, msg,
-      mp1, mp2);
+      "WinDefWindowProc", [&](WindowSystem &) { return pm::DefaultWindowProc(hwnd, msg, mp1, mp2); }, hwnd, msg, mp1,
+      mp2);
 }
 
 PMAPI BOOL WinSetParent(HWND hwnd, HWND hwndNewParent, BOOL fRedraw) {
@@ -159,9 +158,12 @@ PMAPI HWND WinQueryWindow(HWND hwnd, SHORT cmd, BOOL fLock) {
         if (!w) return NULLHANDLE;
         const auto handle = [](const Window *x) -> HWND { return x ? x->Handle() : 0; };
         switch (cmd) {
-          case QW_PARENT: return handle(w->Parent());
-          case QW_OWNER: return w->Owner();
-          case QW_NEXT: return handle(w->NextSibling());
+          case QW_PARENT:
+            return handle(w->Parent());
+          case QW_OWNER:
+            return w->Owner();
+          case QW_NEXT:
+            return handle(w->NextSibling());
           case QW_PREV: {
             if (!w->Parent()) return NULLHANDLE;
             const Window *above = nullptr;
@@ -171,9 +173,12 @@ PMAPI HWND WinQueryWindow(HWND hwnd, SHORT cmd, BOOL fLock) {
             }
             return handle(above);
           }
-          case QW_TOP: return w->Children().empty() ? HWND{0} : w->Children().front()->Handle();
-          case QW_BOTTOM: return w->Children().empty() ? HWND{0} : w->Children().back()->Handle();
-          default: return NULLHANDLE;
+          case QW_TOP:
+            return w->Children().empty() ? HWND{0} : w->Children().front()->Handle();
+          case QW_BOTTOM:
+            return w->Children().empty() ? HWND{0} : w->Children().back()->Handle();
+          default:
+            return NULLHANDLE;
         }
       },
       hwnd, cmd, fLock);

@@ -18,8 +18,7 @@ class ClassRegistry {
 
   // Registering a name again changes the class for windows made after.
   // False for an empty name or a null procedure.
-  bool Register(PCSZ name, PFNWP proc, ULONG style, USHORT cbWindowData,
-                TopLevelKind kind = TopLevelKind::Frame);
+  bool Register(PCSZ name, PFNWP proc, ULONG style, USHORT cbWindowData, TopLevelKind kind = TopLevelKind::Frame);
   const WindowClass *Find(PCSZ name) const;
 
   // How the registry spells a class name, predefined ones as "#n".

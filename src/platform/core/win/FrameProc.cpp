@@ -50,8 +50,8 @@ POINTL IconSlot(WindowSystem &ws, const Window &frame) {
   const LONG scale = ws.Driver().UiScale();
   const LONG pitch = (icon + 40) * scale;
   const std::vector<RECTL> monitors = ws.Driver().Monitors();
-  const RECTL primary = monitors.empty() ? RECTL{0, 0, ws.Driver().ScreenWidth(), ws.Driver().ScreenHeight()}
-                                         : monitors.front();
+  const RECTL primary =
+      monitors.empty() ? RECTL{0, 0, ws.Driver().ScreenWidth(), ws.Driver().ScreenHeight()} : monitors.front();
   for (LONG slot = 0;; ++slot) {
     const POINTL at{primary.xLeft + slot * pitch + (pitch - icon) / 2, primary.yBottom + icon / 2 * scale};
     bool taken = false;
@@ -101,8 +101,7 @@ void CreateControls(WindowSystem &ws, Window &frame, const FRAMECDATA &data, PCS
     ws.Lifecycle().Create(hwnd, WC_MENU, nullptr, WS_VISIBLE, {0, 0, 0, 0}, hwnd, HWND_BOTTOM, FID_SYSMENU, nullptr);
   }
   if ((flags & FCF_TITLEBAR) && ws.Tree().Find(hwnd)) {
-    ws.Lifecycle().Create(hwnd, WC_TITLEBAR, title, WS_VISIBLE, {0, 0, 0, 0}, hwnd, HWND_BOTTOM, FID_TITLEBAR,
-                          nullptr);
+    ws.Lifecycle().Create(hwnd, WC_TITLEBAR, title, WS_VISIBLE, {0, 0, 0, 0}, hwnd, HWND_BOTTOM, FID_TITLEBAR, nullptr);
   }
 }
 

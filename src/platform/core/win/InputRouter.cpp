@@ -20,9 +20,9 @@ struct KeyCode {
 };
 
 constexpr KeyCode kKeys[] = {
-    {"Enter", VK_NEWLINE, '\r'}, {"Escape", VK_ESC, 0x1B}, {"Tab", VK_TAB, '\t'}, {"Space", VK_SPACE, ' '},
-    {"Up", VK_UP, 0},          {"Down", VK_DOWN, 0},     {"Left", VK_LEFT, 0}, {"Right", VK_RIGHT, 0},
-    {"Backspace", VK_BACKSPACE, 0x08},
+    {"Enter", VK_NEWLINE, '\r'}, {"Escape", VK_ESC, 0x1B}, {"Tab", VK_TAB, '\t'},
+    {"Space", VK_SPACE, ' '},    {"Up", VK_UP, 0},         {"Down", VK_DOWN, 0},
+    {"Left", VK_LEFT, 0},        {"Right", VK_RIGHT, 0},   {"Backspace", VK_BACKSPACE, 0x08},
 };
 
 }  // namespace

@@ -14,9 +14,7 @@ namespace {
 
 RECTL Offset(const RECTL &r, POINTL by) { return {r.xLeft + by.x, r.yBottom + by.y, r.xRight + by.x, r.yTop + by.y}; }
 
-bool ClipsChildren(const Window &w) {
-  return w.HasStyle(WS_CLIPCHILDREN) || (w.Class().style & CS_CLIPCHILDREN) != 0;
-}
+bool ClipsChildren(const Window &w) { return w.HasStyle(WS_CLIPCHILDREN) || (w.Class().style & CS_CLIPCHILDREN) != 0; }
 
 }  // namespace
 
@@ -246,10 +244,9 @@ bool Painter::BitBlt(PsRecord &target, PsRecord &source, LONG count, const POINT
       m_driver.ReadScreen(inside, m_screenCopy);
       at = {inside.xLeft, inside.yBottom};
     }
-    const RECTL shifted{static_cast<LONG>(std::int64_t{src.xLeft} - at.x),
-                        static_cast<LONG>(std::int64_t{src.yBottom} - at.y),
-                        static_cast<LONG>(std::int64_t{src.xRight} - at.x),
-                        static_cast<LONG>(std::int64_t{src.yTop} - at.y)};
+    const RECTL shifted{
+        static_cast<LONG>(std::int64_t{src.xLeft} - at.x), static_cast<LONG>(std::int64_t{src.yBottom} - at.y),
+        static_cast<LONG>(std::int64_t{src.xRight} - at.x), static_cast<LONG>(std::int64_t{src.yTop} - at.y)};
     return Stretch(target, m_screenCopy, shifted, dst);
   }
   if (!source.ps.Target()) return false;

@@ -58,10 +58,8 @@ bool Trace::AppendMenuParams(std::string &out, USHORT msg, MPARAM mp1, MPARAM mp
       Append(out, mi);
       out += ", ";
       // The menu reads the text only for a text item; otherwise mp2 may be anything.
-      if (mi && (mi->afStyle & MIS_TEXT))
-        Append(out, static_cast<PCSZ>(mp2));
-      else
-        Append(out, static_cast<const void *>(mp2));
+      if (mi && (mi->afStyle & MIS_TEXT)) Append(out, static_cast<PCSZ>(mp2));
+      else Append(out, static_cast<const void *>(mp2));
       return true;
     }
     case MM_QUERYITEM:
@@ -168,8 +166,7 @@ void Trace::Append(std::string &out, const QMSG *q) {
   Append(out, static_cast<const void *>(q->mp1));
   out += " mp2=";
   Append(out, static_cast<const void *>(q->mp2));
-  out += " time=" + std::to_string(q->time) + " ptl=" + std::to_string(q->ptl.x) + "," + std::to_string(q->ptl.y) +
-         "}";
+  out += " time=" + std::to_string(q->time) + " ptl=" + std::to_string(q->ptl.x) + "," + std::to_string(q->ptl.y) + "}";
 }
 
 void Trace::Append(std::string &out, const RECTL *r) {

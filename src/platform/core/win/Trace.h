@@ -72,7 +72,7 @@ class Trace {
   static void Append(std::string &out, PFN pfn);
 
   template <typename T>
-    requires std::is_integral_v<T>
+  requires std::is_integral_v<T>
   static void Append(std::string &out, T v) {
     if constexpr (std::is_signed_v<T>) {
       out += std::to_string(static_cast<long long>(v));

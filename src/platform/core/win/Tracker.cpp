@@ -28,8 +28,8 @@ struct Span {
   LONG lo, hi;
 };
 
-Span FollowAxis(Span start, bool moveLo, bool moveHi, LONG d, LONG grid, LONG minSize, LONG maxSize, LONG bLo,
-                LONG bHi, bool allInside) {
+Span FollowAxis(Span start, bool moveLo, bool moveHi, LONG d, LONG grid, LONG minSize, LONG maxSize, LONG bLo, LONG bHi,
+                bool allInside) {
   Span s = start;
   const LONG step = Snap(d, grid);
   if (moveLo) s.lo += step;
@@ -66,12 +66,12 @@ bool IsTrackingKey(USHORT vk) {
 RECTL Tracker::Follow(const TRACKINFO &ti, LONG dx, LONG dy) {
   const bool grid = (ti.fs & TF_GRID) != 0;
   const bool allInside = (ti.fs & TF_ALLINBOUNDARY) != 0;
-  const Span h = FollowAxis({ti.rclTrack.xLeft, ti.rclTrack.xRight}, ti.fs & TF_LEFT, ti.fs & TF_RIGHT, dx,
-                            grid ? ti.cxGrid : 1, ti.ptlMinTrackSize.x, ti.ptlMaxTrackSize.x, ti.rclBoundary.xLeft,
-                            ti.rclBoundary.xRight, allInside);
-  const Span v = FollowAxis({ti.rclTrack.yBottom, ti.rclTrack.yTop}, ti.fs & TF_BOTTOM, ti.fs & TF_TOP, dy,
-                            grid ? ti.cyGrid : 1, ti.ptlMinTrackSize.y, ti.ptlMaxTrackSize.y, ti.rclBoundary.yBottom,
-                            ti.rclBoundary.yTop, allInside);
+  const Span h =
+      FollowAxis({ti.rclTrack.xLeft, ti.rclTrack.xRight}, ti.fs & TF_LEFT, ti.fs & TF_RIGHT, dx, grid ? ti.cxGrid : 1,
+                 ti.ptlMinTrackSize.x, ti.ptlMaxTrackSize.x, ti.rclBoundary.xLeft, ti.rclBoundary.xRight, allInside);
+  const Span v =
+      FollowAxis({ti.rclTrack.yBottom, ti.rclTrack.yTop}, ti.fs & TF_BOTTOM, ti.fs & TF_TOP, dy, grid ? ti.cyGrid : 1,
+                 ti.ptlMinTrackSize.y, ti.ptlMaxTrackSize.y, ti.rclBoundary.yBottom, ti.rclBoundary.yTop, allInside);
   return {h.lo, v.lo, h.hi, v.hi};
 }
 
@@ -119,14 +119,26 @@ bool Tracker::Run(HWND hwnd, const TRACKINFO &ti, RECTL &result) {
       // Other buttons do nothing while tracking.
     } else if (qmsg.msg == WM_CHAR && IsTrackingKey(SHORT2FROMMP(qmsg.mp2))) {
       switch (SHORT2FROMMP(qmsg.mp2)) {
-        case VK_ESC: done = true; break;
+        case VK_ESC:
+          done = true;
+          break;
         case VK_NEWLINE:
-        case VK_ENTER: done = accepted = true; break;
+        case VK_ENTER:
+          done = accepted = true;
+          break;
         // The arrows move the pointer's share of the tracking by a step.
-        case VK_LEFT: keyed.x -= ti.cxKeyboard; break;
-        case VK_RIGHT: keyed.x += ti.cxKeyboard; break;
-        case VK_DOWN: keyed.y -= ti.cyKeyboard; break;
-        case VK_UP: keyed.y += ti.cyKeyboard; break;
+        case VK_LEFT:
+          keyed.x -= ti.cxKeyboard;
+          break;
+        case VK_RIGHT:
+          keyed.x += ti.cxKeyboard;
+          break;
+        case VK_DOWN:
+          keyed.y -= ti.cyKeyboard;
+          break;
+        case VK_UP:
+          keyed.y += ti.cyKeyboard;
+          break;
       }
       result = Follow(ti, last.x - start.x + keyed.x, last.y - start.y + keyed.y);
     } else {

@@ -40,7 +40,7 @@ bool WindowPlacer::SetPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG 
   if (!w || !w->Parent()) return false;  // the desktop and object windows stay put
   if ((fs & SWP_ZORDER) && !ValidInsertBehind(*w, behind)) return false;
 
-  SWP swp{fs, static_cast<SHORT>(cy), static_cast<SHORT>(cx), static_cast<SHORT>(y), static_cast<SHORT>(x), behind,
+  SWP swp{fs,  static_cast<SHORT>(cy), static_cast<SHORT>(cx), static_cast<SHORT>(y), static_cast<SHORT>(x), behind,
           hwnd};
   if (!(fs & SWP_NOADJUST)) {
     m_ws.Send(hwnd, WM_ADJUSTWINDOWPOS, MPFROMP(&swp), 0);

@@ -20,7 +20,7 @@ namespace {
 // far apart look like a double click.
 std::uint64_t Later(std::uint64_t now, std::uint64_t delay) {
   return delay > std::numeric_limits<std::uint64_t>::max() - now ? std::numeric_limits<std::uint64_t>::max()
-                                                                  : now + delay;
+                                                                 : now + delay;
 }
 
 void ToStandardError(const std::string &line) { std::fprintf(stderr, "%s\n", line.c_str()); }
@@ -41,7 +41,8 @@ Surface LoadWallpaper(const HeadlessConfig &config) {
   }
   if (tile.Empty()) throw DisplayError("PM_HEADLESS_WALLPAPER: " + config.wallpaper + ": the picture is empty");
   for (LONG row = 0; row < screen.Height(); ++row) {  // rows counted from the top
-    const Pixel *in = tile.Data() + static_cast<std::size_t>(row % tile.Height()) * static_cast<std::size_t>(tile.Width());
+    const Pixel *in =
+        tile.Data() + static_cast<std::size_t>(row % tile.Height()) * static_cast<std::size_t>(tile.Width());
     Pixel *out = screen.Data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(screen.Width());
     for (LONG x = 0; x < screen.Width(); ++x) out[x] = in[x % tile.Width()];
   }

@@ -94,8 +94,8 @@ void HeadlessScreen::Read(const RECTL &rect, Surface &out) const {
       raster::FillRect(out, {&clip, 1}, clip, 0);
       continue;
     }
-    const RECTL from{static_cast<LONG>(fromX), static_cast<LONG>(fromY),
-                     static_cast<LONG>(fromX + RectWidth(shown)), static_cast<LONG>(fromY + RectHeight(shown))};
+    const RECTL from{static_cast<LONG>(fromX), static_cast<LONG>(fromY), static_cast<LONG>(fromX + RectWidth(shown)),
+                     static_cast<LONG>(fromY + RectHeight(shown))};
     raster::CopyRect(out, {&clip, 1}, {clip.xLeft, clip.yBottom}, window.pixels, from);
   }
 }

@@ -17,7 +17,7 @@ class LineReader {
   static constexpr std::size_t kMaxLine = 4096;
 
   struct Line {
-    std::string text;  // without the end of line
+    std::string text;      // without the end of line
     bool tooLong = false;  // text holds the first kMaxLine bytes; the rest was skipped
   };
 

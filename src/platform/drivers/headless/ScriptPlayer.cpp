@@ -60,8 +60,12 @@ void ScriptPlayer::Plan(const ScriptCommand &c, int line) {
       m_pointer = Clamp(c.pt);
       QueueEvent(InputKind::PointerMove, 0, line);
       break;
-    case ScriptVerb::Press: QueueEvent(InputKind::ButtonDown, c.button, line); break;
-    case ScriptVerb::Release: QueueEvent(InputKind::ButtonUp, c.button, line); break;
+    case ScriptVerb::Press:
+      QueueEvent(InputKind::ButtonDown, c.button, line);
+      break;
+    case ScriptVerb::Release:
+      QueueEvent(InputKind::ButtonUp, c.button, line);
+      break;
     case ScriptVerb::Click:
     case ScriptVerb::DoubleClick:
       for (int i = 0; i < (c.verb == ScriptVerb::Click ? 1 : 2); ++i) {
@@ -83,8 +87,12 @@ void ScriptPlayer::Plan(const ScriptCommand &c, int line) {
       QueueEvent(InputKind::ButtonUp, 1, line);
       break;
     }
-    case ScriptVerb::Key: QueueEvent(InputKind::Key, 0, line, c.key); break;
-    case ScriptVerb::Wait: QueuePause(c.ms, line); break;
+    case ScriptVerb::Key:
+      QueueEvent(InputKind::Key, 0, line, c.key);
+      break;
+    case ScriptVerb::Wait:
+      QueuePause(c.ms, line);
+      break;
     case ScriptVerb::Shot: {
       ScriptAction shot;
       shot.kind = ScriptAction::Kind::Shot;
@@ -93,8 +101,12 @@ void ScriptPlayer::Plan(const ScriptCommand &c, int line) {
       m_queue.push_back(std::move(shot));
       break;
     }
-    case ScriptVerb::Close: QueueEvent(InputKind::CloseRequest, 0, line); break;
-    case ScriptVerb::Choose: QueueEvent(InputKind::Choose, 0, line, c.labels); break;
+    case ScriptVerb::Close:
+      QueueEvent(InputKind::CloseRequest, 0, line);
+      break;
+    case ScriptVerb::Choose:
+      QueueEvent(InputKind::Choose, 0, line, c.labels);
+      break;
   }
 }
 

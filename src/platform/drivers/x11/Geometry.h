@@ -15,9 +15,7 @@ inline XRect ToX(const RECTL &r, int height) {
   return {r.xLeft, height - r.yTop, static_cast<int>(RectWidth(r)), static_cast<int>(RectHeight(r))};
 }
 
-inline RECTL FromX(const XRect &r, int height) {
-  return {r.x, height - (r.y + r.height), r.x + r.width, height - r.y};
-}
+inline RECTL FromX(const XRect &r, int height) { return {r.x, height - (r.y + r.height), r.x + r.width, height - r.y}; }
 
 inline POINTL PointFromX(int x, int y, int height) { return {x, height - 1 - y}; }
 

@@ -5,10 +5,7 @@
 namespace pm::x11 {
 
 ImageBuffer::ImageBuffer(XConnection &x, Visual *visual, int depth, bool shared)
-    : m_x(x),
-      m_visual(visual),
-      m_depth(depth),
-      m_shared(shared) {}
+    : m_x(x), m_visual(visual), m_depth(depth), m_shared(shared) {}
 
 void ImageBuffer::Resize(int width, int height) {
   if (m_image && m_image->width == width && m_image->height == height) return;
@@ -80,7 +77,8 @@ bool ImageBuffer::Get(Drawable d, int x, int y) {
   if (fetched->bytes_per_line != m_image->bytes_per_line || fetched->bits_per_pixel != m_image->bits_per_pixel ||
       fetched->byte_order != m_image->byte_order) {
     for (int row = 0; row < m_image->height; ++row) {
-      for (int col = 0; col < m_image->width; ++col) XPutPixel(m_image.get(), col, row, XGetPixel(fetched.get(), col, row));
+      for (int col = 0; col < m_image->width; ++col)
+        XPutPixel(m_image.get(), col, row, XGetPixel(fetched.get(), col, row));
     }
     return true;
   }

@@ -13,13 +13,9 @@ constexpr int kHostOrder = std::endian::native == std::endian::little ? LSBFirst
 
 bool Words(const XImage &image) { return image.bits_per_pixel == 32 && image.byte_order == kHostOrder; }
 
-char *RowOf(const XImage &image, int y) {
-  return image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line;
-}
+char *RowOf(const XImage &image, int y) { return image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line; }
 
-Pixel *SurfaceRow(Surface &s, int yFromTop) {
-  return s.Data() + static_cast<std::ptrdiff_t>(yFromTop) * s.Width();
-}
+Pixel *SurfaceRow(Surface &s, int yFromTop) { return s.Data() + static_cast<std::ptrdiff_t>(yFromTop) * s.Width(); }
 
 const Pixel *SurfaceRow(const Surface &s, int yFromTop) {
   return s.Data() + static_cast<std::ptrdiff_t>(yFromTop) * s.Width();

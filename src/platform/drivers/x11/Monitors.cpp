@@ -62,10 +62,8 @@ std::vector<XRect> MonitorsFromAnswer(std::span<const std::uint32_t> words, std:
     at += kRecordWords + info.noutput;
     const XRect r{info.x, info.y, info.width, info.height};
     if (r.Empty()) continue;
-    if (info.primary)
-      out.insert(out.begin(), r);
-    else
-      out.push_back(r);
+    if (info.primary) out.insert(out.begin(), r);
+    else out.push_back(r);
   }
   return out;
 }

@@ -34,8 +34,7 @@ Bool TakePointerReply(Display *d, xReply *rep, char *buf, int len, XPointer data
 
 }  // namespace
 
-std::optional<PointerAnswer> QueryPointerAndGet(Display *dpy, Window root, int shmMajor, XImage &image, int x,
-                                                int y) {
+std::optional<PointerAnswer> QueryPointerAndGet(Display *dpy, Window root, int shmMajor, XImage &image, int x, int y) {
   LockDisplay(dpy);
   xResourceReq *query = nullptr;
   GetResReq(QueryPointer, root, query);

@@ -19,7 +19,6 @@ struct PointerAnswer {
 
 // `image` a shared-memory image (ShmCreateImage), filled from `root` at (x, y);
 // `shmMajor` the MIT-SHM request code. Nullopt when the query failed.
-std::optional<PointerAnswer> QueryPointerAndGet(Display *d, Window root, int shmMajor, XImage &image, int x,
-                                                int y);
+std::optional<PointerAnswer> QueryPointerAndGet(Display *d, Window root, int shmMajor, XImage &image, int x, int y);
 
 }  // namespace pm::x11

@@ -67,9 +67,9 @@ std::optional<PointerAnswer> ScreenReader::QueryPointer(XPoint last) {
   m_aheadAt.reset();
   if (m_shmMajor != 0 && m_plan) {
     const XRect block{last.x + m_plan->x, last.y + m_plan->y, m_plan->width, m_plan->height};
-    const XRect area = Intersect({block.x - kMarginPx, block.y - kMarginPx, block.width + 2 * kMarginPx,
-                                  block.height + 2 * kMarginPx},
-                                 {0, 0, m_x.RootWidth(), m_x.RootHeight()});
+    const XRect area =
+        Intersect({block.x - kMarginPx, block.y - kMarginPx, block.width + 2 * kMarginPx, block.height + 2 * kMarginPx},
+                  {0, 0, m_x.RootWidth(), m_x.RootHeight()});
     if (!area.Empty()) {
       m_ahead.Resize(area.width, area.height);
       XImage *image = m_ahead.Image();

@@ -59,9 +59,7 @@ std::optional<std::uint64_t> ScreenWatch::Deadline() const {
   return at;
 }
 
-bool ScreenWatch::Wants(const XEvent &e) const {
-  return m_wire && m_wire->Owns(e);
-}
+bool ScreenWatch::Wants(const XEvent &e) const { return m_wire && m_wire->Owns(e); }
 
 void ScreenWatch::Handle(const XEvent &e, std::span<const XRect> ours, std::uint64_t nowMs) {
   if (m_wire->IsSelectionNotify(e)) {

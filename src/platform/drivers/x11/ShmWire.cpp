@@ -62,8 +62,7 @@ XImage *ShmCreateImage(Display *dpy, Visual *visual, int depth, char *data, ShmS
                        int height) {
   // Rows padded as the server pads a pixmap of this depth.
   XImage *image = XCreateImage(dpy, visual, static_cast<unsigned>(depth), ZPixmap, 0, data,
-                               static_cast<unsigned>(width), static_cast<unsigned>(height),
-                               ScanlinePad(dpy, depth), 0);
+                               static_cast<unsigned>(width), static_cast<unsigned>(height), ScanlinePad(dpy, depth), 0);
   if (image) image->obdata = reinterpret_cast<char *>(info);
   return image;
 }

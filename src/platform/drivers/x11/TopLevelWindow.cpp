@@ -28,8 +28,7 @@ Window MakeWindow(XConnection &x, TopLevelKind kind) {
   // of its own to a window manager, are placed by the runtime alone.
   attrs.override_redirect = kind == TopLevelKind::Menu || kind == TopLevelKind::Icon ? True : False;
   const unsigned long mask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWOverrideRedirect;
-  return XCreateWindow(x.Get(), x.Root(), 0, 0, 1, 1, 0, x.RootDepth(), InputOutput, x.RootVisual(), mask,
-                       &attrs);
+  return XCreateWindow(x.Get(), x.Root(), 0, 0, 1, 1, 0, x.RootDepth(), InputOutput, x.RootVisual(), mask, &attrs);
 }
 
 void SetAtoms(XConnection &x, Window w, Atom property, const Atom *atoms, int count) {

@@ -73,16 +73,16 @@ class TopLevelWindow {
   TopLevelKind m_kind;
   Window m_window = 0;
   GC m_gc = nullptr;
-  ImageBuffer m_image;      // a copy of the picture, for surfaces not in shared memory
-  SharedView m_direct;      // the surface itself, for those in shared memory
+  ImageBuffer m_image;          // a copy of the picture, for surfaces not in shared memory
+  SharedView m_direct;          // the surface itself, for those in shared memory
   unsigned long m_lastPut = 0;  // the request number of the last put in place, 0: none waiting
   RECTL m_rect{0, 0, 0, 0};
   bool m_visible = false;
   bool m_mapped = false;
-  bool m_reparented = false;         // then real configure notices are relative to the manager's frame
+  bool m_reparented = false;                  // then real configure notices are relative to the manager's frame
   int m_serverWidth = 1, m_serverHeight = 1;  // as the server last said
-  std::deque<XRect> m_asked;         // the latest places we asked for, X's terms
-  std::optional<XRect> m_followed;   // the place last told to the runtime as a desktop move
+  std::deque<XRect> m_asked;                  // the latest places we asked for, X's terms
+  std::optional<XRect> m_followed;            // the place last told to the runtime as a desktop move
 };
 
 }  // namespace pm::x11

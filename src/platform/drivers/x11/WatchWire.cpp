@@ -105,8 +105,8 @@ void WatchWire::SelectSelectionInput(Window window, Atom selection) const {
   req->xfixesReqType = X_XFixesSelectSelectionInput;
   req->window = static_cast<CARD32>(window);
   req->selection = static_cast<CARD32>(selection);
-  req->eventMask = XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask |
-                   XFixesSelectionClientCloseNotifyMask;
+  req->eventMask =
+      XFixesSetSelectionOwnerNotifyMask | XFixesSelectionWindowDestroyNotifyMask | XFixesSelectionClientCloseNotifyMask;
   UnlockDisplay(dpy);
   SyncHandle();
 }

@@ -37,7 +37,10 @@ class WatchWire {
   bool IsDamage(const XEvent &e) const;
 
   WatchWire(Display *d, int damageOpcode, int damageEvent, int fixesOpcode, int fixesEvent)
-      : m_d(d), m_damageOpcode(damageOpcode), m_damageEvent(damageEvent), m_fixesOpcode(fixesOpcode),
+      : m_d(d),
+        m_damageOpcode(damageOpcode),
+        m_damageEvent(damageEvent),
+        m_fixesOpcode(fixesOpcode),
         m_fixesEvent(fixesEvent) {}
 
   Display *m_d;

@@ -20,9 +20,7 @@ PixelFormat FormatOf(const XConnection &x, const std::string &name) {
                      static_cast<std::uint32_t>(v->blue_mask));
 }
 
-bool WantShm(const XConnection &x, const X11Config &config) {
-  return !config.noShm && x.ShmMajor() != 0;
-}
+bool WantShm(const XConnection &x, const X11Config &config) { return !config.noShm && x.ShmMajor() != 0; }
 
 // The server's time now: the timestamp of a property change on a window
 // of our own, one round trip. An event read later may have waited long.
@@ -131,8 +129,8 @@ void X11Driver::SetTopLevelIcon(SurfaceId id, const Surface &icon) {
 void X11Driver::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) {
   TopLevelWindow *w = Find(id);
   if (!w) return;
-  const bool appears = w->Kind() == TopLevelKind::Frame && !(w->Visible() && !RectEmpty(w->Rect())) && visible &&
-                       !RectEmpty(rect);
+  const bool appears =
+      w->Kind() == TopLevelKind::Frame && !(w->Visible() && !RectEmpty(w->Rect())) && visible && !RectEmpty(rect);
   if (appears) {
     // The time of the user's last act (or of the start), read as the map
     // is: a window manager that guards against focus stealing then sees

@@ -166,11 +166,11 @@ class X11Driver final : public DisplayDriver {
   std::deque<InputEvent> m_queue;
   POINTL m_pointer{0, 0};        // as last read from the server
   POINTL m_handedPointer{0, 0};  // as of the last event handed out
-  MotionPace m_pace;  // raw motion's queries, one a display refresh
+  MotionPace m_pace;             // raw motion's queries, one a display refresh
   bool m_grabbed = false;
   std::uint64_t m_lastWake = 0;
   std::uint64_t m_lastTime = 0;  // of the last event handed out
-  Window m_focusOnMap = 0;        // a frame that takes the keyboard once it is mapped
+  Window m_focusOnMap = 0;       // a frame that takes the keyboard once it is mapped
   std::uint32_t m_userTime = 0;  // the server's time of the last press of a key or button
   std::uint64_t m_pointerQueries = 0;
   std::optional<RECTL> m_change;

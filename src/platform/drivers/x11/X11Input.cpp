@@ -37,8 +37,8 @@ void X11Driver::GrabPointer(bool grab) {
     constexpr unsigned int kMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
     // Another client's grab refuses ours; the runtime's tracking then just
     // sees what reaches its own windows.
-    m_grabbed = XGrabPointer(d, m_x.Root(), False, kMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) ==
-                GrabSuccess;
+    m_grabbed =
+        XGrabPointer(d, m_x.Root(), False, kMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
   } else {
     XUngrabPointer(d, CurrentTime);
     m_grabbed = false;

@@ -77,8 +77,7 @@ void XConnection::Record(const XError &error) {
   ++m_errorCount;
 }
 
-ErrorTrap::ErrorTrap(XConnection &connection)
-    : m_connection(connection), m_start(XNextRequest(connection.Get())) {}
+ErrorTrap::ErrorTrap(XConnection &connection) : m_connection(connection), m_start(XNextRequest(connection.Get())) {}
 
 bool ErrorTrap::Failed() {
   XSync(m_connection.Get(), False);
