@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs Zoomlet: on your X display when there is one, else on the headless
 # desktop through a short tour whose screenshots it names at the end.
 # Builds only what running needs, in build/release (the folder ./test.sh

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Runs every test, in the release build (-O3) and in the sanitizer build,
 # both with warnings as errors. Extra arguments go to ctest (for example
 # -R Profile, or -L x11). ZOOMLET_JOBS caps the parallel jobs (all cores).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The magnifier's stretched copy against a plain memcpy of the same number
 // of target bytes, the yardstick it must stay within 2x of.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The magnified view's paint, its stretched copy and its grid, drawn two
 // ways into a client inside a frame surface (a 4-pixel border around it):
 //   lines after: the copy, then each grid line on its own (the runtime

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One whole update of a magnifier's view on the headless desktop: a pointer
 // move, the input hook invalidating the client, WM_PAINT, the paint (begin,
 // colour, pointer, screen space, a 16 x 16 block stretched onto 111 x 111,

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # x11_bench.sh BUILD [benchmark options...]: runs the x11 driver's benchmark
 # from build folder BUILD (e.g. build/release) on an Xvfb of its own.
 set -euo pipefail

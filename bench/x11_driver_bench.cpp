@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The x11 driver's hot paths on a real server: reading the block under the
 // pointer (every paint of the magnifier), presenting the view, and the
 // fallback pointer query that runs while nothing else wakes the driver.

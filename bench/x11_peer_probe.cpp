@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The measuring hand of bench/x11_vs_xzoom.sh, on the X server in DISPLAY:
 //
 //   pattern                       the root shows the tests' picture (no two neighbours alike)

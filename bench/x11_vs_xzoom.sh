@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # x11_vs_xzoom.sh BUILD: Zoomlet from build folder BUILD (e.g. build/release)
 # beside xzoom from Debian (apt-get install xzoom) and two bare loops, in one
 # run on an Xvfb of its own (1920 x 1080, the screen of the scaling table),

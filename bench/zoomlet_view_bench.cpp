@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zoomlet's own update on the headless desktop: its window procedures, its
 // companion's input hook and PaintView, set up the way main() sets them up.
 // One iteration is one pointer move: the hook invalidates the client, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # pm_add_resources(target TYPE ID FILE [TYPE ID FILE]...)
 #
 # Gives an executable its resource table: at build time pmrc turns the files

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Where an installed Zoomlet keeps its parts, and how its programs find the
 # libraries of their own.
 #

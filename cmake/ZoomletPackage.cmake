@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Debian package: `cpack -G DEB` in a build folder configured with
 # -DCMAKE_INSTALL_PREFIX=/usr makes zoomlet_<version>_<arch>.deb from the
 # installed tree. Its Depends come from dpkg-shlibdeps, which follows the

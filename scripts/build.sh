@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # build.sh NAME [cmake options...] [--target TARGET...]: configures build/NAME
 # with the options and brings it (or only the TARGETs) up to date.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # check-package.sh BUILD: makes the .deb from build folder BUILD (configured
 # with -DCMAKE_INSTALL_PREFIX=/usr) and checks what a distribution checks:
 # lintian on the package (no error, no warning), desktop-file-validate on

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # deps.sh [SET...]: installs the Debian packages of the named sets where any
 # is missing (default: build). The sets:
 #   build   what building and running Zoomlet needs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # order-libpm.sh [BUILD]: writes src/platform/libpm.order, the functions of
 # libpm that Zoomlet runs on an X display, from start through a pointer's
 # glide to rest, one mangled name a line. Linked with LLD, they come first

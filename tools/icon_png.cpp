@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // icon_png ICON SIZE OUTPUT: Zoomlet's packed icon resource as a SIZE x SIZE
 // PNG for the desktop's icon theme. Each icon pixel becomes a square block
 // (nearest neighbour), so the 32 x 32 picture stays crisp at any multiple of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pack_icon SOURCE OUTPUT: packs an icon source (a picture and its hot spot,
 // see core/resource/IconPicture.h) into the platform's 288-byte icon.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pmini: the user profile from the command line, so that a user can inspect
 // a program's settings or reset them ("pmini delete Zoomlet").
 //

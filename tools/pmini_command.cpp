@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The commands of pmini, apart from its main() so that tests can run them.
 #include <cstdio>
 #include <exception>

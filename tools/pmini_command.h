@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pmini's commands on the profile at `profile`: what they print goes to out,
 // failures (one line each) to err. Returns the exit status: 0 done, 1 no such
 // application or key, 2 any other failure.

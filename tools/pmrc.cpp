@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pmrc: the resource compiler. Turns resource files into the C++ source of
 // an executable's resource table (core/resource/ResourceTable.h).
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Counts heap allocations by replacing the global allocation functions.
 // Include it in exactly one source file of a benchmark program.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless desktop with pointer moves handed in by a benchmark, one
 // event per move, so that each iteration is exactly one view update.
 #pragma once

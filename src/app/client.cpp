@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The client window: paints the view, drags the frame, minimizes on a
 // double click.
 #include "zoomlet.h"

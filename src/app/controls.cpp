@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame's title bar and system menu: the program's items in the system
 // menu, and taking both controls off the frame while it is restored and
 // back while it is minimized.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame subclass: holds a resize to whole enlarged pixels, ends the
 // minimized state on a restore, and carries out the system-menu commands.
 #include "zoomlet.h"

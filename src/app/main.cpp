@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Zoomlet, a live screen-pixel magnifier. Start reading here.
 //
 // main() starts Presentation Manager, creates the hidden frame and its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the program's files share: the command ids of its system-menu items,
 // its two window procedures and the frame-control operations.
 #pragma once

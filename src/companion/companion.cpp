@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module ZOOMLET. The program never invalidates its own view; this library
 // does, from a system input hook that sees every pointer move on the
 // screen, whichever window it is over. Invalidating only grows the client's

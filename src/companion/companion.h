@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Module ZOOMLET, the magnifier's companion library: it admits one instance
 // of the program per user and display, and keeps the view live.
 #pragma once

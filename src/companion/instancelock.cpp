@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The lock file lives in a folder only its user can enter:
 // $XDG_RUNTIME_DIR/zoomlet, else $XDG_CACHE_HOME/zoomlet, else
 // ~/.cache/zoomlet, created with mode 0700 and checked to be the user's own,

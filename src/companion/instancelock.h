@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One instance per user and display, decided by an advisory lock.
 #pragma once
 

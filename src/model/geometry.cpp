@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sizing rules, in 16-bit arithmetic.
 #include "geometry.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sizing rules that tie the client, the frame and the magnified block
 // together. They work on the globals in `app` and call nothing.
 //

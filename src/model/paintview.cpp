@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One paint of the magnified view, issued whole on every WM_PAINT: the
 // platform clips it to the part of the client that needs painting.
 #include "paintview.h"

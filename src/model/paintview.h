@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing the magnified view into the client window.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings record in the user profile.
 #include "settings.h"
 

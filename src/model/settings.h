@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The magnifier's state: the settings record that persists in the user
 // profile, and the one set of application globals.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The view plan. Points are 32-bit, widened from the 16-bit sizes by sign
 // extension, with 32-bit wrap-around arithmetic; grid positions are 16-bit.
 #include "viewplan.h"

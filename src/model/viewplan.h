@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plan of one paint of the magnified view: where the stretched copy of
 // the screen block goes, and the grid lines over it. Computed from the
 // globals and the pointer alone; drawing it is the paint's job.

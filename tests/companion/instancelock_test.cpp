@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The single-instance lock, across real processes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every fuzz target shares: a property check that stops the run with a
 // message libFuzzer keeps beside the input, and a private scratch folder for
 // the targets whose subject reads or writes files.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The icon resource: any bytes either decode to an icon or name a reason;
 // an icon decoded is encoded to the same file, apart from the colour table,
 // which the layout fixes and the decoder does not read.

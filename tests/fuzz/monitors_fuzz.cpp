@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X server's answer to RandR's GetMonitors, which the driver reads at
 // every placement: whatever its words and the count it tells, the list is
 // no longer than either allows and holds no empty monitor.

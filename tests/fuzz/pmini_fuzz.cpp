@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pmini's arguments (NUL-separated in the input): a command that fails leaves
 // the profile byte for byte as it was, one that only reads never changes it,
 // and whatever a command writes reads back with no line skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PNG reader: any file is either read or refused with a PngError. A
 // picture read has sides within the limit, reads the same when only a part
 // is asked for, and a small one written out reads back pixel for pixel.

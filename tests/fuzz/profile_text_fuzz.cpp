@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile file's text: whatever a file holds, what the reader makes of it
 // is written so that reading it again gives the same entries, with no line
 // skipped, and writing that gives the same text.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Without libFuzzer (a GCC build), each target still runs every input of its
 // corpus once, so the seeds and every kept crash are checked in every build.
 #include <algorithm>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # run_long.sh BUILD SECONDS [TARGET...]: runs the fuzz targets of BUILD (a
 # build configured with -DZOOMLET_FUZZ=ON) for SECONDS each, all at once,
 # one core each. Each starts from its seed corpus and keeps what it finds in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless input script, through the parser, the player and the driver:
 // whatever the script says, every event and the pointer stay on the screen,
 // the virtual clock never runs backwards, and the session ends. Screenshots

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X server's resource database (RESOURCE_MANAGER), which any client can
 // set, read for Xft.dpi: a value found is a positive number, and the scale
 // it gives is 1 or 2.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/gpi/PresentationSpace.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/Stretch.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "gfx/Surface.h"
 
 #include <gtest/gtest.h>

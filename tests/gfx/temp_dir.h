@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A private folder for one test and small file helpers. The tests of an
 // executable run as parallel processes, so each test gets its own folder.
 #pragma once

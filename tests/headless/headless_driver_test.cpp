@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Scripted sessions on the headless driver: the events, their virtual
 // times, pipes, screenshots and the settings that fail.
 #include "drivers/headless/HeadlessDriver.h"

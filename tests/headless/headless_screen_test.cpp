@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen as the runtime's windows make it, seen through ReadScreen.
 #include "drivers/headless/HeadlessDriver.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the headless driver's tests: a table standing in for the
 // environment, and events written out as short strings so a whole session
 // compares in one line.

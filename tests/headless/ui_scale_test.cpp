@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When the shell's own windows are drawn at twice the size: GDK_SCALE, or
 // Xft.dpi in the X resource database.
 #include <gtest/gtest.h>

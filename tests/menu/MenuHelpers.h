@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the menu tests share: reading a menu back through its messages, and
 // the system-menu extension written as a program of the platform writes it.
 #pragma once

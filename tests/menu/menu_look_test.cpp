@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a menu's items go and how they are drawn: pixels of a pull-down
 // painted into a surface of its own.
 #include <gtest/gtest.h>

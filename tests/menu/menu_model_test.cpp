@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The items of one menu and the search through submenus, without windows.
 #include <gtest/gtest.h>
 

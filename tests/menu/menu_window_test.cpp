@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu control's messages, on menu windows made as a program makes
 // them: the system pull-down, the program's extension of it, submenu
 // search, and what happens to bad input.

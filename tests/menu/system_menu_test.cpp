@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system menu in use on the headless desktop: it opens from its button and
 // from a minimized frame's icon, is driven by the pointer and the keyboard,
 // and sends the chosen command to the frame in the platform's order.

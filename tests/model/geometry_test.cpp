@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sizing rules, checked against worked examples with the default record
 // and a sizing border of 4 pixels (borders of 8 across and up).
 #include <gtest/gtest.h>

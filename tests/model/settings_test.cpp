@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The settings record: its layout, its trip through the profile, and what a
 // damaged entry is turned into.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The plan of the view: the corners of the stretched copy and the grid.
 #include <gtest/gtest.h>
 

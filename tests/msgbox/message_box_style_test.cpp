@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What each style word asks of a message box, and where its parts go.
 #include <gtest/gtest.h>
 

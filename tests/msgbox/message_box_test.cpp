@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinMessageBox on the headless desktop: the answer for each button and key,
 // the loop that keeps other windows going, the owner's frame that takes no
 // pointer input meanwhile, and bad arguments.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # installed_run.sh moved|deb BUILD TOUR: Zoomlet as it is installed, from
 # build folder BUILD. "moved": installed under a temporary prefix, then
 # moved elsewhere. "deb": the package made with cpack, unpacked with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // pmini run as a real process, the way a user runs it.
 #include <gtest/gtest.h>
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/profile/ProfileCodec.h"
 
 #include <gtest/gtest.h>

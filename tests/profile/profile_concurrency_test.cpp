@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writers in separate processes, as programs of one desktop are: two at once
 // lose nothing, and one killed mid-write leaves the old file or the new one.
 #include <gtest/gtest.h>

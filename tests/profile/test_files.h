@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Files and folders for the profile tests. The tests of one executable run in
 // parallel processes, so each test works in a folder of its own.
 #pragma once

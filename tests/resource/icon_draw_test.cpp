@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/resource/IconDraw.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Icons the resource tests share.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // This executable carries no resource table.
 #include <gtest/gtest.h>
 

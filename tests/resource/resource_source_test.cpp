@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/resource/ResourceSource.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // This executable carries a resource table of test files (CMakeLists.txt).
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's theme icons the build makes from Zoomlet's packed icon:
 // each one, at every size, must be the picture in res/zoomlet.icon with each
 // pixel a square block, the right way up, transparent where the icon is.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // This executable carries Zoomlet's icon as the program does: one line,
 // zoomlet_add_icon. The packed bytes are checked field by field against the
 // picture in res/zoomlet.icon.

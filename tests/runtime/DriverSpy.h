@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The display of the runtime's tests: a real driver, wrapped so that a test
 // sees what the window system asked of it. It passes every call on and
 // keeps only notes; the screen, the input and the clock are the driver's.

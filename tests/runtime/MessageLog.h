@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message-sequence checks in the manner of a conformance suite.
 //
 // A test names the windows it watches; every call of their procedures

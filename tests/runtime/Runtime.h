@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The fixture of the runtime's tests: a window system on a real driver,
 // its queue, and a few window procedures that log what they receive.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a runtime test does with the pointer and the keys, on either of the
 // displays it runs on: queued in memory on the headless desktop, or made
 // through XTest on an X server, as a user's hand makes it. Points are the

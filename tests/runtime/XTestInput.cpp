@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X11 side of TestInput: XTest events on a connection of its own,
 // each flushed through the server before the call returns.
 #include <gtest/gtest.h>

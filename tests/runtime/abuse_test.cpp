@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The API abused: every public entry point called with bad handles, null
 // pointers, negative and huge sizes, destroyed windows, and from inside the
 // procedures it calls (a destroy inside WM_DESTROY, WinTerminate inside a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every call given a handle that is not (or no longer) a window, a null
 // record, or a parameter out of range fails with its failure value.
 #include <functional>

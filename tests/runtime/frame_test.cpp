@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame: where its controls go, WM_UPDATEFRAME after they leave, its
 // default system commands, and what it draws.
 #include "Runtime.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointer and keys: where input messages go, capture, double clicks, the
 // input hook.
 #include <vector>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sequence comparison itself: it must notice every kind of difference
 // and let optional rows be missing.
 #include <gtest/gtest-spi.h>

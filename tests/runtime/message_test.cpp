@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The queue: sending and posting, the order the loop hands messages out
 // (posted, then input, then paint), quitting.
 #include "Runtime.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows on a screen of several monitors: a frame that would show where no
 // monitor does comes onto one, and icons line up on the primary monitor.
 #include <utility>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Update regions and WM_PAINT, presentation spaces and the GPI calls, and
 // what reaches the screen.
 #include <functional>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinSetWindowPos: the adjustment message before the change, the change as
 // the receiver left it, and the messages after; minimize and restore.
 #include "Runtime.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small magnifier, written as a program of the platform, run on the
 // headless desktop by an input script: it starts hidden with its title bar
 // and system menu parked under the object window, is dragged by its view,

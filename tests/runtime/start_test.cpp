@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The anchor block and the queue: one window system per process.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PM_TRACE: a line per API call with its arguments and result; and the spy
 // that records what window procedures receive.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving and sizing frames with the pointer.
 #include <vector>
 

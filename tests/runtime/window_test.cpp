@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Windows: creation and destruction with their messages, the tree, the
 // standard frame, window words, system values, subclassing.
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The refusal of a second instance, as the magnifier's start-up shows it:
 // a message box for a frame that is still hidden, answered on the headless
 // desktop by the pointer or the keyboard, and its screenshot.

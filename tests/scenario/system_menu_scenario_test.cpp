@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A small program of the platform, written as the magnifier is, run on the
 // headless desktop by an input script: it builds its system menu as the
 // magnifier does, starts as an icon, has its system menu opened from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the tests that run the real zoomlet share, headless or on X11.
 #pragma once
 

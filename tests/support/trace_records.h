@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The API trace (PM_TRACE) of a program run, read back as records, and the
 // expected traffic stated as a table of rows with symbolic names, compared
 // in the manner of the runtime's message-sequence tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The task-list calls on the headless desktop: entries by handle, the list as
 // a program reads it, the desktop's taskbar told which frames it lists.
 #include <gtest/gtest.h>

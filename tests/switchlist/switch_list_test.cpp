@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The task list's entries, without windows.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/text/Utf8.h"
 
 #include <gtest/gtest.h>

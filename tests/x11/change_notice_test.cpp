@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which damage counts as a screen change, and how often it is told.
 #include "drivers/x11/ChangeNotice.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // x11_colour_window X Y WIDTH HEIGHT: another client's window on the
 // screen, at X's (X, Y), whose colour changes to each 0xRRGGBB read from a
 // line of standard input; the window goes at the end of the input. The

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A server whose visual is not the plain 8-bit layout: 30 bits, ten a
 // channel. Pixels go through the visual's masks both ways.
 #include "support.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Xvfb servers of the x11 tests choose their own display numbers
 // (xvfb.sh), so CTest cannot name them in a test's environment. It names
 // the files the servers' fixtures leave them in instead: before any test

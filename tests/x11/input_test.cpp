@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input through XTest, as a user's hand makes it: pointer moves and clicks
 // over our windows and elsewhere, raw motion waking the driver, warps found
 // by the fallback query, keys, the close request and the pointer grab.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keysyms to the runtime's key names.
 #include <gtest/gtest.h>
 

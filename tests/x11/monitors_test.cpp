@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // GoogleTest first: X's headers define None and the like as macros.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // TrueColor layouts other than the plain one, converted through the masks.
 #include "drivers/x11/PixelFormat.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The screen-change notice: a change inside the watched area is told, one
 // outside it is not, and neither is our own window's repaint.
 #include <chrono>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the screen: the root's picture exactly, black beyond its edges,
 // through shared memory and without.
 #include "support.h"

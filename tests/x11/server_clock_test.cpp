@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Server timestamps on the driver's clock: differences kept, the 32-bit
 // wrap unfolded, small reorderings harmless.
 #include "drivers/x11/ServerClock.h"

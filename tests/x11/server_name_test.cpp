@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Display names to the server they reach, for the one-instance lock.
 #include <gtest/gtest.h>
 

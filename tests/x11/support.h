@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the x11 driver's tests: the driver on the test server, and a
 // second connection (Probe) that looks at the real screen and makes input
 // the way a user would, through XTest, so the driver sees what a user's

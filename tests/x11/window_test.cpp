@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Top-level windows on the real screen: place, y-flip, damaged parts,
 // stacking, hiding, exposures and what the window manager is told.
 #include "support.h"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # xvfb.sh start DIR [SIZE [DEPTH [WM]]] | stop DIR: an X server for the x11
 # tests and the X11 benchmarks. Xvfb picks a free display number itself
 # (-displayfd), so it never collides with another X server on the machine;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The live view: the real zoomlet follows a screen that changes under a
 // still pointer, and does nothing at all while neither moves.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zoomlet_x11.h"
 
 #include "program_run.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real zoomlet on a test X server, as a user's session would run it: a
 // profile, a lock folder and call traces of its own in one temporary
 // folder; its windows found on the real screen by their titles, its view

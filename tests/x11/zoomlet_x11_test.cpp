@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real zoomlet on the test X server, driven through XTest as a user's
 // hand would drive it, and checked on the real screen and in its profile.
 #include "zoomlet_x11.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The trace as records: arguments split where the trace splits them, and
 // messages under their names.
 #include <gtest/gtest.h>

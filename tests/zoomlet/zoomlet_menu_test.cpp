@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system menu of the real zoomlet: what start-up puts into it, as the
 // trace shows the insertions and the screen shows the opened menu, and what
 // its commands do to the record, the restore size and the restored window.

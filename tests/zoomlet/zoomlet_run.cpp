@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "zoomlet_run.h"
 
 #include "program_run.h"

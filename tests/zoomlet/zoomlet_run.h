@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs the real zoomlet on the headless desktop, as a user's session would:
 // a profile and a lock folder of its own, an input script, screenshots and
 // the call trace in one temporary folder.

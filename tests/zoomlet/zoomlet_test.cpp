@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real zoomlet on the headless desktop, driven by scripts and checked by
 // its profile, its screenshots and its call trace.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // demo_wallpaper FILE.png [WIDTHxHEIGHT]: paints the picture the headless
 // tour magnifies. The built-in test pattern is made for tests (no two
 // neighbouring pixels alike) and looks like noise to a person; this one has

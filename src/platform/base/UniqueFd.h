@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Owns a POSIX file descriptor and closes it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/menu/MenuProc.h"
 #include "core/menu/SystemMenu.h"
 #include "core/win/Parts.h"

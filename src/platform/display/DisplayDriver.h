@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The seam between the window system and a display.
 //
 // The runtime owns windows, messages, painting and input, and draws every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/DriverFactory.h"
 
 #include <string>

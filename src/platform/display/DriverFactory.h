@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Chooses the display: PM_DISPLAY=headless or x11; when it is unset, x11 if
 // DISPLAY is set, else the headless desktop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How drivers read their settings: through a lookup function, the process
 // environment in the runtime and a table in tests. An empty variable counts
 // as unset.

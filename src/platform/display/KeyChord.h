@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How drivers name a key they hand on: the key itself ("Enter", "F4", "a"),
 // after any modifiers held, each followed by '+': "Alt+Space",
 // "Shift+Escape", "Ctrl+Alt+Delete". The headless script spells keys the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/UiScale.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How much larger the shell's own windows (menus, message boxes, icon
 // titles) are drawn on a screen of many dots an inch: a whole number, so
 // each of their pixels becomes a square block and screenshots stay exact.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libpng, loaded on first use (PngLibrary.h), reports errors by longjmp. Each call that may jump sits in a small
 // function holding only trivially destructible locals, so a jump skips no
 // destructor; the RAII owners of the png structs and the FILE live in the

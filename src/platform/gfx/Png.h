@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PNG files to and from surfaces: screenshots out, wallpapers in.
 //
 // Any PNG libpng reads comes in as 8-bit RGB (palettes expanded, grey made

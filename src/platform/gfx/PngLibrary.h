@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // libpng, loaded the first time a PNG is read or written. Programs on the
 // X11 desktop never touch one, and linking it would load libpng, zlib and
 // libm into every one of them at start: about half a megabyte resident.

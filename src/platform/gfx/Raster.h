@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drawing primitives on a Surface: filled rectangles and one-pixel lines.
 //
 // Every operation is clipped to a list of disjoint rectangles (a Region's

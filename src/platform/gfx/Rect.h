@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers on RECTL, the runtime's rectangle: the lower-left corner belongs to
 // it, the upper-right one is the first pixel beyond it. Sizes are 64-bit so
 // that no pair of LONG coordinates can overflow them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A set of pixels, kept as a short list of non-overlapping rectangles.
 //
 // The window core uses regions for update regions and clipping. Rectangles

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copies between surfaces: nearest-neighbour stretch and the plain copy.
 //
 // The stretch maps the source rectangle [sx0, sx1) x [sy0, sy1) onto the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A 32-bit pixel buffer, the thing every window of the runtime draws into
 // and every driver shows.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in wallpaper: a deterministic test pattern for the headless
 // desktop in which every pixel of any 4096 x 4096 block has a colour of its
 // own, so a test that sees one pixel can tell where on the screen it is.

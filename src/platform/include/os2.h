@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Presentation Manager API, as a program includes it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Base types of the Presentation Manager API.
 //
 // Handles are 32-bit values, as on the platform. MPARAM and MRESULT carry

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What this window system offers beyond the platform's own calls. A program
 // written for the platform needs none of it; libraries that keep per-display
 // state do.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The graphics part of the Presentation Manager API: colours, the stretched
 // copy and lines, as a program uses them.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menus: the menu control (WC_MENU), its items and messages.
 //
 // A menu holds items; an item with MIS_SUBMENU opens another menu window,

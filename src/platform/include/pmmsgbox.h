@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Message boxes: WinMessageBox and its styles and answers.
 #pragma once
 

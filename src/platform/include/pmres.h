@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Resource types, as resource files and the runtime number them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell's part of the Presentation Manager API: the user profile.
 //
 // The profile holds, per application, named entries of up to 65535 bytes.

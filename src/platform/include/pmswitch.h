@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The task list (switch list): the entries the desktop lists, one a window.
 //
 // The platform's SWCNTRL is 80 bytes with 16-bit process and session ids.

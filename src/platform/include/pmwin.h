@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window manager's part of the Presentation Manager API.
 #pragma once
 

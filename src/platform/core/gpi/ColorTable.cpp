@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/gpi/ColorTable.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default colour table: CLR_* indices to RGB, on a white background
 // with black as the neutral (foreground) colour.
 #pragma once

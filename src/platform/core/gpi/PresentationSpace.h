@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A presentation space: where and how GPI calls draw.
 //
 // It draws into a target Surface it does not own, at a window's place in

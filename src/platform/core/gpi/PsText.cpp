@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/gpi/PsText.h"
 
 #include "core/gpi/ColorTable.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Text in the system font through a presentation space: the shell's own
 // windows (title bars, menus, message boxes, icon titles) draw their words
 // with it, in window coordinates, cut to the space's clip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/gpi/ScaledPaint.h"
 
 #include "gfx/Surface.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The shell's own windows drawn larger on a screen of many dots an inch
 // (display/UiScale.h): laid out and drawn at their own size, then shown at
 // a whole multiple of it, each pixel a square block, so that they look

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a menu's items go, in the menu window's coordinates.
 //
 // A pull-down stacks its items from the top down inside a one-pixel

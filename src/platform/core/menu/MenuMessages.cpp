@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/menu/MenuMessages.h"
 
 #include <algorithm>

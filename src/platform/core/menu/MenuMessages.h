@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MM_* messages of a menu window: inserting, deleting and querying
 // items and their attributes and texts. Item records and texts come from
 // the program and are copied; a text is read no further than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/menu/MenuModel.h"
 
 #include "core/text/DisplayText.h"

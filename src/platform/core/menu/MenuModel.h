@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The items of one menu window, in order, and which of them is selected.
 //
 // Pure data: it knows nothing of windows, so whoever inserts a submenu

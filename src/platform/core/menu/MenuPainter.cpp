@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/menu/MenuPainter.h"
 
 #include "core/gpi/PsText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How menus look: a pull-down's items with their check marks, greyed
 // disabled items, separators, submenu arrows and the selected item in the
 // selection colours; a bar's items, the system-menu button among them.

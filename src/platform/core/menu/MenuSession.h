@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Menu mode: a bar's pull-down open on the screen, and the loop that
 // drives it until an item is chosen or the menu is dismissed.
 //

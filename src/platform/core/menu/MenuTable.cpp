@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/menu/MenuTable.h"
 
 #include "core/win/WindowSystem.h"

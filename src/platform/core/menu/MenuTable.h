@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every menu window's items, by the window's handle, and the search for an
 // item through a menu and its submenus.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/menu/SystemMenu.h"
 
 #include "core/menu/MenuMessages.h"

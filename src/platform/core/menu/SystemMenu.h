@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system menu: the frame's FID_SYSMENU control is a menu with one
 // item, drawn as the system-menu button, whose submenu is the system
 // pull-down with the platform's commands.

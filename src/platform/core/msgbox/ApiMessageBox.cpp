@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinMessageBox.
 #include <cstring>
 #include <string>

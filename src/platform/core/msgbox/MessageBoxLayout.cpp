@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/msgbox/MessageBoxLayout.h"
 
 #include <algorithm>

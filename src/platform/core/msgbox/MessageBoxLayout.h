@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where everything of a message box goes, in the box's window coordinates:
 // the caption bar across the top, the icon at the upper left of the body,
 // the wrapped text beside it, the buttons in a centred row at the bottom.

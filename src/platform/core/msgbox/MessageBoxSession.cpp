@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/msgbox/MessageBoxSession.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One message box on the screen, from WinMessageBox until it is answered.
 //
 // The box is a top-level window of the shell's own class. Run() shows it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/msgbox/MessageBoxStyle.h"
 
 namespace pm::msgbox {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a message box's style word asks for: its buttons with their answers,
 // which one is the default, which one Escape means, and its icon.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/msgbox/MessageIcon.h"
 
 #include "core/gpi/PsText.h"

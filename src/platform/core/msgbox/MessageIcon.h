@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pictures of a message box's icons: a disc in the icon's colour with
 // its sign in the middle.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinQueryProfileData and WinWriteProfileData, for a program of the window
 // system (they need its anchor block). Every failure becomes FALSE here: no
 // exception crosses into a C caller. A program seldom looks at the result,

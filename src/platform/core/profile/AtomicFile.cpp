@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/profile/AtomicFile.h"
 
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replacing a file whole, so that a reader or a crash sees either the old
 // file or the new one and never a part of either. The caller holds the
 // writers' lock around both calls.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/profile/FileAccess.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the store asks of the file system before it reads or replaces the
 // profile: bounded reads, where a write must land, and missing folders.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/profile/FileLock.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An exclusive advisory lock (flock) on a lock file beside the profile, held
 // for the object's lifetime. The lock file is never replaced, so every writer
 // locks the same inode even while the profile itself is renamed over.

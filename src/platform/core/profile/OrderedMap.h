@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A map from names to values that iterates in the order names were first
 // added. Lookups are hashed: a damaged profile of millions of lines must not
 // take quadratic time to read.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/profile/PathText.h"
 
 namespace pm::profile {

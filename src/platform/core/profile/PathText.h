@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Paths as the kernel takes them: strings split at '/'. The store needs
 // only these few operations, and std::filesystem would bring the C++
 // library's whole locale machinery into every program (half a megabyte).

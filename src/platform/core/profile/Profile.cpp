@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/profile/Profile.h"
 
 #include <stdexcept>

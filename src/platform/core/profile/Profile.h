@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The contents of a user profile: applications, each with its keys and their
 // data, in the order they were added.
 #pragma once

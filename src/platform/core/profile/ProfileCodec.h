@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How names and data are spelled in the profile file (and by pmini).
 //
 // Data is lowercase hexadecimal, two digits a byte. A name is written as it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one error type of the profile store: a single line naming the file and
 // what is wrong with it, fit to show a user as it is.
 #pragma once

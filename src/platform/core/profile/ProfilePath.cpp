@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/profile/ProfilePath.h"
 
 #include <pwd.h>

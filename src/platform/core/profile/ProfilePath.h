@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the user profile lives: $PM_PROFILE when set and not empty, else
 // $XDG_CONFIG_HOME/pm/os2.ini, else ~/.config/pm/os2.ini.
 #pragma once

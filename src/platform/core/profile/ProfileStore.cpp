@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/profile/ProfileStore.h"
 
 #include <fcntl.h>

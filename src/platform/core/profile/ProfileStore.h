@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The user profile on disk. Writers serialise on a lock file beside the
 // profile and replace the file whole; readers take no lock, since a rename
 // shows them either the old file or the new one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The profile file's text: "[application]" section lines, "key=hex" lines,
 // ";" comments. Reading is forgiving: a line that cannot be read is skipped
 // and counted, so a damaged file still yields every entry it holds.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/resource/DefaultIcon.h"
 
 #include "core/resource/IconPicture.h"

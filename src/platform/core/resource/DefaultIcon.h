@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The icon a frame shows when its program's icon resource is missing or
 // rejected: a plain window.
 #pragma once

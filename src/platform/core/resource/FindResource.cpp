@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/resource/FindResource.h"
 
 #include <dlfcn.h>

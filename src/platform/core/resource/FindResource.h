@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Looking up a module's resources by type and id.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An icon as the runtime holds it: 32 by 32 pixels, each drawn black or
 // white, left transparent, or inverting what lies under it, and the hot spot.
 // Coordinates are the platform's: (0, 0) is the lower-left pixel.

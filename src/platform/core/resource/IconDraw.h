@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Putting an icon onto a surface.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/resource/IconFormat.h"
 
 namespace pm::resource {

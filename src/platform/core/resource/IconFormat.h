@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The platform's icon file layout, 288 bytes, every field little-endian:
 //
 //   0  USHORT usType     'I','C'

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/resource/IconPicture.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Icons kept as text a person can read and edit: 32 lines of 32 characters,
 // the top line first, one character a pixel:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/resource/ProgramIcon.h"
 
 #include "core/resource/DefaultIcon.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The icon a frame shows for its program.
 #pragma once
 

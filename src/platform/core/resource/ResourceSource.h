@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writing a resource table as C++ source, for pmrc.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The table of resources an executable carries.
 //
 // pm_add_resources (cmake/PmResources.cmake) has pmrc turn resource files

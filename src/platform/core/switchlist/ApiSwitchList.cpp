@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The task-list calls. A frame whose entry is visible is shown in the
 // desktop's taskbar, where the display has one.
 #include <algorithm>

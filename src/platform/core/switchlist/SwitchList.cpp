@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/switchlist/SwitchList.h"
 
 #include "core/win/WindowSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop's task list: one entry a window that a program added, in the
 // order they came, each known by an HSWITCH handle that is never reused
 // while the list lives.

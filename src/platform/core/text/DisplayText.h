@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A text as the font draws it: UTF-8 decoded and, for menu items and
 // buttons, with the platform's mnemonic marks taken out. There a '~' marks
 // the next character as the item's mnemonic: the tilde is not drawn and the

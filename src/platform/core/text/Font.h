@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in system font: one bitmap font for title bars, menus and
 // message boxes, the same on every machine so that screenshots are too.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The bitmaps of a bitmap font, and how they are built from ASCII art.
 //
 // Art comes in strips: several glyphs side by side, one string per pixel row

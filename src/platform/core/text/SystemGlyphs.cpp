@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The system font's glyphs: 12 rows, the baseline on row 8 (the bottom of
 // capitals), three rows of descent, one blank row on top for leading.
 // Capitals are 8 rows tall, small letters 6. Each glyph's advance is its art

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading UTF-8 one code point at a time. Malformed input never stops the
 // reader: each maximal malformed piece (a stray byte, a cut-off sequence, an
 // overlong form, a surrogate) comes out as one U+FFFD, so a caller that draws

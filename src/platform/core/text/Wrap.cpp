@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/text/Wrap.h"
 
 #include <cstdint>

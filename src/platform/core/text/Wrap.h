@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Word wrapping for message boxes and other multi-line text.
 //
 // Lines break at blanks; a word wider than the width is broken wherever it

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What every Win* and Gpi* entry point shares: find the window system, run
 // the call inside a CallScope, trace it. A call made before WinInitialize
 // (or after WinTerminate) does nothing and returns its type's failure

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pointer, its capture, and hooks.
 #include "core/win/Api.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PmWatchScreenArea: a live view's notice of changes on the screen.
 #include "core/win/Api.h"
 #include "pmext.h"

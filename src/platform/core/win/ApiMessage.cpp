@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Sending, posting, getting and dispatching messages.
 #include "core/win/Api.h"
 

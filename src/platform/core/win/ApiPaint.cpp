@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Update regions, paints, presentation spaces and the GPI calls on them.
 #include "core/win/Api.h"
 #include "pmgpi.h"

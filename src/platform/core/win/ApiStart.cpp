@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Start and stop: the anchor block and the message queue.
 #include <algorithm>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Classes, windows, the tree and window text.
 #include <algorithm>
 #include <cstring>

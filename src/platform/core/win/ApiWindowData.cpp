@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window words, system values, rectangles and positions.
 #include <unistd.h>
 

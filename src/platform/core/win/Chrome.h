@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the window system's own windows look: the frame's sizing border, the
 // title bar and the minimized frame's icon, in window coordinates of the
 // presentation space given. Menus draw themselves (core/menu).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Window classes by name. The predefined classes (frame, title bar, menu,
 // ...) are registered at start and are named by the platform's small-integer
 // class constants (WC_FRAME and friends) instead of strings.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A stretched copy held back until something could see its target, so that
 // the one-pixel grid a program draws over it right after (the magnifier's
 // crosshatch: whole-width rows, whole-height columns, one colour) is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinDefWindowProc: what a window does with a message its own procedure
 // leaves alone.
 #pragma once

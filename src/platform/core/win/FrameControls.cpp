@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title bar: it paints the frame's title and turns presses into
 // commands for the frame that owns it. The system-menu button is the menu
 // control (core/menu).

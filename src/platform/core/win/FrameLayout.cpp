@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/win/FrameLayout.h"
 
 #include "core/win/FrameProc.h"

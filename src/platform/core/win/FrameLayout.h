@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a frame's controls go: the sizing border around everything, the
 // title bar across the top of the interior with the system-menu button at
 // its left, the client in the rest. Only controls that are children of the

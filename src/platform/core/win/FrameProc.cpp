@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The frame window's procedure. A frame holds its controls (title bar,
 // system menu, client) as children with the FID_* ids and lays them out
 // whenever its size changes or WM_UPDATEFRAME asks; it owns the minimized,

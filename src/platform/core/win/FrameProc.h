@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The procedures of the predefined classes: the frame (WC_FRAME) and its
 // title bar (WC_TITLEBAR), and the frame's window words. The menu control
 // (WC_MENU) is in core/menu.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 32-bit handles for the runtime's objects.
 //
 // A handle is (kind << 28) | (generation << 16) | slot. The kind keeps a

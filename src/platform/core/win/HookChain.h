@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The installed input hooks, newest first. Each sees an input message as it
 // leaves the queue and may swallow it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/win/IconTitle.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The title beneath a minimized frame's icon: a small top-level window of
 // the shell's own, owned by the frame, that passes the pointer through to
 // whatever lies under it. It exists only while its frame shows as an icon.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the driver's input into the platform's input messages: pointer
 // messages to the window under the pointer, or to the capture while one is
 // set, with window coordinates in mp1; the second press of a double click

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A live view's watch on the screen (PmWatchScreenArea): the driver tells
 // of changes in the watched area, and the window showing it is invalidated,
 // as a pointer move would. The driver already holds notices to one a

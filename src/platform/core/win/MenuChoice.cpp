@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/win/MenuChoice.h"
 
 #include <cstdio>

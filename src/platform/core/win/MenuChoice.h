@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A script's `choose`: the menu items it names, by their labels, clicked
 // one after another, as a person does it.
 //

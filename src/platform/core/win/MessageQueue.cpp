@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/win/MessageQueue.h"
 
 namespace pm {

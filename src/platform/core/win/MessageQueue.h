@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The posted messages of the one queue, oldest first. A ring that only
 // grows, so posting in a steady state allocates nothing.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where top-level windows go on a screen of several monitors. The root of an
 // X screen is the bounding box of its monitors, so parts of it (a corner
 // beside a shorter monitor) are shown by none; a window there is lost to

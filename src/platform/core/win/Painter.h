@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Update regions, WM_PAINT and presentation spaces.
 //
 // A window's update region says what of it needs painting; the loop turns

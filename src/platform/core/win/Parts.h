@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The parts built on the window core (menus, message boxes, the switch
 // list) include it; it includes none of them. The runtime's top
 // (core/Parts.cpp), the one place that knows them all, attaches them to each

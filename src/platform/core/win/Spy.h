@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records every call of a window procedure the window system makes, in
 // order, with its parameters: what message-sequence tests compare.
 #pragma once

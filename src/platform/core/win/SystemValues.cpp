@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/win/SystemValues.h"
 
 #include "pmwin.h"

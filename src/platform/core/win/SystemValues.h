@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinQuerySysValue: the desktop's metrics. The screen size comes from the
 // driver; the rest are this desktop's fixed choices.
 #pragma once

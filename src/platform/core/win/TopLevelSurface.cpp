@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/win/TopLevelSurface.h"
 
 #include <utility>

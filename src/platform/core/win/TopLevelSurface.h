@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pixels of one top-level window and its descendants, and the driver's
 // name for them. A resize keeps the picture anchored at the lower-left, as
 // window contents are, so only newly exposed parts need painting.

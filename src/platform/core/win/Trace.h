@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // PM_TRACE=FILE: one line per API call, "Name(arg, ...) = result", written
 // as the call returns, so nested calls come first. Handles, flags and
 // unsigned words are hexadecimal, signed values decimal, strings quoted in

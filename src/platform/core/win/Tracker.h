@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Moving and sizing a frame with the pointer (WM_TRACKFRAME).
 //
 // The frame asks itself for the rules with WM_QUERYTRACKINFO, then Run()

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One window: its place in the tree, its procedure, words, text and update
 // region. Geometry is relative to the parent's lower-left corner. A window
 // knows nothing of messages; the window system acts on it.

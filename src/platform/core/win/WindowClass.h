@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A registered window class: the procedure new windows start with, the
 // class style and how many bytes of window words each window gets.
 #pragma once

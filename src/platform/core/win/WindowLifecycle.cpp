@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/win/WindowLifecycle.h"
 
 #include <vector>

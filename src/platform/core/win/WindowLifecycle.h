@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Making and destroying windows, with their messages.
 //
 // Create: the window is linked under its parent (behind the sibling asked

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "core/win/WindowPlacer.h"
 
 #include "core/win/WindowSystem.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // WinSetWindowPos: size, place, stacking, visibility and the minimized,
 // maximized and restored states of a window, with the messages around the
 // change in the platform's order:

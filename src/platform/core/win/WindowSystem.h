@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The window system of one process: start here.
 //
 // WinInitialize creates the one WindowSystem and WinTerminate destroys it;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every window of the process, by handle, and the tree they form under the
 // desktop and the object window.
 //

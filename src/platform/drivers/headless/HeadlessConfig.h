@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless desktop's settings, read from the environment:
 //
 //   PM_HEADLESS_SCREEN     WIDTHxHEIGHT, each side 1 to 16384 (default 1024x768)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless desktop: the display the runtime gets when none is named.
 //
 // Nothing here touches a real screen. The screen is a framebuffer made of

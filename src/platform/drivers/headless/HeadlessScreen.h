@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The headless desktop's screen: a wallpaper with the visible top-level
 // windows composed over it, bottom to top.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the headless desktop's input comes from: a script file
 // (ScriptPlayer) or a queue a test fills in memory (MemoryInput). Either
 // hands out a timed series of actions, one at a time.

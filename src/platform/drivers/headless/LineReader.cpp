@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drivers/headless/LineReader.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads a script line by line as it runs. The script may be a pipe that a
 // test is still writing, so a line is read only when asked for, and asking
 // blocks only until that one line is complete: nothing waits for data

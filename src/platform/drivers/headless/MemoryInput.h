@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Input for the headless desktop that a test queues in memory, in the
 // terms a display reports it: each event happens at the virtual time it
 // is queued at, which only Wait moves, so a Click twice in a row is a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One line of a headless input script, parsed. Pure: no clock, no files.
 //
 // The verbs, one a line, screen coordinates with the origin lower-left:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the input script into a timed series of actions for the headless
 // driver: input events, pauses and screenshots, one script line at a time.
 //

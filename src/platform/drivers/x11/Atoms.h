@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The atoms the driver uses, interned in one round trip.
 #pragma once
 

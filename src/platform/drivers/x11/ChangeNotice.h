@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The rules of the screen-change notice, apart from X so tests can state
 // them: which damage counts, and how often the runtime hears of it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one place where the platform's coordinates (origin at the lower-left,
 // y up, rectangles exclusive at the upper-right) meet X's (origin at the
 // upper-left, y down, a corner and a size). A pixel row y counted from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An X image kept for repeated transfers of one size: a window's last
 // presented picture, or the block of the screen the magnifier reads every
 // paint. With MIT-SHM its pixels live in a shared segment and move without

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pixels between the runtime's surfaces (0x00RRGGBB, top row first) and X
 // images of any TrueColor layout. Both sides are addressed in X's terms,
 // from the top-left, since that is how both lay out their memory.

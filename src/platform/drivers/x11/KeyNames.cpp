@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drivers/x11/KeyNames.h"
 
 #include <X11/keysym.h>

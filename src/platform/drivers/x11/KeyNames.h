@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The runtime's names for the keys that menus and message boxes use.
 #pragma once
 

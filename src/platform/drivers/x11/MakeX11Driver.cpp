@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "display/DriverFactory.h"
 
 #include "drivers/x11/X11Driver.h"

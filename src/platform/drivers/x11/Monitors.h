@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X screen's monitors, as RandR 1.5 tells of them (including those made
 // with `xrandr --setmonitor`). The two requests are written here as
 // RandR's own library writes them (Xlibint.h), so that no library beyond

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // When the driver asks where a moving pointer is: raw motion wakes it on
 // every move the server makes (a fast mouse makes a thousand a second),
 // while a display shows sixty pictures. The first move after a rest is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a TrueColor visual lays out a pixel, and the conversion between that
 // and the runtime's 0x00RRGGBB. The plain layout (red 0xFF0000, green
 // 0xFF00, blue 0xFF, 32 bits a pixel, the host's byte order) is a straight

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pointer query and a shared-memory get of the root sent in one flight:
 // the client waits once, for both answers, instead of once for each. Xlib
 // has no call for that, so the two requests are written here as its own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Pointer motion anywhere on the screen, from XInput2 raw events selected on
 // the root. Raw events come even while another client grabs the pointer
 // (from version 2.1 on, which is why we announce 2.2); each is only a

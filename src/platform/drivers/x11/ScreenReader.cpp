@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drivers/x11/ScreenReader.h"
 
 #include <algorithm>

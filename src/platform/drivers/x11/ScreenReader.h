@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the screen as the user sees it: the root window, with every window
 // on it, across all monitors. The magnifier reads the same block on every
 // paint, so the image (a shared segment where the server has MIT-SHM) is

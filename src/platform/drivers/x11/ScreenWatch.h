@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Notice of changes to the screen under a watched area, from the DAMAGE
 // extension on the root window: the server sends the rectangle of each
 // drawing, which carries all we need with no request of ours, so even the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drivers/x11/ServerClock.h"
 
 namespace pm::x11 {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The driver's clock, and the X server's timestamps on it. Input carries
 // the server's time, so double clicks are timed as the user made them and
 // not as the events happened to be read. The two clocks are tied together

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drivers/x11/SharedPixels.h"
 
 namespace pm::x11 {

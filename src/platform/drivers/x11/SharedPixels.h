@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Memory the X server shares: the pixels of the runtime's top-level
 // surfaces and screen reads are allocated in MIT-SHM segments, so a
 // surface is put on the screen, or the screen read into one, with no copy

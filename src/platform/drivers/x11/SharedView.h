@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // An X image header over a runtime surface whose pixels already live in a
 // shared segment (SharedPixels): the server puts or gets them in place.
 // Only for the plain layout at depth 24, where the surface's 0x00RRGGBB

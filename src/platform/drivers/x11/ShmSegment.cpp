@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drivers/x11/ShmSegment.h"
 
 #include <sys/ipc.h>

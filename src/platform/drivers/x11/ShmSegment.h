@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A System V shared-memory segment attached to both this process and the X
 // server, for MIT-SHM image transfers. It is marked for removal as soon as
 // both sides hold it, so a crash cannot leak it.

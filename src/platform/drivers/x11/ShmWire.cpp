@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drivers/x11/ShmWire.h"
 
 #include "drivers/x11/XlibProtocol.h"

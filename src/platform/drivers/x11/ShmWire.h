@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The MIT-SHM requests the driver makes, written as the extension's own
 // library writes them (Xlibint.h), so that library is not loaded: the
 // attachment of a segment, images in it, and their reads and writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drivers/x11/TopLevelWindow.h"
 
 #include <X11/Xatom.h>

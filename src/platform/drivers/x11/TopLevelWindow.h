@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The X window of one top-level surface of the runtime, and the picture it
 // last showed. Exposures are repainted from that picture, so the program
 // never hears of them. The window carries no decoration: the runtime draws

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The DAMAGE and XFIXES requests and events the screen watch uses, written
 // as those extensions' own libraries write them (Xlibint.h), so that
 // neither library is loaded for five requests and two events.

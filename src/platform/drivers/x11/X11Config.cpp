@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drivers/x11/X11Config.h"
 
 #include "display/DisplayError.h"

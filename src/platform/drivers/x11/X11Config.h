@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The x11 display's settings, read from the environment:
 //
 //   DISPLAY        the X server (required)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "drivers/x11/X11Driver.h"
 
 #include <X11/Xatom.h>

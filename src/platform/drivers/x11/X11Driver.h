@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The x11 display: the runtime on a real X server, where Zoomlet magnifies
 // the real screen.
 //

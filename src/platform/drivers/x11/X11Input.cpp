@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The x11 driver's input: X events through the table of handlers into the
 // runtime's InputEvents, the wait on the connection's socket, and the
 // pointer: raw-motion wake-ups, one query a refresh, the slow fallback.

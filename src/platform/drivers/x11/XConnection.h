@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One connection to an X server, and what every part of the driver needs
 // from it: the root window, the default visual, the atoms, which extensions
 // the server has, and an error log.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A rectangle in X's terms: its upper-left corner and its size. Apart from
 // Geometry.h, so that code speaking the protocol through Xlibint.h (whose
 // BOOL is not the platform's) can use it.

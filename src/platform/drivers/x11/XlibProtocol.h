@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Xlib's interface for writing requests and taking answers (Xlibint.h), as
 // X's extension libraries use it, for the extensions this driver speaks
 // itself. Include it in a source file only: its macros cast in C's way and
