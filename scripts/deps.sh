@@ -6,6 +6,9 @@
 #   test    GoogleTest, and the X servers and window manager the tests start
 #   bench   Google Benchmark, xzoom, the peer bench/x11_vs_xzoom.sh measures against,
 #           and LLD and valgrind for scripts/order-libpm.sh
+#   desktops the window managers the desktop matrix (tests/desktops) starts, each on its
+#           own Xvfb: openbox, fluxbox, IceWM, xfwm4 (under dbus-run-session) and i3; xprop
+#           to see that one manages, xdotool to act as another client
 #   ci      clang and its sanitizer and fuzzer runtimes, LLD (which lays out libpm by
 #           src/platform/libpm.order), and the checkers of the package: lintian, desktop-file-validate, man
 set -euo pipefail
@@ -14,12 +17,13 @@ declare -A sets=(
   [build]="cmake ninja-build g++ pkg-config libpng-dev libx11-dev"
   [test]="libgtest-dev libgmock-dev libxtst-dev xvfb x11-xserver-utils xauth openbox"
   [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils xzoom lld valgrind"
+  [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils dbus openbox fluxbox icewm xfwm4 i3 xdotool"
   [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db"
 )
 
 packages=()
 for set in "${@:-build}"; do
-  [ -n "${sets[$set]+x}" ] || { echo "deps.sh: no set \"$set\" (build, test, bench, ci)" >&2; exit 2; }
+  [ -n "${sets[$set]+x}" ] || { echo "deps.sh: no set \"$set\" (build, test, bench, desktops, ci)" >&2; exit 2; }
   read -ra more <<<"${sets[$set]}"
   packages+=("${more[@]}")
 done

@@ -17,20 +17,25 @@ namespace {
 using headless_test::Env;
 
 TEST(DriverFactory, ChoosesTheDisplayFromTheEnvironment) {
+  const std::string kNoDisplay =
+      "DISPLAY: not set; start Zoomlet on an X desktop (or over ssh -X), or set PM_DISPLAY=headless for the headless "
+      "desktop";
   struct Case {
     std::map<std::string, std::string> env;
     std::string expected;  // "headless" or the error
   };
   const std::vector<Case> cases = {
-      {{}, "headless"},
+      {{}, kNoDisplay},
+      {{{"DISPLAY", ""}}, kNoDisplay},
+      {{{"PM_DISPLAY", ""}, {"DISPLAY", ""}}, kNoDisplay},
+      {{{"PM_HEADLESS_SCREEN", "320x200"}}, kNoDisplay},
       {{{"PM_DISPLAY", "headless"}}, "headless"},
       {{{"PM_DISPLAY", "headless"}, {"DISPLAY", ":0"}}, "headless"},
-      {{{"DISPLAY", ""}}, "headless"},
       {{{"DISPLAY", ":65000"}}, "DISPLAY: cannot open display \":65000\""},
       {{{"PM_DISPLAY", "x11"}}, "DISPLAY: not set, and the x11 display needs it"},
       {{{"PM_DISPLAY", "x11"}, {"DISPLAY", ":65000"}, {"PM_X11_NOSHM", "yes"}}, "PM_X11_NOSHM: \"yes\" is not 0 or 1"},
       {{{"PM_DISPLAY", "wayland"}}, "PM_DISPLAY: \"wayland\" is not x11 or headless"},
-      {{{"PM_HEADLESS_SCREEN", "big"}}, "PM_HEADLESS_SCREEN: \"big\" is not WIDTHxHEIGHT"},
+      {{{"PM_DISPLAY", "headless"}, {"PM_HEADLESS_SCREEN", "big"}}, "PM_HEADLESS_SCREEN: \"big\" is not WIDTHxHEIGHT"},
   };
   for (const Case &c : cases) {
     std::string got;

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Chooses the display: PM_DISPLAY=headless or x11; when it is unset, x11 if
-// DISPLAY is set, else the headless desktop.
+// DISPLAY is set, else none (a DisplayError that says how to get one).
 #pragma once
 
 #include <memory>

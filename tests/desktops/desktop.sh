@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
+# desktop.sh start DIR WM | stop DIR: a desktop of the matrix, an Xvfb
+# (tests/x11/xvfb.sh, 1024x768x24) with window manager WM on it: openbox,
+# fluxbox, icewm, xfwm4 (under dbus-run-session, as a session gives it its
+# settings bus) or i3 (with the system's default config named outright, so
+# no config wizard asks anything: the wizard stays away when the user has a
+# config, so the manager's home holds that same file). start returns once the manager manages:
+# its _NET_SUPPORTING_WM_CHECK window is on the root and names itself. The
+# display (":N") is in DIR/display, logs and process ids in DIR; the
+# manager gets a home of its own in DIR, so the user's settings play no
+# part and it writes none of the user's. stop ends only what start began.
+set -euo pipefail
+action=${1:-} dir=${2:-} wm=${3:-}
+here=$(cd "$(dirname "$0")" && pwd)
+xvfb=$here/../x11/xvfb.sh
+usage() { echo "usage: desktop.sh start DIR WM | stop DIR (WM: openbox fluxbox icewm xfwm4 i3)" >&2; exit 2; }
+[ -n "$dir" ] || usage
+
+# The manager runs in a process group of its own (setsid), so stop ends the
+# helpers it started too (i3bar, xfconfd, the session bus).
+stop_wm() {
+  [ -f "$dir/desktop.pid" ] || return 0
+  local pid
+  pid=$(cat "$dir/desktop.pid")
+  rm -f "$dir/desktop.pid"
+  kill -TERM -- "-$pid" 2>/dev/null || return 0
+  for _ in $(seq 30); do
+    kill -0 -- "-$pid" 2>/dev/null || return 0
+    sleep 0.1
+  done
+  kill -KILL -- "-$pid" 2>/dev/null || true
+}
+
+# The window the root names, if it names one that names itself back.
+check_window() {
+  local id self
+  id=$(DISPLAY="$1" xprop -root -notype 32x ' $0' _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $2}')
+  [[ "$id" =~ ^0x[0-9a-f]+$ ]] || return 1
+  self=$(DISPLAY="$1" xprop -id "$id" -notype 32x ' $0' _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $2}')
+  [ "$self" = "$id" ]
+}
+
+command_for() {
+  case "$1" in
+    openbox) echo "openbox --sm-disable" ;;
+    fluxbox) echo "fluxbox" ;;
+    icewm) echo "icewm" ;;
+    xfwm4) echo "dbus-run-session -- xfwm4 --compositor=off --sm-client-disable" ;;
+    i3) echo "i3 -c /etc/i3/config" ;;
+    *) return 1 ;;
+  esac
+}
+
+case "$action" in
+  start)
+    [ -n "$wm" ] || usage
+    line=$(command_for "$wm") || usage
+    read -ra command <<<"$line"
+    command -v "${command[0]}" >/dev/null || { echo "desktop.sh: ${command[0]} is not installed (scripts/deps.sh desktops)" >&2; exit 1; }
+    mkdir -p "$dir"
+    stop_wm
+    "$xvfb" stop "$dir"
+    "$xvfb" start "$dir" 1024x768 24
+    display=$(cat "$dir/display")
+    rm -rf "$dir/home"
+    mkdir -p "$dir/home/.config" "$dir/home/.cache" "$dir/home/xdg" "$dir/home/run"
+    chmod 700 "$dir/home/run"
+    if [ "$wm" = i3 ]; then
+      mkdir -p "$dir/home/.config/i3"
+      ln -s /etc/i3/config "$dir/home/.config/i3/config"
+    fi
+    # No screen saver for a lock program (i3's config starts one) to cover
+    # the screen with while the tests run.
+    DISPLAY="$display" xset s off
+    # Until the manager manages, no test may count on the display.
+    rm -f "$dir/display"
+    HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_CACHE_HOME="$dir/home/.cache" \
+      XDG_CONFIG_DIRS="$dir/home/xdg" XDG_RUNTIME_DIR="$dir/home/run" DISPLAY="$display" \
+      setsid "${command[@]}" >"$dir/wm.log" 2>&1 </dev/null &
+    echo $! >"$dir/desktop.pid"
+    for _ in $(seq 150); do
+      if check_window "$display"; then
+        echo "$display" >"$dir/display"
+        exit 0
+      fi
+      if ! kill -0 "$(cat "$dir/desktop.pid")" 2>/dev/null; then break; fi
+      sleep 0.1
+    done
+    echo "desktop.sh: $wm on $display does not manage:" >&2
+    cat "$dir/wm.log" >&2
+    stop_wm
+    "$xvfb" stop "$dir"
+    exit 1
+    ;;
+  stop)
+    stop_wm
+    "$xvfb" stop "$dir"
+    ;;
+  *) usage ;;
+esac
