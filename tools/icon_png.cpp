@@ -1,52 +1,22 @@
 // SPDX-License-Identifier: MIT
 // icon_png ICON SIZE OUTPUT: Zoomlet's packed icon resource as a SIZE x SIZE
-// PNG for the desktop's icon theme. Each icon pixel becomes a square block
-// (nearest neighbour), so the 32 x 32 picture stays crisp at any multiple of
-// 32; transparent pixels are transparent, and inverting ones, which have no
-// meaning off the screen, are drawn black.
+// PNG for the desktop's icon theme, scaled nearest-neighbour
+// (theme_icon::Source), so the 32 x 32 picture stays crisp: at a multiple
+// of 32 each pixel a square block, below or between them each output pixel
+// the picture's pixel under its centre.
 #include <png.h>
 
-#include <array>
-#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <variant>
 #include <vector>
 
-#include "core/resource/IconFormat.h"
+#include "theme_icon.h"
 
 namespace {
 
 using pm::resource::Icon;
-using pm::resource::IconPixel;
-
-Icon ReadIcon(const char *path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open the icon");
-  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  auto decoded = pm::resource::DecodeIcon(bytes);
-  if (const auto *error = std::get_if<pm::resource::IconError>(&decoded)) throw std::runtime_error(Describe(*error));
-  return std::get<Icon>(decoded);
-}
-
-using Rgba = std::array<png_byte, 4>;
-
-Rgba ColourOf(IconPixel p) {
-  switch (p) {
-    case IconPixel::White:
-      return {255, 255, 255, 255};
-    case IconPixel::Transparent:
-      return {0, 0, 0, 0};
-    case IconPixel::Black:
-    case IconPixel::Invert:
-      break;
-  }
-  return {0, 0, 0, 255};
-}
 
 // Rows top first, as PNG keeps them; the icon's row 0 is its bottom one.
 std::vector<png_byte> Scaled(const Icon &icon, int size) {
@@ -54,9 +24,9 @@ std::vector<png_byte> Scaled(const Icon &icon, int size) {
   auto out = rgba.begin();
   for (int row = 0; row < size; ++row)
     for (int column = 0; column < size; ++column) {
-      const LONG x = column * Icon::kSize / size;
-      const LONG y = Icon::kSize - 1 - row * Icon::kSize / size;
-      for (png_byte b : ColourOf(icon.At(x, y))) *out++ = b;
+      const LONG x = theme_icon::Source(column, size);
+      const LONG y = Icon::kSize - 1 - theme_icon::Source(row, size);
+      for (png_byte b : theme_icon::ColourOf(icon.At(x, y)).value_or(theme_icon::Rgba{0, 0, 0, 0})) *out++ = b;
     }
   return rgba;
 }
@@ -102,9 +72,8 @@ int main(int argc, char **argv) {
   }
   try {
     const int size = std::stoi(argv[2]);
-    if (size < Icon::kSize || size % Icon::kSize != 0 || size > 1024)
-      throw std::runtime_error("SIZE must be a multiple of 32, at most 1024");
-    WriteRgbaPng(Scaled(ReadIcon(argv[1]), size), size, argv[3]);
+    if (size < 16 || size > 1024) throw std::runtime_error("SIZE must be from 16 to 1024");
+    WriteRgbaPng(Scaled(theme_icon::ReadIcon(argv[1]), size), size, argv[3]);
   } catch (const std::exception &e) {
     std::remove(argv[3]);
     std::fprintf(stderr, "icon_png: %s: %s\n", argv[1], e.what());
