@@ -25,8 +25,9 @@ stop_wm() {
   pid=$(cat "$dir/desktop.pid")
   rm -f "$dir/desktop.pid"
   kill -TERM -- "-$pid" 2>/dev/null || return 0
+  # Until none is left but a zombie, which only waits for init to reap it.
   for _ in $(seq 30); do
-    kill -0 -- "-$pid" 2>/dev/null || return 0
+    ps -o stat= -s "$pid" 2>/dev/null | grep -q '^[^Z]' || return 0
     sleep 0.1
   done
   kill -KILL -- "-$pid" 2>/dev/null || true
