@@ -17,15 +17,18 @@ xvfb=$here/../x11/xvfb.sh
 usage() { echo "usage: desktop.sh start DIR WM | stop DIR (WM: openbox fluxbox icewm xfwm4 i3)" >&2; exit 2; }
 [ -n "$dir" ] || usage
 
-# The manager runs in a process group of its own (setsid), so stop ends the
-# helpers it started too (i3bar, xfconfd, the session bus).
+# The manager runs in a session of its own (setsid), so stop ends the
+# helpers it started in it too (the session bus, xfconfd); what i3 starts
+# (i3bar, its lock watcher) has sessions of its own and ends with the server.
 stop_wm() {
   [ -f "$dir/desktop.pid" ] || return 0
   local pid
   pid=$(cat "$dir/desktop.pid")
   rm -f "$dir/desktop.pid"
   kill -TERM -- "-$pid" 2>/dev/null || return 0
-  # Until none is left but a zombie, which only waits for init to reap it.
+  # Until none is left but a zombie, which only waits for init to reap it
+  # (pgrep counts zombies as alive).
+  # shellcheck disable=SC2009
   for _ in $(seq 30); do
     ps -o stat= -s "$pid" 2>/dev/null | grep -q '^[^Z]' || return 0
     sleep 0.1
@@ -64,7 +67,7 @@ case "$action" in
     "$xvfb" stop "$dir"
     "$xvfb" start "$dir" 1024x768 24
     display=$(cat "$dir/display")
-    rm -rf "$dir/home"
+    rm -rf "${dir:?}/home"
     mkdir -p "$dir/home/.config" "$dir/home/.cache" "$dir/home/xdg" "$dir/home/run"
     chmod 700 "$dir/home/run"
     if [ "$wm" = i3 ]; then

@@ -19,9 +19,9 @@
 namespace x11_test {
 namespace {
 
-// What the test server shows and the frame it starts from: 119 x 119 (16 x
-// 16 at factor 7 with the grid) at the platform's (200, 150), inside every
-// manager's work area.
+// The settings the rows start from, where they store any: a 119 x 119 frame
+// (16 x 16 at factor 7 with the grid) at the platform's (200, 150), inside
+// every manager's work area.
 constexpr Record kStored{0, 1, 200, 150, 7, 16, 16};
 constexpr int kFrameSide = 119;
 
@@ -43,8 +43,7 @@ const KnownFault kKnownFaults[] = {
     {"i3", "OpensInsideTheWorkArea",
      "i3 tiles the frame (no fixed size hint or floating type): it fills the workspace, not Zoomlet's place"},
     {"i3", "TheViewIsExact",
-     "i3 tiles the frame and Zoomlet keeps its own size inside the tile: the rest is never "
-     "painted"},
+     "i3 tiles the frame and Zoomlet keeps its own size inside the tile: the rest is never painted"},
     {"i3", "AltF4EndsWithZeroAndKeepsTheSettings",
      "the place i3 gives the frame it tiles is stored as the user's: the settings are not kept"},
 };
