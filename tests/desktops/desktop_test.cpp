@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -26,7 +27,7 @@ constexpr Record kStored{0, 1, 200, 150, 7, 16, 16};
 constexpr int kFrameSide = 119;
 
 struct KnownFault {
-  const char *manager;
+  const char *manager;  // "*": every one
   const char *row;
   const char *reason;
 };
@@ -44,8 +45,13 @@ const KnownFault kKnownFaults[] = {
      "i3 tiles the frame (no fixed size hint or floating type): it fills the workspace, not Zoomlet's place"},
     {"i3", "TheViewIsExact",
      "i3 tiles the frame and Zoomlet keeps its own size inside the tile: the rest is never painted"},
+    {"i3", "ADragMovesItAndIsStored",
+     "i3 tiles the frame: a drag by the view does not move it, and the place i3 gave it is stored instead"},
     {"i3", "AltF4EndsWithZeroAndKeepsTheSettings",
      "the place i3 gives the frame it tiles is stored as the user's: the settings are not kept"},
+    {"*", "DestroyedFromOutsideEndsAsACloseDoes",
+     "a top-level window another client destroys does not end Zoomlet: it runs on with no window and keeps its "
+     "lock"},
 };
 
 bool RunKnownFaults() {
@@ -122,7 +128,8 @@ class Desktop : public ::testing::TestWithParam<RowName> {
  protected:
   void SetUp() override {
     for (const KnownFault &f : kKnownFaults)
-      if (Manager() == std::string(f.manager) && GetParam().name == f.row && !RunKnownFaults())
+      if ((f.manager == std::string("*") || Manager() == std::string(f.manager)) && GetParam().name == f.row &&
+          !RunKnownFaults())
         GTEST_SKIP() << f.reason;
     probe.ShowPattern();
     probe.MoveTo(600, 300);
@@ -152,17 +159,25 @@ void OpensInsideTheWorkArea(Probe &probe, ZoomletSession &session) {
   EXPECT_EQ(at.height, kFrameSide);
 }
 
-void TheViewIsExact(Probe &probe, ZoomletSession &session) {
+// Starts from kStored and waits for the frame, and for the manager to have
+// placed it: where it then is.
+std::optional<Place> StartFromStored(Probe &probe, ZoomletSession &session) {
   session.Store(kStored);
   session.Start("zoomlet");
-  const auto frame = WaitForWindow(probe, "Zoomlet");
-  ASSERT_TRUE(frame) << session.Errors("zoomlet");
-  // The manager may still place it: the view is where the frame ends up.
+  if (!WaitForWindow(probe, "Zoomlet")) {
+    ADD_FAILURE() << "no frame on the screen: " << session.Errors("zoomlet");
+    return std::nullopt;
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Place settled = FindWindow(probe, "Zoomlet").value_or(Place{});
-  ASSERT_EQ(settled.width, kFrameSide);
-  ASSERT_EQ(settled.height, kFrameSide);
-  const Place client = ClientOf(settled);
+  return FindWindow(probe, "Zoomlet");
+}
+
+void TheViewIsExact(Probe &probe, ZoomletSession &session) {
+  const auto settled = StartFromStored(probe, session);
+  ASSERT_TRUE(settled);
+  ASSERT_EQ(settled->width, kFrameSide);
+  ASSERT_EQ(settled->height, kFrameSide);
+  const Place client = ClientOf(*settled);
   // Blocks on the pattern, clear of the frame and of every panel.
   for (const auto &[px, py] : {std::pair{300, 150}, std::pair{700, 400}, std::pair{500, 60}}) {
     const int x = px, y = py;
@@ -174,11 +189,30 @@ void TheViewIsExact(Probe &probe, ZoomletSession &session) {
   }
 }
 
+void ADragMovesItAndIsStored(Probe &probe, ZoomletSession &session) {
+  const auto frame = StartFromStored(probe, session);
+  ASSERT_TRUE(frame);
+  // 100 right and 50 up, in small steps as a hand makes them.
+  const int fromX = frame->x + 60, fromY = frame->y + 60;
+  probe.MoveTo(fromX, fromY);
+  probe.Button(1, true);
+  for (int step = 1; step <= 8; ++step) {
+    probe.MoveTo(fromX + 100 * step / 8, fromY - 50 * step / 8);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  probe.Button(1, false);
+  probe.MoveTo(600, 300);  // the first paint after the drag records it
+  const Record moved{0, 1, 300, 200, 7, 16, 16};
+  EXPECT_EQ(session.StoredWithin(moved), moved);
+  const auto now = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now->x, frame->x + 100);
+  EXPECT_EQ(now->y, frame->y - 50);
+}
+
 void AltF4EndsWithZeroAndKeepsTheSettings(Probe &probe, ZoomletSession &session) {
-  session.Store(kStored);
-  session.Start("zoomlet");
-  const auto frame = WaitForWindow(probe, "Zoomlet");
-  ASSERT_TRUE(frame) << session.Errors("zoomlet");
+  const auto frame = StartFromStored(probe, session);
+  ASSERT_TRUE(frame);
   // A click on the view gives it the keyboard wherever the manager did not.
   probe.MoveTo(frame->x + 60, frame->y + 60);
   probe.Button(1, true);
@@ -190,11 +224,47 @@ void AltF4EndsWithZeroAndKeepsTheSettings(Probe &probe, ZoomletSession &session)
   EXPECT_FALSE(FindWindow(probe, "Zoomlet"));
 }
 
+// As a pager or a taskbar asks: _NET_CLOSE_WINDOW to the root, which the
+// manager turns into its own close.
+void TheManagersCloseEndsWithZeroAndKeepsTheSettings(Probe &probe, ZoomletSession &session) {
+  const auto frame = StartFromStored(probe, session);
+  ASSERT_TRUE(frame);
+  Display *d = probe.Get();
+  XEvent close{};
+  close.xclient.type = ClientMessage;
+  close.xclient.window = frame->window;
+  close.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
+  close.xclient.format = 32;
+  close.xclient.data.l[0] = CurrentTime;
+  close.xclient.data.l[1] = 2;  // from a pager
+  XSendEvent(d, probe.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &close);
+  XSync(d, False);
+  EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+  EXPECT_EQ(session.Stored(), kStored);
+}
+
+// Another client destroys the window (xdotool windowclose does): the end of
+// a close, the lock released for the next start.
+void DestroyedFromOutsideEndsAsACloseDoes(Probe &probe, ZoomletSession &session) {
+  const auto frame = StartFromStored(probe, session);
+  ASSERT_TRUE(frame);
+  XDestroyWindow(probe.Get(), frame->window);
+  XSync(probe.Get(), False);
+  EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+  EXPECT_EQ(session.Stored(), kStored);
+  session.Start("next");
+  EXPECT_TRUE(WaitForWindow(probe, "Zoomlet")) << session.Errors("next");
+  EXPECT_TRUE(session.Calls("WinMessageBox", "next").empty()) << "the next start was refused";
+}
+
 using Row = void (*)(Probe &, ZoomletSession &);
 const std::map<std::string, Row> kRows = {
     {"OpensInsideTheWorkArea", OpensInsideTheWorkArea},
     {"TheViewIsExact", TheViewIsExact},
+    {"ADragMovesItAndIsStored", ADragMovesItAndIsStored},
     {"AltF4EndsWithZeroAndKeepsTheSettings", AltF4EndsWithZeroAndKeepsTheSettings},
+    {"TheManagersCloseEndsWithZeroAndKeepsTheSettings", TheManagersCloseEndsWithZeroAndKeepsTheSettings},
+    {"DestroyedFromOutsideEndsAsACloseDoes", DestroyedFromOutsideEndsAsACloseDoes},
 };
 
 TEST_P(Desktop, Row) {
@@ -204,7 +274,10 @@ TEST_P(Desktop, Row) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Desktop,
                          ::testing::Values(RowName{"OpensInsideTheWorkArea"}, RowName{"TheViewIsExact"},
-                                           RowName{"AltF4EndsWithZeroAndKeepsTheSettings"}));
+                                           RowName{"ADragMovesItAndIsStored"},
+                                           RowName{"AltF4EndsWithZeroAndKeepsTheSettings"},
+                                           RowName{"TheManagersCloseEndsWithZeroAndKeepsTheSettings"},
+                                           RowName{"DestroyedFromOutsideEndsAsACloseDoes"}));
 
 }  // namespace
 }  // namespace x11_test
