@@ -21,7 +21,7 @@ done
 
 state=$(mktemp -d)
 cleanup() {
-  [ -n "${zpid:-}" ] && kill "$zpid" 2>/dev/null || true
+  if [ -n "${zpid:-}" ]; then kill "$zpid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
   "$root/tests/x11/xvfb.sh" stop "$state/xvfb"
   rm -rf "$state"
