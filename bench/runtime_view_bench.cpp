@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 // One whole update of a magnifier's view on the headless desktop: a pointer
 // move, the input hook invalidating the client, WM_PAINT, the paint (begin,
-// colour, pointer, screen space, a 16 x 16 block stretched onto 111 x 111,
-// 30 grid lines, release, end) and its presentation. Reports the time per
-// update and the heap allocations per update once warmed up, which should
-// be none.
+// colour, pointer, screen space, the default view as the model plans it: a
+// 16 x 16 block stretched onto 111 x 111 and 30 grid lines; release, end)
+// and its presentation. Reports the time per update and the heap
+// allocations per update once warmed up, which should be none.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -12,7 +12,9 @@
 #include "core/win/WindowSystem.h"
 #include "support/AllocationCounter.h"
 #include "support/MovingPointerDriver.h"
+#include "geometry.h"
 #include "os2.h"
+#include "viewplan.h"
 
 using bench::MovingPointerDriver;
 
@@ -25,25 +27,29 @@ BOOL InvalidateOnMove(HAB, PQMSG pqmsg, USHORT) {
   return FALSE;
 }
 
-// The view of the default settings: magnification 7, 16 x 16 pixels, grid on.
+// The view of the default settings (magnification 7, 16 x 16 pixels, grid
+// on, a 4-pixel border), sized and planned by the magnifier model's rules.
+const AppState &DefaultView() {
+  static const AppState state = [] {
+    app = AppState{};
+    ComputeStartGeometry(4, 4);
+    return app;
+  }();
+  return state;
+}
+
 MRESULT ViewProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   if (msg != WM_PAINT) return WinDefWindowProc(hwnd, msg, mp1, mp2);
   const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-  GpiSetColor(hps, CLR_WHITE);
+  if (DefaultView().pos.fCrosshatch) GpiSetColor(hps, CLR_WHITE);
   POINTL ptl;
   WinQueryPointerPos(HWND_DESKTOP, &ptl);
+  ViewPlan plan = ComputeViewPlan(DefaultView(), ptl);
   const HPS screen = WinGetScreenPS(HWND_DESKTOP);
-  POINTL blt[4] = {{0, 0}, {111, 111}, {ptl.x, ptl.y - 15}, {ptl.x + 16, ptl.y + 1}};
-  GpiBitBlt(hps, screen, 4, blt, ROP_SRCCOPY, BBO_IGNORE);
-  for (LONG y = 6; y < 110; y += 7) {
-    POINTL from{0, y}, to{111, y};
-    GpiMove(hps, &from);
-    GpiLine(hps, &to);
-  }
-  for (LONG x = 6; x < 110; x += 7) {
-    POINTL from{x, 0}, to{x, 111};
-    GpiMove(hps, &from);
-    GpiLine(hps, &to);
+  GpiBitBlt(hps, screen, 4, plan.aptlBlt, ROP_SRCCOPY, BBO_IGNORE);
+  for (GridLine line : plan.aGridLines) {
+    GpiMove(hps, &line.ptlFrom);
+    GpiLine(hps, &line.ptlTo);
   }
   WinReleasePS(screen);
   WinEndPaint(hps);
@@ -58,7 +64,9 @@ void BM_ViewUpdate(benchmark::State &state) {
   WinRegisterClass(hab, "View", ViewProc, CS_SIZEREDRAW, 0);
   ULONG fcf = FCF_SIZEBORDER;
   const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "View", "", 0, NULLHANDLE, 0, &g_client);
-  WinSetWindowPos(frame, NULLHANDLE, 300, 300, 119, 119, SWP_SIZE | SWP_MOVE | SWP_SHOW);
+  app = DefaultView();
+  const FrameSize size = FrameExtent();
+  WinSetWindowPos(frame, NULLHANDLE, 300, 300, size.cx, size.cy, SWP_SIZE | SWP_MOVE | SWP_SHOW);
   WinSetHook(hab, NULLHANDLE, HK_INPUT, reinterpret_cast<PFN>(InvalidateOnMove), NULLHANDLE);
 
   LONG x = 0;

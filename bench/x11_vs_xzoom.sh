@@ -177,7 +177,8 @@ rate() { awk -v n="$1" 'BEGIN { printf "%.0f", n / 3 }'; }
 
 IFS=, read -r -a size_list <<<"$sizes"
 for size in "${size_list[@]}"; do
-  set -- $size
+  read -r -a fields <<<"$size"
+  set -- "${fields[@]}"
   declare -A m=()
   for _ in $(seq "$rounds"); do
     glide_alone

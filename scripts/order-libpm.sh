@@ -21,7 +21,7 @@ done
 
 state=$(mktemp -d)
 cleanup() {
-  [ -n "${zpid:-}" ] && kill "$zpid" 2>/dev/null || true
+  if [ -n "${zpid:-}" ]; then kill "$zpid" 2>/dev/null || true; fi
   wait 2>/dev/null || true
   "$root/tests/x11/xvfb.sh" stop "$state/xvfb"
   rm -rf "$state"
@@ -52,6 +52,8 @@ zpid=
 # callgrind names each object and function once, "ob=(N) name", and by
 # number after; a cost line's function is the last fn= in the last ob=.
 # A function without a symbol is named by its address, which no build keeps.
+# A recursive cycle's deeper calls are named apart, "name'2", "name'3": the
+# symbol is the name without that suffix, listed once.
 awk '
   /^c?(ob|fn)=\(/ {
     called = substr($0, 1, 1) == "c"
@@ -61,7 +63,9 @@ awk '
     rest = substr(line, index(line, ")") + 2)
     if (rest != "") name[kind, number] = rest
     if (called) next
-    if (kind == "ob") object = name["ob", number]
-    else if (object ~ /\/libpm\.so/ && name["fn", number] !~ /^0x/ && !seen[number]++) print name["fn", number]
+    if (kind == "ob") { object = name["ob", number]; next }
+    symbol = name["fn", number]
+    sub(/\047[0-9]+$/, "", symbol)
+    if (object ~ /\/libpm\.so/ && symbol !~ /^0x/ && !seen[symbol]++) print symbol
   }' "$state/callgrind.out" | LC_ALL=C sort >"$root/src/platform/libpm.order"
 echo "order-libpm: $(wc -l <"$root/src/platform/libpm.order") functions in src/platform/libpm.order" >&2

@@ -14,9 +14,9 @@
 namespace pm {
 namespace {
 
-using gfx_test::ReadFile;
-using gfx_test::TempDir;
-using gfx_test::WriteFile;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 Surface Sample() {
   Surface s(5, 3);

@@ -26,7 +26,7 @@ TEST(HeadlessConfig, DefaultsWhenNothingIsSet) {
 }
 
 TEST(HeadlessConfig, ReadsEverySetting) {
-  gfx_test::TempDir dir;
+  test_support::TempDir dir;
   const HeadlessConfig config = HeadlessConfig::FromEnvironment(Env({{"PM_HEADLESS_SCREEN", "640x480"},
                                                                      {"PM_HEADLESS_WALLPAPER", "/w.png"},
                                                                      {"PM_HEADLESS_INPUT", "/in.txt"},
@@ -68,9 +68,9 @@ TEST(HeadlessConfig, ScreenSizes) {
 }
 
 TEST(HeadlessConfig, TheShotsFolderMustBeAFolder) {
-  gfx_test::TempDir dir;
-  gfx_test::WriteFile(dir / "file", "x");
-  for (const std::string &path : {dir / "missing", dir / "file"}) {
+  test_support::TempDir dir;
+  test_support::WriteFile(dir / "file", "x");
+  for (const std::string &path : {(dir / "missing").string(), (dir / "file").string()}) {
     try {
       HeadlessConfig::FromEnvironment(Env({{"PM_HEADLESS_SHOTS", path}}));
       ADD_FAILURE() << path << " accepted";

@@ -38,11 +38,11 @@ class HeadlessDriverTest : public testing::Test {
  protected:
   // A 64x48 screen (pointer starting at 32,24) playing `script`.
   HeadlessConfig Scripted(const std::string &script) {
-    gfx_test::WriteFile(dir / "script", script);
+    test_support::WriteFile((dir / "script").string(), script);
     HeadlessConfig c;
     c.width = 64;
     c.height = 48;
-    c.input = dir / "script";
+    c.input = (dir / "script").string();
     c.shots = dir.Path().string();
     return c;
   }
@@ -56,7 +56,7 @@ class HeadlessDriverTest : public testing::Test {
     return [this](const std::string &line) { errors << line << '\n'; };
   }
 
-  gfx_test::TempDir dir;
+  test_support::TempDir dir;
   std::ostringstream errors;
 };
 
@@ -112,7 +112,7 @@ TEST_F(HeadlessDriverTest, ScriptVerbsGiveTheirEventsAtTheirTimes) {
 TEST_F(HeadlessDriverTest, AMalformedLineIsReportedAndEndsTheSession) {
   const Events events = Play("move 1 1\n\nbogus 3\nkey a\n");
   EXPECT_EQ(events, (Events{"move at 1,1 @10", "close at 1,1 @20", "end at 1,1 @20"}));
-  EXPECT_EQ(errors.str(), dir / "script" + ":3: unknown command \"bogus\"\n");
+  EXPECT_EQ(errors.str(), (dir / "script").string() + ":3: unknown command \"bogus\"\n");
 }
 
 TEST_F(HeadlessDriverTest, WithoutAScriptTheSessionCloses) {
@@ -210,7 +210,7 @@ TEST_F(HeadlessDriverTest, ThePointerFollowsTheDeliveredEventsAndGrabsAreRecorde
 // The test writes the next line only once the driver has delivered the
 // event before it, as a test driving a live session would.
 TEST_F(HeadlessDriverTest, AScriptOnAPipeIsPlayedAsItIsWritten) {
-  const std::string fifo = dir / "fifo";
+  const std::string fifo = (dir / "fifo").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::promise<void> movedPromise;
   std::future<void> moved = movedPromise.get_future();
@@ -241,7 +241,7 @@ TEST_F(HeadlessDriverTest, AScriptOnAPipeIsPlayedAsItIsWritten) {
 }
 
 TEST_F(HeadlessDriverTest, AShotIsTheWholeScreenAsTheUserSeesIt) {
-  HeadlessDriver driver(Scripted("shot first.png\nwait 10\nshot " + dir / "second.png" + "\n"), Errors());
+  HeadlessDriver driver(Scripted("shot first.png\nwait 10\nshot " + (dir / "second.png").string() + "\n"), Errors());
   driver.CreateTopLevel(1, {});
   const Surface window(4, 3, 0x00FF00);
   driver.ConfigureTopLevel(1, {10, 20, 14, 23}, true);
@@ -268,18 +268,19 @@ TEST_F(HeadlessDriverTest, AShotThatCannotBeWrittenEndsTheSession) {
   const Events events = Play("key a\nshot missing/shot.png\nkey b\n");
   EXPECT_EQ(events, (Events{"key a at 32,24 @10", "close at 32,24 @20", "end at 32,24 @20"}));
   const std::string report = errors.str();
-  EXPECT_EQ(report.rfind(dir / "script" + ":2: shot: " + dir / "missing/shot.png" + ": ", 0), 0u) << report;
+  EXPECT_EQ(report.rfind((dir / "script").string() + ":2: shot: " + (dir / "missing/shot.png").string() + ": ", 0), 0u)
+      << report;
 }
 
 TEST_F(HeadlessDriverTest, AWallpaperPngIsTiledFromTheUpperLeft) {
   Surface tile(3, 2);
   for (LONG y = 0; y < 2; ++y)
     for (LONG x = 0; x < 3; ++x) tile.Set(x, y, static_cast<Pixel>(0x100 * (y + 1) + x));
-  WritePng(tile, dir / "tile.png");
+  WritePng(tile, (dir / "tile.png").string());
   HeadlessConfig c;
   c.width = 7;
   c.height = 5;
-  c.wallpaper = dir / "tile.png";
+  c.wallpaper = (dir / "tile.png").string();
   HeadlessDriver driver(c, Errors());
   Surface screen;
   driver.ReadScreen({0, 0, 7, 5}, screen);
@@ -316,11 +317,11 @@ long PeakResidentKilobytes() {
 }
 
 TEST_F(HeadlessDriverTest, AWallpaperIsReadOnlyAsFarAsTheScreenShowsIt) {
-  WriteHugePicture(dir / "huge.png");
+  WriteHugePicture((dir / "huge.png").string());
   HeadlessConfig c;
   c.width = 64;
   c.height = 48;
-  c.wallpaper = dir / "huge.png";
+  c.wallpaper = (dir / "huge.png").string();
   // In a child of its own, so that its peak is the driver's alone.
   EXPECT_EXIT(
       {
@@ -337,14 +338,16 @@ TEST_F(HeadlessDriverTest, AWallpaperIsReadOnlyAsFarAsTheScreenShowsIt) {
 }
 
 TEST_F(HeadlessDriverTest, SettingsThatCannotBeUsedNameThemselves) {
-  gfx_test::WriteFile(dir / "text.png", "not a picture");
+  test_support::WriteFile((dir / "text.png").string(), "not a picture");
   struct Case {
     std::string wallpaper, input, expected;
   };
   const std::vector<Case> cases = {
-      {dir / "text.png", "", "PM_HEADLESS_WALLPAPER: " + dir / "text.png" + ": not a PNG file"},
-      {dir / "none.png", "", "PM_HEADLESS_WALLPAPER: " + dir / "none.png" + ": cannot open: No such file or directory"},
-      {"", dir / "none.txt", "PM_HEADLESS_INPUT: cannot read \"" + dir / "none.txt" + "\": No such file or directory"},
+      {(dir / "text.png").string(), "", "PM_HEADLESS_WALLPAPER: " + (dir / "text.png").string() + ": not a PNG file"},
+      {(dir / "none.png").string(), "",
+       "PM_HEADLESS_WALLPAPER: " + (dir / "none.png").string() + ": cannot open: No such file or directory"},
+      {"", (dir / "none.txt").string(),
+       "PM_HEADLESS_INPUT: cannot read \"" + (dir / "none.txt").string() + "\": No such file or directory"},
       {"", dir.Path().string(), "PM_HEADLESS_INPUT: cannot read \"" + dir.Path().string() + "\": Is a directory"},
   };
   for (const Case &c : cases) {

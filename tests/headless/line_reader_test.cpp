@@ -19,8 +19,8 @@
 namespace pm {
 namespace {
 
-using gfx_test::TempDir;
-using gfx_test::WriteFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 std::vector<std::string> AllLines(LineReader &reader) {
   std::vector<std::string> out;
@@ -56,7 +56,7 @@ TEST(LineReader, AnOverlongLineIsFlaggedAndSkippedWhole) {
 
 TEST(LineReader, OpenRefusesMissingFilesAndFolders) {
   TempDir dir;
-  for (const std::string &path : {dir / "missing", dir.Path().string()}) {
+  for (const std::string &path : {(dir / "missing").string(), dir.Path().string()}) {
     try {
       LineReader::Open(path);
       ADD_FAILURE() << path << " opened";

@@ -11,6 +11,7 @@
 
 #include "display/DisplayDriver.h"
 #include "display/Environment.h"
+#include "input_events.h"
 
 namespace headless_test {
 
@@ -22,39 +23,10 @@ inline pm::EnvLookup Env(std::map<std::string, std::string> values) {
   };
 }
 
-// "down 1 at 3,4 @20": kind, button or key, pointer, virtual time.
+// "down 1 at 3,4 @20": with the surfaces' numbers and the virtual time,
+// which the headless desktop makes repeatable.
 inline std::string Describe(const pm::InputEvent &e) {
-  std::string what;
-  switch (e.kind) {
-    case pm::InputKind::PointerMove:
-      what = "move";
-      break;
-    case pm::InputKind::ButtonDown:
-      what = "down " + std::to_string(e.button);
-      break;
-    case pm::InputKind::ButtonUp:
-      what = "up " + std::to_string(e.button);
-      break;
-    case pm::InputKind::Key:
-      what = "key " + e.key;
-      break;
-    case pm::InputKind::CloseRequest:
-      what = "close";
-      break;
-    case pm::InputKind::Moved:
-      what = "moved " + std::to_string(e.surface) + " to " + std::to_string(e.at.x) + "," + std::to_string(e.at.y);
-      break;
-    case pm::InputKind::Focused:
-      what = "focused " + std::to_string(e.surface);
-      break;
-    case pm::InputKind::EndOfInput:
-      what = "end";
-      break;
-    case pm::InputKind::Choose:
-      what = "choose " + e.key;
-      break;
-  }
-  return what + " at " + std::to_string(e.pt.x) + "," + std::to_string(e.pt.y) + " @" + std::to_string(e.timeMs);
+  return test_support::Describe(e, test_support::EventDetail::Headless);
 }
 
 // Every event up to and including the first EndOfInput (at most `limit`).

@@ -38,6 +38,13 @@ TEST(PositionRecord, RepairKeepsGoodFieldsAndResetsBadOnes) {
       {"largest source at 3 kept", {0, 1, 7, 7, 3, 5461, 1}, {0, 1, 7, 7, 3, 5461, 1}, FALSE},
       {"source too large at 20", {0, 1, 7, 7, 20, 820, 819}, {0, 1, 7, 7, 20, 16, 819}, TRUE},
       {"source checked against the repaired factor", {0, 1, 7, 7, 0, 3000, 2340}, {0, 1, 7, 7, 7, 16, 2340}, TRUE},
+      // One field at a time: each is checked on its own and alone repaired.
+      {"rows too large at 20, columns kept", {0, 1, 7, 7, 20, 819, 820}, {0, 1, 7, 7, 20, 819, 16}, TRUE},
+      {"no columns, rows kept", {0, 1, 7, 7, 5, 0, 12}, {0, 1, 7, 7, 5, 16, 12}, TRUE},
+      {"no rows, columns kept", {0, 1, 7, 7, 5, 12, 0}, {0, 1, 7, 7, 5, 12, 16}, TRUE},
+      {"minimized flag 2 alone", {2, 0, 7, 7, 7, 16, 16}, {0, 0, 7, 7, 7, 16, 16}, TRUE},
+      {"crosshatch flag 2 alone", {1, 2, 7, 7, 7, 16, 16}, {1, 1, 7, 7, 7, 16, 16}, TRUE},
+      {"position apart kept", {0, 1, -1, 32767, 7, 16, 16}, {0, 1, -1, 32767, 7, 16, 16}, FALSE},
   };
   for (const Case &c : cases) {
     PositionRecord pos = c.stored;

@@ -89,6 +89,92 @@ TEST(ViewPlan, NonSquareBlockHasOneLinePerInnerBoundary) {
   EXPECT_TRUE(plan.aGridLines[4].ptlFrom == (POINTL{14, 0}));
 }
 
+// The lines of a plan split by direction, each checked to run across the
+// whole client: horizontal ones first, then vertical ones.
+struct Lines {
+  std::vector<LONG> horizontal, vertical;
+};
+
+Lines SplitLines(const ViewPlan &plan) {
+  Lines lines;
+  for (const GridLine &line : plan.aGridLines) {
+    if (line.ptlFrom.y == line.ptlTo.y && line.ptlFrom.x != line.ptlTo.x) {
+      EXPECT_TRUE(lines.vertical.empty()) << "a horizontal line after a vertical one";
+      EXPECT_TRUE(line.ptlFrom.x == 0 && line.ptlTo.x == plan.aptlBlt[1].x) << "horizontal at " << line.ptlFrom.y;
+      lines.horizontal.push_back(line.ptlFrom.y);
+    } else {
+      EXPECT_TRUE(line.ptlFrom.x == line.ptlTo.x && line.ptlFrom.y == 0 && line.ptlTo.y == plan.aptlBlt[1].y)
+          << "vertical at " << line.ptlFrom.x;
+      lines.vertical.push_back(line.ptlFrom.x);
+    }
+  }
+  return lines;
+}
+
+std::vector<LONG> Positions(LONG first, LONG step, std::size_t count) {
+  std::vector<LONG> out;
+  for (std::size_t i = 0; i < count; ++i) out.push_back(first + static_cast<LONG>(i) * step);
+  return out;
+}
+
+TEST(ViewPlan, EachDirectionStopsStrictlyBelowItsOwnEdge) {
+  // A client that is a whole multiple of the factor (an off-grid resize
+  // leaves one) has no line on its last boundary: m - 1, 2m - 1, ... stop
+  // strictly below the client less one. One pixel more and that line comes.
+  struct Case {
+    const char *what;
+    SHORT sMagnification, cxSource, cySource;
+    USHORT fCrosshatch;
+    SHORT cxClient, cyClient;
+    std::vector<LONG> horizontal, vertical;
+  };
+  const std::vector<LONG> fifteen = Positions(6, 7, 15), sixteen = Positions(6, 7, 16);
+  const Case cases[] = {
+      {"the rules' own client", 7, 16, 16, 1, 111, 111, fifteen, fifteen},
+      {"a whole multiple wide", 7, 16, 16, 1, 112, 111, fifteen, fifteen},
+      {"a whole multiple high", 7, 16, 16, 1, 111, 112, fifteen, fifteen},
+      {"one past a multiple wide", 7, 16, 16, 1, 113, 111, fifteen, sixteen},
+      {"one past a multiple high", 7, 16, 16, 1, 111, 113, sixteen, fifteen},
+      {"whole multiples without the grid", 7, 16, 16, 0, 112, 112, {}, {}},
+      {"a block taller than wide", 5, 4, 7, 1, 19, 34, {4, 9, 14, 19, 24, 29}, {4, 9, 14}},
+      {"a block wider than tall", 4, 6, 2, 1, 23, 7, {3}, {3, 7, 11, 15, 19}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    AppState state = StateWith(c.sMagnification, c.cxSource, c.cySource, c.fCrosshatch);
+    state.cxClient = c.cxClient;
+    state.cyClient = c.cyClient;
+    const ViewPlan plan = ComputeViewPlan(state, {0, 0});
+    EXPECT_TRUE(plan.aptlBlt[1] == (POINTL{c.cxClient, c.cyClient}));
+    const Lines lines = SplitLines(plan);
+    EXPECT_EQ(lines.horizontal, c.horizontal);
+    EXPECT_EQ(lines.vertical, c.vertical);
+  }
+}
+
+TEST(ViewPlan, EachAxisOfTheSourceFollowsItsOwnSizeAndPointer) {
+  struct Case {
+    SHORT sMagnification, cxSource, cySource;
+    USHORT fCrosshatch;
+    POINTL ptl;
+    POINTL ptlClient, ptlLowerLeft, ptlUpperRight;
+  };
+  const Case cases[] = {
+      {5, 4, 3, 1, {10, 10}, {19, 14}, {10, 8}, {14, 11}},
+      {5, 4, 3, 1, {10, 50}, {19, 14}, {10, 48}, {14, 51}},  // the pointer up alone
+      {5, 4, 3, 1, {60, 10}, {19, 14}, {60, 8}, {64, 11}},   // right alone
+      {3, 2, 9, 0, {100, 200}, {6, 27}, {100, 192}, {102, 201}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.cxSource << " x " << c.cySource << " at " << c.ptl.x << "," << c.ptl.y);
+    const ViewPlan plan = ComputeViewPlan(StateWith(c.sMagnification, c.cxSource, c.cySource, c.fCrosshatch), c.ptl);
+    EXPECT_TRUE(plan.aptlBlt[0] == (POINTL{0, 0}));
+    EXPECT_TRUE(plan.aptlBlt[1] == c.ptlClient);
+    EXPECT_TRUE(plan.aptlBlt[2] == c.ptlLowerLeft);
+    EXPECT_TRUE(plan.aptlBlt[3] == c.ptlUpperRight);
+  }
+}
+
 TEST(ViewPlan, SourceIsNotClampedToTheScreen) {
   struct Case {
     POINTL ptl;

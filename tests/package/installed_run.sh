@@ -55,4 +55,4 @@ for shot in $shots; do
 done
 cmp -s "$work/built/settings" "$work/installed-run/settings" || fail "the saved settings differ"
 cmp -s "$work/built/status" "$work/installed-run/status" || fail "the exit status differs"
-echo "$mode: the installed zoomlet played the tour as the built one does ($(echo $shots | wc -w) screenshots)"
+echo "$mode: the installed zoomlet played the tour as the built one does ($(wc -w <<<"$shots") screenshots)"

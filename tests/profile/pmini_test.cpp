@@ -11,15 +11,15 @@
 #include <vector>
 
 #include "core/profile/ProfileStore.h"
-#include "test_files.h"
+#include "temp_dir.h"
 
 namespace {
 
 using pm::profile::Bytes;
 using pm::profile::ProfileStore;
-using profile_test::readFile;
-using profile_test::TempDir;
-using profile_test::writeFile;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 struct Result {
   int status;
@@ -51,14 +51,14 @@ Result runPmini(const TempDir &dir, const std::filesystem::path &profile, const 
   if (spawned != 0) throw std::runtime_error("cannot run " + tool);
   int status = 0;
   if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) throw std::runtime_error("pmini did not exit");
-  return {WEXITSTATUS(status), readFile(out), readFile(err)};
+  return {WEXITSTATUS(status), ReadFile(out), ReadFile(err)};
 }
 
 constexpr const char *kSeed = "[Zoomlet]\nPosition=0a000000\nFactor=02\n\n[Other]\nx=01\n";
 
 class ProfileTool : public ::testing::Test {
  protected:
-  void SetUp() override { writeFile(profile, kSeed); }
+  void SetUp() override { WriteFile(profile, kSeed); }
   Result pmini(const std::vector<std::string> &args) const { return runPmini(dir, profile, args); }
 
   TempDir dir;
@@ -84,7 +84,7 @@ TEST_P(ProfileToolCommands, ExitStatusOutputAndMessage) {
   EXPECT_EQ(result.out, c.out);
   EXPECT_EQ(result.err, c.err);
   if (c.status != 0) {
-    EXPECT_EQ(readFile(profile), kSeed) << "a failed command changed the profile";
+    EXPECT_EQ(ReadFile(profile), kSeed) << "a failed command changed the profile";
   }
 }
 
@@ -172,7 +172,7 @@ TEST_F(ProfileTool, DeleteResetsAnApplicationOrOneKey) {
 }
 
 TEST_F(ProfileTool, ListShowsNamesEscapedAndTakesThemBack) {
-  writeFile(profile, "[a%0Ab%1B]\nk%07 =01\n");
+  WriteFile(profile, "[a%0Ab%1B]\nk%07 =01\n");
   EXPECT_EQ(pmini({"list"}).out, "a%0Ab%1B\n");
   EXPECT_EQ(pmini({"list", "a%0Ab%1B"}).out, "k%07\n");
   EXPECT_EQ(pmini({"get", "a%0Ab%1B", "k%07"}).out, "01\n");
@@ -215,7 +215,7 @@ TEST_F(ProfileTool, AWriteProtectedProfileRefusesEveryChange) {
     const Result changed = pmini(args);
     EXPECT_EQ(changed.status, 2) << args[0];
     EXPECT_EQ(changed.err, "pmini: " + profile.string() + ": write-protected, so not replaced\n") << args[0];
-    EXPECT_EQ(readFile(profile), kSeed) << args[0];
+    EXPECT_EQ(ReadFile(profile), kSeed) << args[0];
   }
   EXPECT_EQ(pmini({"get", "Other", "x"}).out, "01\n");
 }

@@ -13,12 +13,12 @@
 #include "core/profile/ProfileText.h"
 #include "pmshl.h"
 #include "pmwin.h"
-#include "test_files.h"
+#include "temp_dir.h"
 
 namespace {
 
-using profile_test::readFile;
-using profile_test::TempDir;
+using test_support::ReadFile;
+using test_support::TempDir;
 using Data = std::vector<unsigned char>;
 
 // The profile calls belong to a program of the window system: one anchor
@@ -211,7 +211,7 @@ TEST_F(ProfileApi, AFailedWriteIsToldOnceUntilAWriteSucceeds) {
     ::setenv("PM_PROFILE", file.c_str(), 1);
     std::filesystem::remove(file);
     ASSERT_TRUE(write("Zoomlet", "Position", {1, 2})) << c.label;
-    const std::string before = readFile(file);
+    const std::string before = ReadFile(file);
     const std::filesystem::path stored = c.make(file);
     const std::string named = std::getenv("PM_PROFILE");
 
@@ -223,7 +223,7 @@ TEST_F(ProfileApi, AFailedWriteIsToldOnceUntilAWriteSucceeds) {
     EXPECT_NE(told.find(c.reason), std::string::npos) << c.label << ": " << told;
     EXPECT_NE(told.find(file.string()), std::string::npos) << c.label << ": " << told;
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << c.label << ": " << told;
-    EXPECT_EQ(readFile(stored), before) << c.label;
+    EXPECT_EQ(ReadFile(stored), before) << c.label;
 
     // Once a write has succeeded, the next failure is told again.
     ::setenv("PM_PROFILE", (dir / "elsewhere.ini").c_str(), 1);
@@ -248,7 +248,7 @@ TEST_P(ProfileApiNames, AwkwardNamesRoundTrip) {
   EXPECT_EQ(query(name.c_str(), other.c_str()), Data{3});
   EXPECT_EQ(query(other.c_str(), name.c_str()), Data{4});
 
-  const std::string text = readFile(file);
+  const std::string text = ReadFile(file);
   EXPECT_EQ(pm::profile::ParseProfile(text).skippedLines, 0U);
   for (const char c : text) {
     const auto byte = static_cast<unsigned char>(c);

@@ -19,13 +19,13 @@
 #include "core/profile/ProfileStore.h"
 #include "pmshl.h"
 #include "pmwin.h"
-#include "test_files.h"
+#include "temp_dir.h"
 
 namespace pm::profile {
 namespace {
 
-using profile_test::readFile;
-using profile_test::TempDir;
+using test_support::ReadFile;
+using test_support::TempDir;
 
 // Runs body in a child process; the child's exit status is body's result.
 template <class Body>
@@ -84,7 +84,7 @@ TEST_F(ProfileConcurrency, TwoWritersLoseNoEntry) {
   EXPECT_EQ(exitStatusOf(first), 0);
   EXPECT_EQ(exitStatusOf(second), 0);
 
-  const ParsedProfile parsed = ParseProfile(readFile(file));
+  const ParsedProfile parsed = ParseProfile(ReadFile(file));
   EXPECT_EQ(parsed.skippedLines, 0U);
   for (int id = 1; id <= 2; ++id) {
     const Keys *keys = parsed.profile.KeysOf("Writer" + std::to_string(id));
@@ -148,7 +148,7 @@ TEST_F(ProfileConcurrency, WriterKilledAtAnyMomentLeavesAWholeFile) {
     ::kill(child, SIGKILL);
     ASSERT_EQ(exitStatusOf(child), 128 + SIGKILL) << "the writer stopped by itself in round " << round;
 
-    const ParsedProfile parsed = ParseProfile(readFile(file));
+    const ParsedProfile parsed = ParseProfile(ReadFile(file));
     ASSERT_EQ(parsed.skippedLines, 0U) << "round " << round;
     const Keys *keys = parsed.profile.KeysOf("Crash");
     ASSERT_NE(keys, nullptr) << "round " << round;
@@ -167,7 +167,7 @@ TEST_F(ProfileConcurrency, WriterKilledAtAnyMomentLeavesAWholeFile) {
 
   // The next writer clears what the killed ones left behind.
   ASSERT_TRUE(writeEntry("Crash", "after", Bytes{1}));
-  for (const auto &entry : std::filesystem::directory_iterator(dir.path())) {
+  for (const auto &entry : std::filesystem::directory_iterator(dir.Path())) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "os2.ini" || name == "os2.ini.lock") << name;
   }

@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "core/profile/ProfileError.h"
-#include "test_files.h"
+#include "temp_dir.h"
 
 namespace pm::profile {
 namespace {
 
 using namespace std::string_literals;
-using profile_test::modeOf;
-using profile_test::readFile;
-using profile_test::TempDir;
-using profile_test::writeFile;
+using test_support::ModeOf;
+using test_support::ReadFile;
+using test_support::TempDir;
+using test_support::WriteFile;
 
 bool setEntry(ProfileStore &store, const std::string &app, const std::string &key, const Bytes &data) {
   return store.Update([&](Profile &profile) {
@@ -52,18 +52,18 @@ TEST_F(ProfileStoreTest, MissingProfileIsEmptyAndReadingCreatesNothing) {
 TEST_F(ProfileStoreTest, CreatesAPrivateFileInPrivateFolders) {
   ProfileStore nested(dir / "a" / "b" / "os2.ini");
   ASSERT_TRUE(setEntry(nested, "Zoomlet", "Position", Bytes{1, 2}));
-  EXPECT_EQ(modeOf(dir / "a"), 0700U);
-  EXPECT_EQ(modeOf(dir / "a" / "b"), 0700U);
-  EXPECT_EQ(modeOf(dir / "a" / "b" / "os2.ini"), 0600U);
-  EXPECT_EQ(modeOf(dir / "a" / "b" / "os2.ini.lock"), 0600U);
+  EXPECT_EQ(ModeOf(dir / "a"), 0700U);
+  EXPECT_EQ(ModeOf(dir / "a" / "b"), 0700U);
+  EXPECT_EQ(ModeOf(dir / "a" / "b" / "os2.ini"), 0600U);
+  EXPECT_EQ(ModeOf(dir / "a" / "b" / "os2.ini.lock"), 0600U);
   EXPECT_EQ(*nested.Read().profile.Find("Zoomlet", "Position"), (Bytes{1, 2}));
 }
 
 TEST_F(ProfileStoreTest, ReplacedFileIsPrivateEvenIfItWasNot) {
-  writeFile(file, "[A]\nk=01\n");
+  WriteFile(file, "[A]\nk=01\n");
   std::filesystem::permissions(file, std::filesystem::perms(0644));
   ASSERT_TRUE(setEntry(store, "A", "j", Bytes{2}));
-  EXPECT_EQ(modeOf(file), 0600U);
+  EXPECT_EQ(ModeOf(file), 0600U);
 }
 
 TEST_F(ProfileStoreTest, ReplacesTheProfileAndKeepsTheLockFile) {
@@ -83,8 +83,8 @@ TEST_F(ProfileStoreTest, ChangeThatChangesNothingWritesNothing) {
 TEST_F(ProfileStoreTest, RemovesOnlyOurStaleTemporaries) {
   const std::vector<std::string> kept = {".os2.ini.new-toolong", ".other.ini.new-Ab12Cd", "os2.ini.new-Ab12Cd",
                                          "notes.txt"};
-  for (const std::string &name : kept) writeFile(dir / name, "x");
-  writeFile(dir / ".os2.ini.new-Ab12Cd", "[A]\nhalf=0");
+  for (const std::string &name : kept) WriteFile(dir / name, "x");
+  WriteFile(dir / ".os2.ini.new-Ab12Cd", "[A]\nhalf=0");
   ASSERT_TRUE(setEntry(store, "A", "k", Bytes{1}));
   EXPECT_FALSE(std::filesystem::exists(dir / ".os2.ini.new-Ab12Cd"));
   for (const std::string &name : kept) EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
@@ -92,7 +92,7 @@ TEST_F(ProfileStoreTest, RemovesOnlyOurStaleTemporaries) {
 
 TEST_F(ProfileStoreTest, FollowsASymlinkToAnExistingProfile) {
   std::filesystem::create_directory(dir / "real");
-  writeFile(dir / "real" / "os2.ini", "[A]\nold=01\n");
+  WriteFile(dir / "real" / "os2.ini", "[A]\nold=01\n");
   std::filesystem::create_symlink("real/os2.ini", file);
 
   ASSERT_TRUE(setEntry(store, "A", "new", Bytes{2}));
@@ -118,7 +118,7 @@ TEST_F(ProfileStoreTest, ReadsNoFurtherThanTheLimit) {
   const std::string filler = "; " + std::string(1000, 'x') + "\n";
   while (text.size() < kMaxFileBytes - 100) text += filler;
   text += "cut=" + std::string(400, '0') + "\nbeyond=02\n";
-  writeFile(file, text);
+  WriteFile(file, text);
 
   const ParsedProfile parsed = store.Read();
   EXPECT_EQ(*parsed.profile.Find("A", "first"), Bytes{1});
@@ -133,19 +133,19 @@ TEST_F(ProfileStoreTest, AProfileNotReadWholeIsNeverRewritten) {
   const std::string filler = "; " + std::string(1000, 'x') + "\n";
   while (text.size() < kMaxFileBytes + 100) text += filler;
   text += "[Later]\nbeyond=02\n";
-  writeFile(file, text);
+  WriteFile(file, text);
   try {
     setEntry(store, "A", "new", Bytes{3});
     ADD_FAILURE() << "rewritten";
   } catch (const ProfileError &e) {
     EXPECT_EQ(std::string(e.what()), file.string() + ": larger than 16 MiB, so not rewritten");
   }
-  EXPECT_EQ(readFile(file), text);
+  EXPECT_EQ(ReadFile(file), text);
 }
 
 TEST_F(ProfileStoreTest, AWriteProtectedProfileIsNotReplaced) {
   const std::string text = "[A]\nk=01\n";
-  writeFile(file, text);
+  WriteFile(file, text);
   std::filesystem::permissions(file, std::filesystem::perms(0444));
   try {
     setEntry(store, "A", "j", Bytes{2});
@@ -153,12 +153,12 @@ TEST_F(ProfileStoreTest, AWriteProtectedProfileIsNotReplaced) {
   } catch (const ProfileError &e) {
     EXPECT_EQ(std::string(e.what()), file.string() + ": write-protected, so not replaced");
   }
-  EXPECT_EQ(readFile(file), text);
-  EXPECT_EQ(modeOf(file), 0444U);
+  EXPECT_EQ(ReadFile(file), text);
+  EXPECT_EQ(ModeOf(file), 0444U);
   // A change that changes nothing has nothing to refuse.
   EXPECT_FALSE(store.Update([](Profile &) { return false; }));
   std::vector<std::string> left;
-  for (const auto &entry : std::filesystem::directory_iterator(dir.path())) left.push_back(entry.path().filename());
+  for (const auto &entry : std::filesystem::directory_iterator(dir.Path())) left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
   EXPECT_EQ(left, (std::vector<std::string>{"os2.ini", "os2.ini.lock"}));
 }
@@ -228,7 +228,7 @@ void PrintTo(const DamagedFile &c, std::ostream *out) { *out << c.label; }
 
 class ProfileStoreDamaged : public ::testing::TestWithParam<DamagedFile> {
  protected:
-  void SetUp() override { writeFile(file, GetParam().contents); }
+  void SetUp() override { WriteFile(file, GetParam().contents); }
 
   TempDir dir;
   std::filesystem::path file = dir / "os2.ini";
@@ -246,7 +246,7 @@ TEST_P(ProfileStoreDamaged, WriteKeepsEveryReadableEntryInACleanFile) {
   std::vector<Entry> expected = GetParam().readable;
   expected.push_back({"New", "k", {0x7f}});
 
-  const std::string text = readFile(file);
+  const std::string text = ReadFile(file);
   const ParsedProfile parsed = ParseProfile(text);
   EXPECT_EQ(parsed.profile, profileOf(expected));
   EXPECT_EQ(parsed.skippedLines, 0U);

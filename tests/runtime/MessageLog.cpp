@@ -10,8 +10,20 @@ MessageLog::MessageLog()
     : m_spy(*WindowSystem::Current(),
             [this](const Spy::Entry &e) { Add(e.hwnd, e.msg, e.posted ? kPosted : kSent, e.mp1, e.mp2); }) {}
 
+void MessageLog::WatchNew(PCSZ className, const char *name) {
+  const WindowClass *cls = WindowSystem::Current()->Classes().Find(className);
+  ASSERT_NE(cls, nullptr) << "no such class";
+  m_newNames.emplace_back(cls, name);
+}
+
 void MessageLog::Add(HWND hwnd, USHORT msg, unsigned flags, MPARAM mp1, MPARAM mp2) {
-  const auto it = m_names.find(hwnd);
+  auto it = m_names.find(hwnd);
+  if (it == m_names.end() && !m_newNames.empty()) {
+    // A window seen for the first time, perhaps in the middle of its creation.
+    if (const Window *w = WindowSystem::Current()->Tree().Find(hwnd))
+      for (const auto &[cls, name] : m_newNames)
+        if (&w->Class() == cls) it = m_names.emplace(hwnd, name).first;
+  }
   if (it == m_names.end()) return;
   m_rows.push_back({{msg, flags, LONGFROMMP(mp1), LONGFROMMP(mp2), nullptr}, it->second});
 }

@@ -44,6 +44,9 @@ class MessageLog {
 
   // Watches `hwnd` under `name`; its procedure calls are logged.
   void Watch(HWND hwnd, const char *name) { m_names[hwnd] = name; }
+  // Watches every window of class `className` made from now on under
+  // `name`, from the first message it gets, so its creation is logged too.
+  void WatchNew(PCSZ className, const char *name);
   void Add(HWND hwnd, USHORT msg, unsigned flags, MPARAM mp1, MPARAM mp2);
   void Clear() { m_rows.clear(); }
   bool Empty() const { return m_rows.empty(); }
@@ -58,6 +61,7 @@ class MessageLog {
   std::string Describe(const MessageRow &row, const char *window) const;
 
   std::map<HWND, std::string> m_names;
+  std::vector<std::pair<const WindowClass *, std::string>> m_newNames;
   std::vector<Logged> m_rows;
   Spy m_spy;
 };

@@ -2,6 +2,7 @@
 // WinSetWindowPos: the adjustment message before the change, the change as
 // the receiver left it, and the messages after; minimize and restore.
 #include "Runtime.h"
+#include "StandardSequences.h"
 
 namespace pm::test {
 namespace {
@@ -134,13 +135,8 @@ TEST_F(PositionTest, ShowAndHideTellTheWindow) {
   EXPECT_FALSE(driver->TopLevels().at(frame).visible);
 
   log->Clear();
-  static const MessageRow show[] = {
-      {WM_ADJUSTWINDOWPOS, kSent, 0, 0, "frame"},
-      {WM_SHOW, kSent | kMp1, TRUE, 0, "frame"},
-      {0, 0},
-  };
   ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW));
-  OK_SEQUENCE(*log, show, "show");
+  OK_SEQUENCE(*log, kShowFrame, "show");
   EXPECT_TRUE(WinIsWindowVisible(client));
   EXPECT_TRUE(driver->TopLevels().at(frame).visible);
 }

@@ -19,7 +19,9 @@
 #include "drivers/headless/HeadlessDriver.h"
 #include "gfx/Png.h"
 #include "gfx/Wallpaper.h"
+#include "geometry.h"
 #include "os2.h"
+#include "viewplan.h"
 
 namespace pm::test {
 namespace {
@@ -46,23 +48,28 @@ void Attach() {
   WinSendMsg(mag.frame, WM_UPDATEFRAME, MPFROMLONG(FCF_TITLEBAR | FCF_SYSMENU), 0);
 }
 
+// The view of a first start (factor 7, a 16 x 16 block, the grid, a
+// 4-pixel border), sized and planned by the magnifier model's own rules.
+const AppState &FirstStart() {
+  static const AppState state = [] {
+    app = AppState{};
+    ComputeStartGeometry(4, 4);
+    return app;
+  }();
+  return state;
+}
+
 void PaintView(HWND hwnd) {
   const HPS hps = WinBeginPaint(hwnd, NULLHANDLE, nullptr);
-  GpiSetColor(hps, CLR_WHITE);
+  if (FirstStart().pos.fCrosshatch) GpiSetColor(hps, CLR_WHITE);
   POINTL ptl;
   WinQueryPointerPos(HWND_DESKTOP, &ptl);
+  ViewPlan plan = ComputeViewPlan(FirstStart(), ptl);
   const HPS screen = WinGetScreenPS(HWND_DESKTOP);
-  POINTL blt[4] = {{0, 0}, {111, 111}, {ptl.x, ptl.y - 15}, {ptl.x + 16, ptl.y + 1}};
-  GpiBitBlt(hps, screen, 4, blt, ROP_SRCCOPY, BBO_IGNORE);
-  for (LONG y = 6; y < 110; y += 7) {
-    POINTL a{0, y}, b{111, y};
-    GpiMove(hps, &a);
-    GpiLine(hps, &b);
-  }
-  for (LONG x = 6; x < 110; x += 7) {
-    POINTL a{x, 0}, b{x, 111};
-    GpiMove(hps, &a);
-    GpiLine(hps, &b);
+  GpiBitBlt(hps, screen, 4, plan.aptlBlt, ROP_SRCCOPY, BBO_IGNORE);
+  for (GridLine line : plan.aGridLines) {
+    GpiMove(hps, &line.ptlFrom);
+    GpiLine(hps, &line.ptlTo);
   }
   WinReleasePS(screen);
   WinEndPaint(hps);
@@ -112,7 +119,9 @@ int RunMagnifier(HAB hab) {
   ULONG fcf = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_NOBYTEALIGN | FCF_ICON;
   mag.frame = WinCreateStdWindow(HWND_DESKTOP, 0, &fcf, "Mag", "Mag", 0, NULLHANDLE, 1, &mag.client);
   mag.oldFrameProc = WinSubclassWindow(mag.frame, FrameProc);
-  WinSetWindowPos(mag.frame, NULLHANDLE, 100, 100, 119, 119, SWP_SIZE | SWP_MOVE);
+  app = FirstStart();
+  const FrameSize size = FrameExtent();
+  WinSetWindowPos(mag.frame, NULLHANDLE, 100, 100, size.cx, size.cy, SWP_SIZE | SWP_MOVE);
   mag.titleBar = WinWindowFromID(mag.frame, FID_TITLEBAR);
   mag.sysMenu = WinWindowFromID(mag.frame, FID_SYSMENU);
   Detach();

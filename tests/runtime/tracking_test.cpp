@@ -15,6 +15,7 @@ struct TrackSpy {
   PFNWP oldProc = nullptr;
   std::vector<TRACKINFO> asked;
   bool grid = false;
+  bool keyboardSteps = false;  // 3 across, 2 up
   HWND capturedDuringQuery = NULLHANDLE;
 };
 TrackSpy g_track;
@@ -28,6 +29,10 @@ MRESULT TrackingFrameProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   if (g_track.grid) {
     ti->cxGrid = ti->cyGrid = 7;
     ti->fs |= TF_GRID;
+  }
+  if (g_track.keyboardSteps) {
+    ti->cxKeyboard = 3;
+    ti->cyKeyboard = 2;
   }
   return mr;
 }
@@ -188,6 +193,20 @@ TEST_F(TrackingTest, TheSystemMenusSizeCommandTracksByKeyboard) {
   EXPECT_EQ(now.cy, 101);
 }
 
+TEST_F(TrackingTest, EachArrowStepsByItsOwnAxisKeyboardStep) {
+  g_track.keyboardSteps = true;
+  input->Key("Right");
+  input->Key("Right");
+  input->Key("Down");
+  input->Key("Enter");
+  WinSendMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_SIZE), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+  const SWP now = Pos();
+  EXPECT_EQ(now.x, 10);
+  EXPECT_EQ(now.cx, 106) << "two steps of three to the right";
+  EXPECT_EQ(now.y, 8) << "the bottom edge went down one step of two";
+  EXPECT_EQ(now.cy, 102);
+}
+
 TEST_F(TrackingTest, TheMinimumHoldsOnTheGrid) {
   g_track.grid = true;
   input->Move(11, 50);  // the left border
@@ -265,6 +284,46 @@ TEST(TrackerFollowTest, EdgesGridLimitsAndBoundary) {
       {"boundary holds a moving edge", TF_BOTTOM, 0, -150, {100, 0, 200, 180}},
       {"all in the boundary", TF_MOVE | TF_ALLINBOUNDARY, 300, -300, {220, 0, 320, 80}},
       {"partly out is allowed", TF_MOVE, 300, -300, {400, -200, 500, -120}},
+  };
+  for (const Case &c : cases) {
+    TRACKINFO ti = base;
+    ti.fs = c.fs;
+    const RECTL got = Tracker::Follow(ti, c.dx, c.dy);
+    EXPECT_TRUE(got.xLeft == c.want.xLeft && got.yBottom == c.want.yBottom && got.xRight == c.want.xRight &&
+                got.yTop == c.want.yTop)
+        << c.name << ": got " << got.xLeft << "," << got.yBottom << "," << got.xRight << "," << got.yTop;
+  }
+}
+
+TEST(TrackerFollowTest, EachAxisHasItsOwnGridAndLimits) {
+  // 100 x 80 on a grid of 7 across and 5 up, limits apart too.
+  TRACKINFO base{};
+  base.cxGrid = 7;
+  base.cyGrid = 5;
+  base.rclTrack = {100, 100, 200, 180};
+  base.rclBoundary = {0, 0, 320, 240};
+  base.ptlMinTrackSize = {40, 30};
+  base.ptlMaxTrackSize = {150, 130};
+  struct Case {
+    const char *name;
+    USHORT fs;
+    LONG dx, dy;
+    RECTL want;
+  };
+  static const Case cases[] = {
+      {"move on the grid", TF_MOVE | TF_GRID, 13, -5, {114, 95, 214, 175}},
+      {"move across alone", TF_MOVE | TF_GRID, 13, 0, {114, 100, 214, 180}},
+      {"move up alone", TF_MOVE | TF_GRID, 0, 8, {100, 110, 200, 190}},
+      {"right and top on the grid", TF_RIGHT | TF_TOP | TF_GRID, 10, 10, {100, 100, 207, 190}},
+      {"right alone", TF_RIGHT | TF_GRID, 10, 10, {100, 100, 207, 180}},
+      {"top alone", TF_TOP | TF_GRID, 10, 10, {100, 100, 200, 190}},
+      // 44 is the least width on the grid from 100; 30 is a whole number of
+      // steps of 5 below 80 and is reached exactly.
+      {"minima on the grid", TF_LEFT | TF_BOTTOM | TF_GRID, 90, 90, {156, 150, 200, 180}},
+      {"minima without the grid", TF_LEFT | TF_BOTTOM, 90, 90, {160, 150, 200, 180}},
+      // 149 is the most on the grid from 100; 130 is 80 and whole steps.
+      {"maxima on the grid", TF_RIGHT | TF_TOP | TF_GRID, 100, 100, {100, 100, 249, 230}},
+      {"maxima without the grid", TF_RIGHT | TF_TOP, 100, 100, {100, 100, 250, 230}},
   };
   for (const Case &c : cases) {
     TRACKINFO ti = base;

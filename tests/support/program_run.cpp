@@ -4,18 +4,9 @@
 #include <sys/wait.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace test_support {
-
-std::string ReadFile(const std::filesystem::path &path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::pair<int, std::string> RunPmini(const std::filesystem::path &pmini, const std::filesystem::path &profile,
                                      const std::vector<std::string> &args) {

@@ -9,8 +9,6 @@
 
 namespace test_support {
 
-std::string ReadFile(const std::filesystem::path &path);
-
 // Runs the pmini at `pmini` on the profile `profile`: its exit status
 // (-1 when it did not exit) and what it printed.
 std::pair<int, std::string> RunPmini(const std::filesystem::path &pmini, const std::filesystem::path &profile,

@@ -24,6 +24,7 @@
 
 #include "drivers/x11/X11Driver.h"
 #include "gfx/Surface.h"
+#include "input_events.h"
 
 namespace x11_test {
 
@@ -208,43 +209,7 @@ bool PollUntil(Done done, int ms = 3000) {
   return true;
 }
 
-// "down 1 at 3,4": kind, button or key, pointer.
-inline std::string Describe(const pm::InputEvent &e) {
-  std::string what;
-  switch (e.kind) {
-    case pm::InputKind::PointerMove:
-      what = "move";
-      break;
-    case pm::InputKind::ButtonDown:
-      what = "down " + std::to_string(e.button);
-      break;
-    case pm::InputKind::ButtonUp:
-      what = "up " + std::to_string(e.button);
-      break;
-    case pm::InputKind::Key:
-      what = "key " + e.key;
-      break;
-    case pm::InputKind::CloseRequest:
-      what = "close";
-      break;
-    case pm::InputKind::Moved:
-      return "moved to " + std::to_string(e.at.x) + "," + std::to_string(e.at.y);
-    case pm::InputKind::Focused:
-      return "focused";
-    case pm::InputKind::EndOfInput:
-      what = "end";
-      break;
-    case pm::InputKind::Choose:
-      what = "choose " + e.key;
-      break;
-  }
-  return what + " at " + std::to_string(e.pt.x) + "," + std::to_string(e.pt.y);
-}
-
-inline std::vector<std::string> Describe(const std::vector<pm::InputEvent> &events) {
-  std::vector<std::string> out;
-  for (const auto &e : events) out.push_back(Describe(e));
-  return out;
-}
+// Events as strings, what any display reports alike.
+using test_support::Describe;
 
 }  // namespace x11_test

@@ -18,12 +18,6 @@
 namespace x11_test {
 namespace {
 
-using test_support::ReadFile;
-
-std::pair<int, std::string> Pmini(const fs::path &profile, const std::vector<std::string> &args) {
-  return test_support::RunPmini(ZOOMLET_PMINI, profile, args);
-}
-
 std::string Title(Display *d, Window w) {
   const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
   const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
@@ -54,46 +48,16 @@ void Walk(Display *d, Window w, const std::function<void(Window)> &visit) {
 
 }  // namespace
 
-ZoomletSession::ZoomletSession() {
-  char folder[] = "/tmp/zoomlet-x11-XXXXXX";
-  if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp");
-  m_folder = folder;
-  fs::create_directory(m_folder / "run");
-  fs::permissions(m_folder / "run", fs::perms::owner_all);
-}
-
-ZoomletSession::~ZoomletSession() {
-  for (const auto &[name, pid] : m_running) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-  if (std::getenv("ZOOMLET_KEEP_SCENARIO") == nullptr) fs::remove_all(m_folder);
-}
+ZoomletSession::ZoomletSession() : ProgramSession(ZOOMLET_PATH, ZOOMLET_PMINI) {}
 
 void ZoomletSession::Start(const std::string &name, const std::string &display) {
-  const fs::path errors = m_folder / (name + ".stderr");
-  const fs::path trace = m_folder / (name + ".trace");
   const std::string server = display.empty() ? std::getenv("DISPLAY") : display;
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork");
-  if (pid == 0) {
-    const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    dup2(fd, 2);
-    setenv("PM_DISPLAY", "x11", 1);
-    setenv("DISPLAY", server.c_str(), 1);
-    setenv("PM_PROFILE", (m_folder / "os2.ini").c_str(), 1);
-    setenv("PM_TRACE", trace.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (m_folder / "run").c_str(), 1);
-    execl(ZOOMLET_PATH, "zoomlet", static_cast<char *>(nullptr));
-    _exit(127);
-  }
-  m_running[name] = pid;
+  m_running[name] = Spawn(name, {{"PM_DISPLAY", "x11"}, {"DISPLAY", server}});
 }
 
 bool ZoomletSession::Running(const std::string &name) {
   const auto it = m_running.find(name);
-  if (it == m_running.end()) return false;
-  return waitpid(it->second, nullptr, WNOHANG) == 0;
+  return it != m_running.end() && ProgramSession::Running(it->second);
 }
 
 int ZoomletSession::Wait(const std::string &name, int ms) {
@@ -101,48 +65,14 @@ int ZoomletSession::Wait(const std::string &name, int ms) {
   if (it == m_running.end()) return -1;
   const pid_t pid = it->second;
   m_running.erase(it);
-  int status = 0;
-  if (!PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, ms)) {
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    return -1;
-  }
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return ProgramSession::Wait(pid, ms);
 }
 
 void ZoomletSession::Kill(const std::string &name) {
   const auto it = m_running.find(name);
   if (it == m_running.end()) return;
-  kill(it->second, SIGKILL);
-  waitpid(it->second, nullptr, 0);
+  ProgramSession::Kill(it->second);
   m_running.erase(it);
-}
-
-std::optional<Record> ZoomletSession::Stored() const {
-  const auto [status, out] = Pmini(m_folder / "os2.ini", {"get", "Zoomlet", "Position"});
-  if (status != 0 || out.size() < 28) return std::nullopt;
-  Record record{};
-  for (std::size_t i = 0; i < record.size(); ++i) {
-    const int lo = std::stoi(out.substr(4 * i, 2), nullptr, 16);
-    const int hi = std::stoi(out.substr(4 * i + 2, 2), nullptr, 16);
-    record[i] = static_cast<std::int16_t>(lo | hi << 8);
-  }
-  return record;
-}
-
-void ZoomletSession::Store(const Record &record) const {
-  static const char digits[] = "0123456789abcdef";
-  std::string hex;
-  for (std::int16_t word : record) {
-    const auto u = static_cast<std::uint16_t>(word);
-    for (const unsigned b : {static_cast<unsigned>(u & 0xFFu), static_cast<unsigned>(u >> 8u)}) {
-      hex += digits[b >> 4];
-      hex += digits[b & 0xF];
-    }
-  }
-  if (Pmini(m_folder / "os2.ini", {"set", "Zoomlet", "Position", hex}).first != 0) {
-    throw std::runtime_error("pmini set failed");
-  }
 }
 
 std::optional<Record> ZoomletSession::StoredWithin(const Record &expected, int ms) const {
@@ -155,12 +85,6 @@ std::optional<Record> ZoomletSession::StoredWithin(const Record &expected, int m
       ms);
   return last;
 }
-
-std::vector<test_support::TraceRecord> ZoomletSession::Calls(const std::string &api, const std::string &name) const {
-  return test_support::Named(test_support::ParseTrace(ReadFile(m_folder / (name + ".trace"))), api);
-}
-
-std::string ZoomletSession::Errors(const std::string &name) const { return ReadFile(m_folder / (name + ".stderr")); }
 
 // Windows come and go while the tree is walked; one gone meanwhile is
 // simply not found.

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "support.h"
-#include "trace_records.h"
+#include "program_session.h"
 
 #include <sys/types.h>
 
@@ -24,7 +24,7 @@ namespace x11_test {
 
 namespace fs = std::filesystem;
 
-using Record = std::array<std::int16_t, 7>;  // the seven words of the settings record
+using test_support::Record;
 
 // A window's place on the root, in X's terms.
 struct Place {
@@ -36,14 +36,10 @@ struct Place {
   bool overrideRedirect = false;
 };
 
-class ZoomletSession {
+// The program session on a test X server: runs are named, several at once.
+class ZoomletSession : public test_support::ProgramSession {
  public:
   ZoomletSession();
-  ~ZoomletSession();
-  ZoomletSession(const ZoomletSession &) = delete;
-  ZoomletSession &operator=(const ZoomletSession &) = delete;
-
-  const fs::path &Folder() const { return m_folder; }
 
   // Starts zoomlet on `display` (the test server's by default); its trace
   // and errors are named after `name`.
@@ -53,17 +49,10 @@ class ZoomletSession {
   int Wait(const std::string &name, int ms = 5000);
   void Kill(const std::string &name);
 
-  std::optional<Record> Stored() const;
-  void Store(const Record &record) const;
   // Polls the profile until it holds `expected`; the last record read.
   std::optional<Record> StoredWithin(const Record &expected, int ms = 3000) const;
 
-  // The records of its trace named `api`, in order.
-  std::vector<test_support::TraceRecord> Calls(const std::string &api, const std::string &name) const;
-  std::string Errors(const std::string &name) const;
-
  private:
-  fs::path m_folder;
   std::map<std::string, pid_t> m_running;
 };
 

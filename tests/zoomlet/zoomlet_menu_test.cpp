@@ -149,7 +149,7 @@ TEST(ZoomletMenu, StartUpExtendsTheSystemMenu) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     Session session;
-    if (c.stored) session.Store(scenario::Bytes(*c.stored));
+    if (c.stored) session.Store(*c.stored);
     const bool fMinimized = c.stored && (*c.stored)[0] == 1;
     const auto done = session.Run(std::string(fMinimized ? "" : "move 50 50\ndblclick 1\n") + LookAtTheMenu());
     EXPECT_EQ(done.status, 0) << done.errors;
@@ -314,7 +314,7 @@ TEST(ZoomletMenu, IconMenuCommands) {
 
 TEST(ZoomletMenu, StartsAsTheIconAndRestoresToTheStoredPlace) {
   Session session;
-  session.Store(scenario::Bytes({1, 1, 40, 50, 7, 16, 16}));
+  session.Store({1, 1, 40, 50, 7, 16, 16});
   const auto done = session.Run("shot icon.png\n" + LookAtTheMenu() + kRestore + "move 500 500\nshot view.png\n");
   EXPECT_EQ(done.status, 0) << done.errors;
   EXPECT_EQ(session.Stored(), (Record{0, 1, 40, 50, 7, 16, 16}));
@@ -383,7 +383,7 @@ TEST(ZoomletMenu, TheKeyboardAloneSetsTheFactorAndTheGridAndCloses) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     Session session;
-    session.Store(scenario::Bytes({1, 1, 40, 50, 7, 16, 16}));
+    session.Store({1, 1, 40, 50, 7, 16, 16});
     // What comes after the keys runs only while the program does.
     const auto done = session.Run(c.keys + "move 300 300\nshot after.png\n");
     EXPECT_EQ(done.status, 0) << done.errors;
@@ -435,7 +435,7 @@ TEST(ZoomletMenu, AtTwiceTheScaleTheShellsWindowsAreDoubledExactly) {
   const auto run = [](LONG scale) {
     Session session;
     if (scale == 2) session.SetEnv("GDK_SCALE", "2");
-    session.Store(scenario::Bytes({1, 1, 40, 50, 7, 16, 16}));
+    session.Store({1, 1, 40, 50, 7, 16, 16});
     Shots shots;
     shots.yIcon = 16 * scale;  // the first icon, its title beneath it
     const std::string atIcon =

@@ -1,22 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "zoomlet_run.h"
 
-#include "program_run.h"
-
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -24,15 +14,6 @@
 #include "gfx/Wallpaper.h"
 
 namespace scenario {
-namespace {
-
-using test_support::ReadFile;
-
-std::pair<int, std::string> Pmini(const fs::path &profile, const std::vector<std::string> &args) {
-  return test_support::RunPmini(ZOOMLET_PMINI, profile, args);
-}
-
-}  // namespace
 
 void ExpectView(const pm::Surface &shot, POINTL ptlPointer, const ViewAt &view) {
   constexpr pm::Pixel kWhite = 0xFFFFFF;
@@ -70,88 +51,35 @@ void ExpectView(const pm::Surface &shot, POINTL ptlPointer, const ViewAt &view) 
   EXPECT_EQ(cBad, 0);
 }
 
-std::string HexBytes(const std::vector<std::uint8_t> &bytes) {
-  static const char digits[] = "0123456789abcdef";
-  std::string out;
-  for (std::uint8_t b : bytes) {
-    out += digits[b >> 4];
-    out += digits[b & 0xF];
-  }
-  return out;
-}
-
-std::vector<std::uint8_t> Bytes(const Record &record) {
-  std::vector<std::uint8_t> bytes;
-  for (std::int16_t word : record) {
-    const auto u = static_cast<std::uint16_t>(word);
-    bytes.push_back(static_cast<std::uint8_t>(u & 0xFF));
-    bytes.push_back(static_cast<std::uint8_t>(u >> 8));
-  }
-  return bytes;
-}
-
-Session::Session() {
-  char folder[] = "/tmp/zoomlet-scenario-XXXXXX";
-  if (mkdtemp(folder) == nullptr) throw std::runtime_error("mkdtemp");
-  m_folder = folder;
-  fs::create_directory(m_folder / "run");
-  fs::permissions(m_folder / "run", fs::perms::owner_all);
-}
+Session::Session() : ProgramSession(ZOOMLET_PATH, ZOOMLET_PMINI) {}
 
 Session::~Session() {
-  if (m_running > 0) {
-    kill(m_running, SIGKILL);
-    waitpid(m_running, nullptr, 0);
-  }
   if (m_pipe >= 0) close(m_pipe);
-  if (std::getenv("ZOOMLET_KEEP_SCENARIO") == nullptr) fs::remove_all(m_folder);
 }
 
 pid_t Session::Spawn(const std::string &name, const fs::path &script) {
-  const fs::path errors = m_folder / (name + ".stderr");
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  dup2(fd, 2);
-  setenv("PM_DISPLAY", "headless", 1);
-  unsetenv("DISPLAY");
-  setenv("PM_PROFILE", (m_folder / "os2.ini").c_str(), 1);
-  setenv("PM_HEADLESS_INPUT", script.c_str(), 1);
-  setenv("PM_HEADLESS_SHOTS", m_folder.c_str(), 1);
-  setenv("PM_TRACE", (m_folder / (name + ".trace")).c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (m_folder / "run").c_str(), 1);
-  for (const auto &[variable, value] : m_env) setenv(variable.c_str(), value.c_str(), 1);
-  execl(ZOOMLET_PATH, "zoomlet", static_cast<char *>(nullptr));
-  _exit(127);
+  Environment env = {
+      {"PM_DISPLAY", "headless"}, {"PM_HEADLESS_INPUT", script.string()}, {"PM_HEADLESS_SHOTS", Folder().string()}};
+  env.insert(env.end(), m_env.begin(), m_env.end());
+  return ProgramSession::Spawn(name, env, {"DISPLAY"});
 }
 
 Finished Session::Wait(pid_t pid, const std::string &name) {
-  using namespace std::chrono;
-  const auto deadline = steady_clock::now() + seconds(60);
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (steady_clock::now() > deadline) {
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(milliseconds(5));
-  }
   Finished done;
-  done.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  done.status = ProgramSession::Wait(pid, 60000);
   done.pid = pid;
-  done.errors = ReadFile(m_folder / (name + ".stderr"));
+  done.errors = Errors(name);
   return done;
 }
 
 Finished Session::Run(const std::string &script, const std::string &name) {
-  const fs::path path = m_folder / (name + ".script");
+  const fs::path path = Folder() / (name + ".script");
   std::ofstream(path) << script;
   return Wait(Spawn(name, path), name);
 }
 
 void Session::Start(const std::string &name) {
-  const fs::path path = m_folder / (name + ".fifo");
+  const fs::path path = Folder() / (name + ".fifo");
   if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo");
   m_running = Spawn(name, path);
   m_runningName = name;
@@ -176,47 +104,15 @@ Finished Session::Finish() {
 }
 
 void Session::Kill() {
-  kill(m_running, SIGKILL);
-  waitpid(m_running, nullptr, 0);
+  ProgramSession::Kill(m_running);
   m_running = -1;
   close(m_pipe);
   m_pipe = -1;
 }
 
-std::optional<std::vector<std::uint8_t>> Session::StoredBytes() const {
-  const auto [status, out] = Pmini(m_folder / "os2.ini", {"get", "Zoomlet", "Position"});
-  if (status != 0) return std::nullopt;
-  std::vector<std::uint8_t> bytes;
-  for (std::size_t i = 0; i + 1 < out.size() && out[i] != '\n'; i += 2)
-    bytes.push_back(static_cast<std::uint8_t>(std::stoi(out.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
-std::optional<Record> Session::Stored() const {
-  const auto bytes = StoredBytes();
-  if (!bytes || bytes->size() != 14) return std::nullopt;
-  Record record{};
-  for (std::size_t i = 0; i < record.size(); ++i)
-    record[i] = static_cast<std::int16_t>((*bytes)[2 * i] | ((*bytes)[2 * i + 1] << 8));
-  return record;
-}
-
-void Session::Store(const std::vector<std::uint8_t> &bytes) const {
-  const auto [status, out] = Pmini(m_folder / "os2.ini", {"set", "Zoomlet", "Position", HexBytes(bytes)});
-  if (status != 0) throw std::runtime_error("pmini set failed");
-}
-
-std::vector<TraceRecord> Session::Trace(const std::string &name) const {
-  return test_support::ParseTrace(ReadFile(m_folder / (name + ".trace")));
-}
-
-std::vector<TraceRecord> Session::Calls(const std::string &api, const std::string &name) const {
-  return test_support::Named(Trace(name), api);
-}
-
 pm::Surface Session::Shot(const std::string &file) const {
   pm::Surface surface;
-  pm::ReadPng((m_folder / file).string(), surface);
+  pm::ReadPng((Folder() / file).string(), surface);
   return surface;
 }
 

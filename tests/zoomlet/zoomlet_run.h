@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Runs the real zoomlet on the headless desktop, as a user's session would:
-// a profile and a lock folder of its own, an input script, screenshots and
-// the call trace in one temporary folder.
+// Runs the real zoomlet on the headless desktop, as a user's session would
+// (test_support::ProgramSession), from an input script, its screenshots in
+// the session's folder; and what the view must show.
 #pragma once
 
 #include <sys/types.h>
@@ -15,15 +15,16 @@
 #include <vector>
 
 #include "gfx/Surface.h"
-#include "trace_records.h"
+#include "program_session.h"
 
 namespace scenario {
 
 namespace fs = std::filesystem;
+using test_support::Bytes;
 using test_support::Hex;
+using test_support::HexBytes;
+using test_support::Record;
 using test_support::TraceRecord;
-
-using Record = std::array<std::int16_t, 7>;  // the seven words of the settings record
 
 struct Finished {
   int status = -1;  // exit status, or -1 when killed
@@ -31,14 +32,13 @@ struct Finished {
   std::string errors;
 };
 
-class Session {
+// The program session on the headless desktop: each run reads an input
+// script and leaves its screenshots in the session's folder.
+class Session : public test_support::ProgramSession {
  public:
   Session();
   ~Session();
-  Session(const Session &) = delete;
-  Session &operator=(const Session &) = delete;
 
-  const fs::path &Folder() const { return m_folder; }
   // A variable the next runs get on top of the session's own.
   void SetEnv(const std::string &name, const std::string &value) { m_env.emplace_back(name, value); }
 
@@ -52,25 +52,20 @@ class Session {
   // Ends the running zoomlet with SIGKILL, as a crash would.
   void Kill();
 
-  // The stored record, through pmini; nullopt when there is none.
-  std::optional<std::vector<std::uint8_t>> StoredBytes() const;
-  std::optional<Record> Stored() const;
-  void Store(const std::vector<std::uint8_t> &bytes) const;
-  // The trace of the run called `name`, a record per API call.
-  std::vector<TraceRecord> Trace(const std::string &name = "zoomlet") const;
-  // Its records named `api` (a call or a message), in order.
-  std::vector<TraceRecord> Calls(const std::string &api, const std::string &name = "zoomlet") const;
+  std::vector<TraceRecord> Trace(const std::string &name = "zoomlet") const { return ProgramSession::Trace(name); }
+  std::vector<TraceRecord> Calls(const std::string &api, const std::string &name = "zoomlet") const {
+    return ProgramSession::Calls(api, name);
+  }
   pm::Surface Shot(const std::string &file) const;
 
  private:
   pid_t Spawn(const std::string &name, const fs::path &script);
   Finished Wait(pid_t pid, const std::string &name);
 
-  fs::path m_folder;
   pid_t m_running = -1;
   int m_pipe = -1;
   std::string m_runningName;
-  std::vector<std::pair<std::string, std::string>> m_env;
+  Environment m_env;
 };
 
 // Where the view lies on the screen and how it is enlarged; the defaults
@@ -86,9 +81,5 @@ struct ViewAt {
 // client pixels, the pointer's own pixel upper left, with white lines
 // between squares and none along the edges when the grid is on.
 void ExpectView(const pm::Surface &shot, POINTL ptlPointer, const ViewAt &view);
-
-// The bytes as pmini writes them.
-std::string HexBytes(const std::vector<std::uint8_t> &bytes);
-std::vector<std::uint8_t> Bytes(const Record &record);
 
 }  // namespace scenario

@@ -80,7 +80,7 @@ TEST(Zoomlet, FirstStartWithoutAProfile) {
 TEST(Zoomlet, ViewShowsTheBlockAtThePointer) {
   for (const bool fGrid : {true, false}) {
     Session session;
-    if (!fGrid) session.Store(scenario::Bytes({0, 0, 7, 7, 7, 16, 16}));
+    if (!fGrid) session.Store({0, 0, 7, 7, 7, 16, 16});
     const auto done = session.Run("move 100 200\nshot view.png\nmove 300 500\nshot moved.png\n");
     EXPECT_EQ(done.status, 0) << done.errors;
     SCOPED_TRACE(fGrid ? "grid on" : "grid off");
@@ -128,7 +128,7 @@ TEST(Zoomlet, AFinishedDragIsKeptWithoutAnotherPointerMove) {
 
 TEST(Zoomlet, AStoredPlaceOffTheScreenOpensOnIt) {
   Session session;
-  session.Store(scenario::Bytes({0, 1, 3000, 2000, 7, 16, 16}));
+  session.Store({0, 1, 3000, 2000, 7, 16, 16});
   // The 119-pixel frame goes into the screen's upper-right corner, its client 4 pixels in.
   const auto done = session.Run("move 300 300\nshot start.png\n");
   EXPECT_EQ(done.status, 0) << done.errors;
@@ -168,7 +168,7 @@ TEST(Zoomlet, ResizeSnapsToWholeEnlargedPixels) {
 TEST(Zoomlet, ResizeAgainstTheScreensEdgeKeepsToTheGrid) {
   Session session;
   // The right border runs from x 1010 to 1013; two enlarged pixels more would pass the edge.
-  session.Store(scenario::Bytes({0, 1, 895, 7, 7, 16, 16}));
+  session.Store({0, 1, 895, 7, 7, 16, 16});
   const auto done = session.Run("move 1011 60\ndrag 1023 60\nshot resized.png\n");
   EXPECT_EQ(done.status, 0) << done.errors;
   EXPECT_EQ(session.Stored(), (Record{0, 1, 895, 7, 7, 17, 16}));
@@ -202,7 +202,7 @@ TEST(Zoomlet, DamagedProfileEntriesStartAUsableWindow) {
   };
   for (const Case &c : cases) {
     Session session;
-    session.Store(c.bytes);
+    session.StoreBytes(c.bytes);
     const auto done = session.Run("move 100 200\nshot view.png\n");
     EXPECT_EQ(done.status, 0) << c.what << ": " << done.errors;
     const auto positions = session.Calls("WinSetWindowPos");
@@ -236,7 +236,7 @@ TEST(Zoomlet, ShutdownOrder) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     Session session;
-    if (c.stored) session.Store(scenario::Bytes(*c.stored));
+    if (c.stored) session.Store(*c.stored);
     const auto done = session.Run(c.script);
     EXPECT_EQ(done.status, 0) << done.errors;
     const auto trace = session.Trace();
