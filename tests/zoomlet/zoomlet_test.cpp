@@ -300,8 +300,9 @@ TEST(Zoomlet, ADisplayThatCannotBeOpenedSaysSoAndFails) {
       {{{"PM_DISPLAY", "x11"}, {"DISPLAY", ":65000"}}, "DISPLAY: cannot open display \":65000\"\n"},
       {{{"PM_HEADLESS_SCREEN", "0x0"}}, "PM_HEADLESS_SCREEN"},
       // Neither display named (an empty variable is an unset one): how to get one.
-      {{{"PM_DISPLAY", ""}}, "DISPLAY: not set; start Zoomlet on an X desktop (or over ssh -X), or set "
-                             "PM_DISPLAY=headless for the headless desktop\n"},
+      {{{"PM_DISPLAY", ""}},
+       "DISPLAY: not set; start Zoomlet on an X desktop (or over ssh -X), or set "
+       "PM_DISPLAY=headless for the headless desktop\n"},
   };
   for (const auto &c : cases) {
     Session session;
