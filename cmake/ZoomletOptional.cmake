@@ -57,8 +57,8 @@ if(DEFINED BUILD_TESTING AND NOT (DEFINED ZOOMLET_TESTS_CHOSEN AND
   # The user's own value, now and at every configure after.
   unset(ZOOMLET_TESTS_CHOSEN CACHE)
   if(BUILD_TESTING AND tests_missing)
-    message(FATAL_ERROR "BUILD_TESTING=ON, but the tests need what is missing: ${tests_missing_text}. "
-                        "scripts/deps.sh test installs it.")
+    message(FATAL_ERROR "BUILD_TESTING is ON, but the tests need ${tests_missing_text}, "
+                        "not found: scripts/deps.sh test installs them.")
   endif()
 else()
   if(tests_missing)
@@ -89,7 +89,7 @@ if(bench_wanted STREQUAL "AUTO" OR ZOOMLET_BENCH)
   elseif(bench_wanted STREQUAL "AUTO")
     message(STATUS "Zoomlet: the benchmarks are skipped, for want of ${bench_missing_text}: scripts/deps.sh bench installs them")
   else()
-    message(FATAL_ERROR "ZOOMLET_BENCH=ON, but the benchmarks need what is missing: ${bench_missing_text}. "
-                        "scripts/deps.sh bench installs it.")
+    message(FATAL_ERROR "ZOOMLET_BENCH is ON, but the benchmarks need ${bench_missing_text}, "
+                        "not found: scripts/deps.sh bench installs them.")
   endif()
 endif()

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # deps.sh [SET...]: installs the Debian packages of the named sets where any
 # is missing (default: build). The sets:
-#   build   what building and running Zoomlet needs
+#   build   what building and running Zoomlet needs (make too: CMake's default generator)
 #   package what `cpack -G DEB` needs: file, and dpkg-shlibdeps for the Depends
 #   test    GoogleTest, the X servers and window manager the tests start, and
 #           the package set (a test makes the .deb)
@@ -21,7 +21,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # Every package a set's commands run or include is named, even where another
 # package of the set pulls it in today: a set must hold without recommends.
 declare -A sets=(
-  [build]="cmake ninja-build g++ pkg-config libpng-dev libx11-dev"
+  [build]="cmake make ninja-build g++ pkg-config libpng-dev libx11-dev"
   [package]="file dpkg-dev"
   [test]="libgtest-dev libgmock-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data openbox file dpkg-dev"
   [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data xzoom python3 lld valgrind"
@@ -72,7 +72,7 @@ for set in "${@:-build}"; do
        -o DPkg::Lock::Timeout=600 "${todo[@]}" >>"$log" 2>&1; then
     updated=1
     after=$(dpkg-query -W -f='${db:Status-Status}\n' | grep -cx installed)
-    echo "deps.sh: $set set: installed ${todo[*]}: $((after - before)) new packages in $((SECONDS - t0)) s; log in $log" >&2
+    echo "deps.sh: $set set: installed ${todo[*]} ($((after - before)) package(s) with what they need) in $((SECONDS - t0)) s; log in $log" >&2
   else
     echo "deps.sh: $set set: installing ${todo[*]} failed after $((SECONDS - t0)) s; the end of $log:" >&2
     tail -n 25 "$log" >&2
