@@ -85,8 +85,16 @@ recipe=(mmdebstrap --mode=unshare --variant=apt --include=git --format=tar "${ap
 key=$( { printf '%s\n' "${recipe[@]}"; cat "${sources[@]}"; date +%G-W%V; } | sha256sum | cut -c1-16)
 tarball=$cache/bookworm-apt-$key.tar
 
+# What a run killed outright (no trap runs on SIGKILL) left: its namespaces
+# went with it, its tree did not.
+for old in /tmp/zoomlet-clean-root.*; do
+  if [ -f "$old/pid" ] && ! kill -0 "$(cat "$old/pid")" 2>/dev/null && ! grep -qF " $old/" /proc/self/mountinfo; then
+    rm -rf --one-file-system "$old"
+  fi
+done
 work=$(mktemp -d /tmp/zoomlet-clean-root.XXXXXX)
 chmod 755 "$work"  # apt's download user reads the half-made root under it
+echo $$ >"$work/pid"
 inner=""
 # shellcheck disable=SC2317  # reached through the trap
 finish() {
