@@ -108,7 +108,7 @@ finish() {
   fi
 }
 trap finish EXIT
-trap 'exit 1' INT TERM HUP
+trap 'echo "clean-root: interrupted" >&2; exit 1' INT TERM HUP
 
 exec 9>"$cache/lock"
 flock 9
