@@ -115,6 +115,7 @@ flock 9
 if [ ! -s "$tarball" ]; then
   t0=$SECONDS
   echo "clean-root: making the bare root $tarball (log in $logs/mmdebstrap.log)"
+  rm -f "$cache"/bookworm-apt-*.tar.part  # one a killed run left
   if ! TMPDIR=$work "${recipe[@]}" "$tarball.part" "${sources[@]}" >"$logs/mmdebstrap.log" 2>&1; then
     rm -f "$tarball.part"
     echo "clean-root: mmdebstrap failed; the end of $logs/mmdebstrap.log:"
