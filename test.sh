@@ -8,12 +8,14 @@ root=$(cd "$(dirname "$0")" && pwd)
 [ -n "${ZOOMLET_DEPS_DONE:-}" ] || "$root/scripts/deps.sh" build test
 jobs=${ZOOMLET_JOBS:-$(nproc)}
 for build in release asan; do
-  opts=(-DZOOMLET_WERROR=ON -DCMAKE_BUILD_TYPE=Release)
-  [ "$build" = asan ] && opts=(-DZOOMLET_WERROR=ON -DZOOMLET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  # BUILD_TESTING given, so that a package missing stops the configure
+  # instead of leaving the tests out.
+  opts=(-DBUILD_TESTING=ON -DZOOMLET_WERROR=ON -DCMAKE_BUILD_TYPE=Release)
+  [ "$build" = asan ] && opts=(-DBUILD_TESTING=ON -DZOOMLET_WERROR=ON -DZOOMLET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
   "$root/scripts/build.sh" "$build" "${opts[@]}"
   echo "== tests: $build build"
   cd "$root/build/$build"
-  if ctest --output-on-failure -j "$jobs" "$@"; then continue; fi
+  if ctest --output-on-failure --no-tests=error -j "$jobs" "$@"; then continue; fi
   # The X11 tests share real servers and a window manager with a loaded
   # machine, so one of them that fails is run again, alone, and fails the
   # run only when it fails twice. Any other test is deterministic: its

@@ -6,7 +6,8 @@
 # dpkg-deb -x. Either way the installed zoomlet must find its private
 # libraries inside the installed tree, with no LD_LIBRARY_PATH, and play
 # the headless TOUR exactly as the build tree's zoomlet does: the same
-# screenshots, the same saved settings, the same exit status.
+# screenshots, the same saved settings, the same exit status. The package
+# must also depend on the C library and libX11 it links.
 set -euo pipefail
 mode=$1 build=$(cd "$2" && pwd) tour=$3
 work=$(mktemp -d)
@@ -28,6 +29,13 @@ case "$mode" in
 esac
 
 fail() { echo "$mode: $*" >&2; exit 1; }
+if [ "$mode" = deb ]; then
+  # Without dpkg-shlibdeps cpack still makes the package, its Depends only libpng.
+  depends=$(dpkg-deb --field "$work"/cpack/zoomlet_*.deb Depends)
+  for package in libc6 libx11-6; do
+    grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "the package's Depends names no $package: $depends"
+  done
+fi
 ldd "$tree/bin/zoomlet" >"$work/ldd"
 for lib in libpm.so.1 libzoomlet.so.1; do
   grep -q "^[[:space:]]*$lib => $tree/.*/zoomlet/$lib " "$work/ldd" || { cat "$work/ldd" >&2; fail "$lib is not found inside $tree"; }
