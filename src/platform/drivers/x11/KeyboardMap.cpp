@@ -65,13 +65,15 @@ KeySymbol KeyboardMap::At(xcb_keycode_t code, int column) const {
 // As X's clients read a key's first group: the second symbol shifted, or
 // the first one's upper case where there is no second.
 KeySymbol KeyboardMap::Symbol(xcb_keycode_t code, std::uint16_t state) const {
-  const KeySymbol first = At(code, 0);
-  const KeySymbol second = At(code, 1);
+  return ChooseSymbol(At(code, 0), At(code, 1), state, m_numLock);
+}
+
+KeySymbol ChooseSymbol(KeySymbol first, KeySymbol second, std::uint16_t state, std::uint16_t numLock) {
   const auto [lower, upper] = second == 0 ? Cases(first) : std::pair{first, second};
   const bool shift = (state & XCB_MOD_MASK_SHIFT) != 0;
   const bool lock = (state & XCB_MOD_MASK_LOCK) != 0;
   KeySymbol sym = 0;
-  if (m_numLock != 0 && (state & m_numLock) != 0 && IsKeypad(second)) {
+  if (numLock != 0 && (state & numLock) != 0 && IsKeypad(second)) {
     sym = shift ? lower : upper;
   } else if (!shift) {
     sym = lock ? Cases(lower).second : lower;

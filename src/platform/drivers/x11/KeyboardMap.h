@@ -38,6 +38,10 @@ class KeyboardMap {
   std::uint16_t m_numLock = 0;  // the modifier bit Num_Lock is on
 };
 
+// The symbol a key whose first two are `first` and `second` means with
+// the modifiers `state`, Num Lock being `numLock`'s bit (0: none); 0 for none.
+KeySymbol ChooseSymbol(KeySymbol first, KeySymbol second, std::uint16_t state, std::uint16_t numLock);
+
 // The character `sym` types, for the printable ASCII ones and the keypad's;
 // empty for any other.
 std::string TextOf(KeySymbol sym);

@@ -7,7 +7,7 @@
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
 
-#include <cerrno>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +22,12 @@ void FreeDeleter::operator()(void *p) const { std::free(p); }
 namespace {
 
 constexpr std::size_t Pad4(std::size_t n) { return (n + 3) & ~std::size_t{3}; }
+
+std::string Hex(std::uint32_t v) {
+  std::array<char, 16> text{};
+  std::snprintf(text.data(), text.size(), "0x%x", v);
+  return text.data();
+}
 
 // The setup's words, read no further than the setup's own length.
 class SetupReader {
@@ -119,9 +125,13 @@ std::optional<Extension> XConnection::Query(xcb_extension_t *ext, int events) co
     if (xcb_connection_has_error(m_c.get())) Lost();
     return std::nullopt;
   }
-  if (!r->present || r->major_opcode < 128) return std::nullopt;
-  if (r->first_event < 64 || r->first_event + events > 128) return std::nullopt;
-  return Extension{r->major_opcode, r->first_event};
+  return SoundExtension(*r, events);
+}
+
+std::optional<Extension> SoundExtension(const xcb_query_extension_reply_t &r, int events) {
+  if (!r.present || r.major_opcode < 128) return std::nullopt;
+  if (r.first_event < 64 || r.first_event + events > 128) return std::nullopt;
+  return Extension{r.major_opcode, r.first_event};
 }
 
 void XConnection::SetRootSize(int width, int height) {
@@ -157,9 +167,22 @@ EventPtr XConnection::Next(bool read) {
   }
 }
 
-void XConnection::MayFail(unsigned int sequence) {
+void ErrorLog::MayFail(unsigned int sequence) {
   m_mayFail.push_back(sequence);
   if (m_mayFail.size() > 64) m_mayFail.pop_front();
+}
+
+std::optional<std::string> ErrorLog::Take(const xcb_generic_error_t &error) {
+  // Errors come in the order of their requests: older expectations are done.
+  while (!m_mayFail.empty() && After(error.full_sequence, m_mayFail.front())) m_mayFail.pop_front();
+  if (!m_mayFail.empty() && m_mayFail.front() == error.full_sequence) {
+    m_mayFail.pop_front();
+    return std::nullopt;
+  }
+  ++m_count;
+  if (!m_told.insert({error.major_code, error.minor_code}).second) return std::nullopt;
+  return "zoomlet: X error " + std::to_string(error.error_code) + " on request " + std::to_string(error.major_code) +
+         "." + std::to_string(error.minor_code) + " (resource " + Hex(error.resource_id) + "); going on";
 }
 
 bool XConnection::Answered(unsigned int sequence) const { return !After(sequence, m_seen); }
@@ -169,16 +192,7 @@ void XConnection::Saw(unsigned int sequence) {
 }
 
 void XConnection::Take(const xcb_generic_error_t &error) {
-  // Errors come in the order of their requests: older expectations are done.
-  while (!m_mayFail.empty() && After(error.full_sequence, m_mayFail.front())) m_mayFail.pop_front();
-  if (!m_mayFail.empty() && m_mayFail.front() == error.full_sequence) {
-    m_mayFail.pop_front();
-    return;
-  }
-  ++m_errorCount;
-  if (!m_told.insert({error.major_code, error.minor_code}).second) return;
-  std::fprintf(stderr, "zoomlet: X error %d on request %d.%d (resource 0x%x); going on\n", error.error_code,
-               error.major_code, error.minor_code, error.resource_id);
+  if (const auto line = m_errors.Take(error)) std::fprintf(stderr, "%s\n", line->c_str());
 }
 
 bool XConnection::Refused(xcb_void_cookie_t cookie, bool mayFail) {

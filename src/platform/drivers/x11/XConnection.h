@@ -40,6 +40,27 @@ struct Extension {
   std::uint8_t firstEvent = 0;
 };
 
+// `r`'s extension when it is present and its numbers can be: an opcode of
+// 128 to 255 and `events` event numbers from one of 64 on, below 128.
+std::optional<Extension> SoundExtension(const xcb_query_extension_reply_t &r, int events);
+
+// The X errors that requests made without a check bring. One the caller
+// said may come is no news; any other is, once for each kind of request.
+class ErrorLog {
+ public:
+  // The request of `sequence` may fail.
+  void MayFail(unsigned int sequence);
+  // The line to write for `error`, if it is news.
+  std::optional<std::string> Take(const xcb_generic_error_t &error);
+  // Unexpected errors so far, told or not.
+  unsigned long Count() const { return m_count; }
+
+ private:
+  std::deque<unsigned int> m_mayFail;
+  std::set<std::pair<int, int>> m_told;  // request and minor code already written
+  unsigned long m_count = 0;
+};
+
 // How the server lays out the pixels of an image of one depth.
 struct ImageFormat {
   int depth = 0;
@@ -93,7 +114,7 @@ class XConnection {
   EventPtr WaitFor(Wanted wanted);
 
   // The request of `sequence` may fail; its error is no news.
-  void MayFail(unsigned int sequence);
+  void MayFail(unsigned int sequence) { m_errors.MayFail(sequence); }
   // Whether the server has answered the request of `sequence`: an answer
   // or event of that request or a later one was read.
   bool Answered(unsigned int sequence) const;
@@ -102,7 +123,7 @@ class XConnection {
   // An error the server sent: written once for each kind of request.
   void Take(const xcb_generic_error_t &error);
   // Unexpected errors seen so far (tests, diagnostics).
-  unsigned long ErrorCount() const { return m_errorCount; }
+  unsigned long ErrorCount() const { return m_errors.Count(); }
 
   // A reply, or nullptr after an error (given to Take unless it `mayFail`);
   // the program ends if the connection has gone.
@@ -134,9 +155,7 @@ class XConnection {
   Atoms m_atoms;
   std::optional<Extension> m_shm;
   std::deque<EventPtr> m_aside;
-  std::deque<unsigned int> m_mayFail;
-  std::set<std::pair<int, int>> m_told;  // request and minor code already written
-  unsigned long m_errorCount = 0;
+  ErrorLog m_errors;
   unsigned int m_seen = 0;  // the latest request the server is known to have answered
 };
 
