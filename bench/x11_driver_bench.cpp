@@ -3,8 +3,8 @@
 // pointer (every paint of the magnifier), presenting the view, and the
 // fallback pointer query that runs while nothing else wakes the driver.
 // Each prints its heap allocations per call (malloc, so XCB's count too),
-// which is one for each answer XCB hands back (it allocates every reply),
-// and nothing else once warmed up.
+// which are XCB's for each round trip (it allocates every answer it
+// reads: 3 a screen read here) and should not grow once warmed up.
 //
 // Needs DISPLAY; x11_bench.sh runs it on an Xvfb of its own.
 #include <benchmark/benchmark.h>
