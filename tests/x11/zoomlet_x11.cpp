@@ -118,6 +118,11 @@ void ZoomletSession::Kill(const std::string &name) {
   m_running.erase(it);
 }
 
+pid_t ZoomletSession::Pid(const std::string &name) const {
+  const auto it = m_running.find(name);
+  return it == m_running.end() ? 0 : it->second;
+}
+
 std::optional<Record> ZoomletSession::Stored() const {
   const auto [status, out] = Pmini(m_folder / "os2.ini", {"get", "Zoomlet", "Position"});
   if (status != 0 || out.size() < 28) return std::nullopt;

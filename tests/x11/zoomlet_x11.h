@@ -52,6 +52,8 @@ class ZoomletSession {
   // Its exit status, or -1 when it was still running after `ms` (then killed).
   int Wait(const std::string &name, int ms = 5000);
   void Kill(const std::string &name);
+  // Its process id while it runs (or until Wait), else 0.
+  pid_t Pid(const std::string &name) const;
 
   std::optional<Record> Stored() const;
   void Store(const Record &record) const;

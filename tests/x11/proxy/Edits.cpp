@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "Edits.h"
 
+#include <algorithm>
+
 namespace x11_proxy {
 
 Edit AppendWords(int words) {
@@ -44,6 +46,12 @@ ReplyRule FirstEventOf(const std::string &extension, std::uint8_t value) {
 }
 ReplyRule MajorOpcodeOf(const std::string &extension, std::uint8_t value) {
   return QueryExtensionField(extension, 9, value);
+}
+
+ReplyRule Lacking(const std::string &extension) {
+  return {{"", kQueryExtension}, [=](Bytes &reply, const Request &request) {
+            if (request.queried == extension) std::fill(reply.begin() + 8, reply.begin() + 12, 0);
+          }};
 }
 
 ReplyRule MonitorsAre(std::vector<Monitor> monitors) {

@@ -29,6 +29,8 @@ Edit ErrorInstead(std::uint8_t code);
 // opcode) changed to `value`.
 ReplyRule FirstEventOf(const std::string &extension, std::uint8_t value);
 ReplyRule MajorOpcodeOf(const std::string &extension, std::uint8_t value);
+// A QueryExtension reply that says the server lacks `extension`.
+ReplyRule Lacking(const std::string &extension);
 
 // A RandR GetMonitors reply that lists these monitors, the first primary,
 // each with no outputs.
@@ -41,6 +43,7 @@ ReplyRule MonitorsAre(std::vector<Monitor> monitors);
 inline const RequestKind kShmAttach{"MIT-SHM", 1};
 inline const RequestKind kShmGetImage{"MIT-SHM", 4};
 inline const RequestKind kShmAttachFd{"MIT-SHM", 6};
+inline const RequestKind kShmCreateSegment{"MIT-SHM", 7};
 inline const RequestKind kGetImage{"", 73};
 inline const RequestKind kQueryPointer{"", 38};
 inline const RequestKind kGetMonitors{"RANDR", 42};

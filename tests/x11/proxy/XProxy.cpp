@@ -97,6 +97,11 @@ void XProxy::Stall(std::chrono::milliseconds ms) {
   Wake();
 }
 
+void XProxy::CutNow() {
+  m_cutNow = true;
+  Wake();
+}
+
 void XProxy::Wake() {
   const char byte = 0;
   [[maybe_unused]] const ssize_t n = write(m_wakeWrite.Get(), &byte, 1);
@@ -127,6 +132,11 @@ void XProxy::Run() {
     if (fds[0].revents & POLLIN) {
       char drain[64];
       while (read(m_wakeRead.Get(), drain, sizeof drain) > 0) {}
+    }
+    if (m_cutNow.exchange(false)) {
+      m_cuts += static_cast<int>(m_links.size());
+      m_links.clear();
+      continue;
     }
     if (fds[1].revents & POLLIN) Accept();
     for (std::size_t i = 0; i < m_links.size() && 2 + 2 * i + 1 < fds.size(); ++i) {

@@ -28,6 +28,8 @@ class XProxy {
   const std::string &Display() const { return m_display; }
   // The server's data reaches no client for `ms` from now (requests still go to it).
   void Stall(std::chrono::milliseconds ms);
+  // Every connection ends now, as when the server goes away.
+  void CutNow();
 
   int Connections() const { return m_connections; }
   int Altered() const { return m_altered; }  // replies altered so far
@@ -48,6 +50,7 @@ class XProxy {
   Fd m_wakeWrite;
   std::vector<std::unique_ptr<Link>> m_links;  // the proxy thread's alone
   std::atomic<bool> m_stop{false};
+  std::atomic<bool> m_cutNow{false};
   std::atomic<std::int64_t> m_stallUntil{0};  // steady clock, in ms
   std::atomic<int> m_connections{0};
   std::atomic<int> m_altered{0};

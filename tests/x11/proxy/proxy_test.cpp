@@ -162,6 +162,15 @@ TEST(XProxy, ChangesAnExtensionsNumbers) {
   EXPECT_EQ(proxy.Altered(), 2);
 }
 
+TEST(XProxy, HidesAnExtension) {
+  XProxy proxy(Upstream(), {{Lacking("MIT-SHM")}, {}});
+  const Connection c = Through(proxy);
+  const xcb_query_extension_reply_t *shm = xcb_get_extension_data(c.get(), &xcb_shm_id);
+  ASSERT_TRUE(shm);
+  EXPECT_FALSE(shm->present);
+  EXPECT_TRUE(xcb_get_extension_data(c.get(), &xcb_randr_id)->present);
+}
+
 TEST(XProxy, ListsMonitorsOfItsOwn) {
   XProxy proxy(Upstream(), {{MonitorsAre({{2000, 0, 800, 600}, {-100, 500, 300, 400}})}, {}});
   const Connection c = Through(proxy);
@@ -205,6 +214,20 @@ TEST(XProxy, CutsTheConnectionAfterARequest) {
   // Another connection is not cut before its own attach.
   const Connection other = Through(proxy);
   ExpectInStep(other.get());
+}
+
+TEST(XProxy, CutsEveryConnectionAtOnce) {
+  XProxy proxy(Upstream(), {});
+  const Connection first = Through(proxy);
+  const Connection second = Through(proxy);
+  ExpectInStep(first.get());
+  ExpectInStep(second.get());
+  proxy.CutNow();
+  for (xcb_connection_t *c : {first.get(), second.get()}) {
+    EXPECT_FALSE(Own(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr)));
+    EXPECT_NE(xcb_connection_has_error(c), 0);
+  }
+  EXPECT_EQ(proxy.Cuts(), 2);
 }
 
 TEST(XProxy, StallsTheServersAnswers) {
