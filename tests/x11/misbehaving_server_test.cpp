@@ -10,6 +10,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <sstream>
 
@@ -111,21 +112,21 @@ std::ostream &operator<<(std::ostream &out, const ViewCase &c) { return out << c
 class AnswersTakenInStride : public MisbehavingServer, public ::testing::WithParamInterface<ViewCase> {};
 
 const ViewCase kViewCases[] = {
-    {"ExtraWordInASharedMemoryRead", Alterations{{{kShmGetImage, AppendWords(1)}}, {}},
+    {"ExtraWordInASharedMemoryRead", Alterations{.replies = {{kShmGetImage, AppendWords(1)}}},
      "the driver aborts on reply data it leaves unread (issue 19)"},
-    {"ExtraWordsInAPlainRead", Alterations{{Lacking("MIT-SHM"), {kGetImage, AppendWords(5)}}, {}}},
-    {"ExtraWordInThePointersPlace", Alterations{{{kQueryPointer, AppendWords(2)}}, {}}},
-    {"ExtraWordsInTheMonitorList", Alterations{{{kGetMonitors, AppendWords(9)}}, {}}},
-    {"MoreMonitorsThanListed", Alterations{{{kGetMonitors, SetField(kMonitorCount, 4, 5)}}, {}}},
-    {"MoreOutputsThanListed", Alterations{{{kGetMonitors, SetField(kFirstMonitorOutputs, 2, 4000)}}, {}}},
+    {"ExtraWordsInAPlainRead", Alterations{.replies = {Lacking("MIT-SHM"), {kGetImage, AppendWords(5)}}}},
+    {"ExtraWordInThePointersPlace", Alterations{.replies = {{kQueryPointer, AppendWords(2)}}}},
+    {"ExtraWordsInTheMonitorList", Alterations{.replies = {{kGetMonitors, AppendWords(9)}}}},
+    {"MoreMonitorsThanListed", Alterations{.replies = {{kGetMonitors, SetField(kMonitorCount, 4, 5)}}}},
+    {"MoreOutputsThanListed", Alterations{.replies = {{kGetMonitors, SetField(kFirstMonitorOutputs, 2, 4000)}}}},
     // Key presses would be taken for damage: the keyboard must still work.
-    {"DamageEventsNumberedAsCoreEvents", Alterations{{FirstEventOf("DAMAGE", 2)}, {}},
+    {"DamageEventsNumberedAsCoreEvents", Alterations{.replies = {FirstEventOf("DAMAGE", 2)}},
      "the driver takes key presses for damage events (issue 19)"},
     // Requests sent to a core opcode would be core requests.
-    {"DamageAtACoreOpcode", Alterations{{MajorOpcodeOf("DAMAGE", 60)}, {}}},
-    {"SharedMemoryAtACoreOpcode", Alterations{{MajorOpcodeOf("MIT-SHM", 60)}, {}}},
+    {"DamageAtACoreOpcode", Alterations{.replies = {MajorOpcodeOf("DAMAGE", 60)}}},
+    {"SharedMemoryAtACoreOpcode", Alterations{.replies = {MajorOpcodeOf("MIT-SHM", 60)}}},
     // Plain reads take over.
-    {"EverySharedMemoryReadFails", Alterations{{{kShmGetImage, ErrorInstead(kBadMatch)}}, {}},
+    {"EverySharedMemoryReadFails", Alterations{.replies = {{kShmGetImage, ErrorInstead(kBadMatch)}}},
      "the driver does not fall back to plain reads (issue 19)"},
 };
 
@@ -188,7 +189,7 @@ const MonitorCase kMonitorCases[] = {
 TEST_P(MonitorsOffTheRoot, TheFrameAndIconAreOnTheRootAndSoIsTheRecord) {
   const MonitorCase &c = GetParam();
   if (c.skip) GTEST_SKIP() << c.skip;
-  StartThrough({{MonitorsAre(c.monitors)}, {}});
+  StartThrough({.replies = {MonitorsAre(c.monitors)}});
   const auto frame = WaitForWindow(probe, "Zoomlet");
   ASSERT_TRUE(frame) << "no frame: " << session.Errors("zoomlet");
   EXPECT_GT(proxy->Altered(), 0) << "zoomlet asked for the monitors";
@@ -245,7 +246,7 @@ TEST_P(ConnectionCut, EndsWithOneLineAndTheDisplayFailureStatus) {
   const CutCase &c = GetParam();
   if (c.skip) GTEST_SKIP() << c.skip;
   session.Store(kStored);
-  StartThrough({{}, c.after});
+  StartThrough({.cutAfter = c.after});
   if (c.after.empty()) {
     const auto frame = WaitForWindow(probe, "Zoomlet");
     ASSERT_TRUE(frame) << "no frame: " << session.Errors("zoomlet");
@@ -289,7 +290,7 @@ TEST_F(MisbehavingServer, AStalledServerIsWaitedFor) {
 TEST_F(MisbehavingServer, WhenEveryReadFailsItSaysSoOnceAndShowsBlack) {
   GTEST_SKIP() << "the driver says nothing when every read fails (issue 19)";
   session.Store(kStored);
-  StartThrough({{{kShmGetImage, ErrorInstead(kBadMatch)}, {kGetImage, ErrorInstead(kBadMatch)}}, {}});
+  StartThrough({.replies = {{kShmGetImage, ErrorInstead(kBadMatch)}, {kGetImage, ErrorInstead(kBadMatch)}}});
   const auto frame = WaitForWindow(probe, "Zoomlet");
   ASSERT_TRUE(frame) << "no frame: " << session.Errors("zoomlet");
   const auto black = [](int, int) -> pm::Pixel { return 0; };
@@ -310,6 +311,26 @@ TEST_F(MisbehavingServer, WhenEveryReadFailsItSaysSoOnceAndShowsBlack) {
   EXPECT_EQ(Lines(session.Errors("zoomlet")), said) << "nothing more said";
   EXPECT_EQ(session.Stored(), kStored);
   ExpectNoSegmentLeft();
+}
+
+// An X error that no part of zoomlet waits for (a BadWindow for a map the
+// server took) is said once, naming its resource, and zoomlet goes on.
+TEST_F(MisbehavingServer, AnErrorNobodyExpectedIsSaidOnce) {
+  GTEST_SKIP() << "the driver counts unexpected X errors and shows none (issue 19)";
+  session.Store(kStored);
+  StartThrough({.errorAfter = {{"", 8}}, .errorCode = 3});  // MapWindow, BadWindow
+  const auto frame = WaitForWindow(probe, "Zoomlet");
+  ASSERT_TRUE(frame) << "no frame: " << session.Errors("zoomlet");
+  ExpectViewFollows(*frame, {{300, 200}, {700, 500}});
+  ExpectClosesByTheKeyboard(*frame);
+  const std::vector<std::string> said = Lines(session.Errors("zoomlet"));
+  ASSERT_EQ(said.size(), 1u) << session.Errors("zoomlet");
+  std::string line = said[0];
+  for (char &ch : line) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  EXPECT_TRUE(line.find("c0ffee") != std::string::npos ||
+              line.find(std::to_string(kUnexpectedValue)) != std::string::npos)
+      << said[0] << ": the resource named";
+  EXPECT_EQ(session.Stored(), kStored);
 }
 
 }  // namespace

@@ -164,6 +164,17 @@ bool Link::ParseClient() {
     }
     take(size);
     for (const RequestKind &kind : m_alterations.cutAfter) m_cut = m_cut || Is(r, kind);
+    for (const RequestKind &kind : m_alterations.errorAfter) {
+      if (!Is(r, kind)) continue;
+      Bytes error(32, 0);
+      error[1] = m_alterations.errorCode;
+      Put(error, 2, 2, r.sequence);
+      Put(error, 4, 4, kUnexpectedValue);
+      Put(error, 8, 2, r.extension.empty() ? 0 : r.minor);
+      error[10] = r.major;
+      m_errors.push_back(std::move(error));
+      break;
+    }
     m_pending.push_back(std::move(r));
     if (m_pending.size() > kMostPending) m_pending.pop_front();
   }
@@ -193,6 +204,7 @@ void Link::ParseServer() {
     }
     if (left < size) break;
     const auto from = s.in.begin() + static_cast<std::ptrdiff_t>(pos);
+    if (m_serverSetup && (s.in[pos] & 0x7F) != 11) SendErrorsBefore(static_cast<std::uint16_t>(Get(s.in, pos + 2, 2)));
     if (!m_serverSetup || s.in[pos] > 1) {
       m_client.out.insert(m_client.out.end(), from, from + static_cast<std::ptrdiff_t>(size));
       m_serverSetup = true;
@@ -204,6 +216,15 @@ void Link::ParseServer() {
     pos += size;
   }
   s.in.erase(s.in.begin(), s.in.begin() + static_cast<std::ptrdiff_t>(pos));
+}
+
+// The server's packets carry the number of the last request it took: an
+// added error goes before the first one past its own request.
+void Link::SendErrorsBefore(std::uint16_t sequence) {
+  while (!m_errors.empty() && static_cast<std::int16_t>(sequence - Get(m_errors.front(), 2, 2)) >= 0) {
+    m_client.out.insert(m_client.out.end(), m_errors.front().begin(), m_errors.front().end());
+    m_errors.pop_front();
+  }
 }
 
 // A reply or an error: the request it answers, and the case's edits of a reply.

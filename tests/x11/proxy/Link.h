@@ -19,10 +19,16 @@ namespace x11_proxy {
 
 // What a case does to every connection.
 struct Alterations {
-  std::vector<ReplyRule> replies;
+  std::vector<ReplyRule> replies{};
   // The connection is cut as soon as one of these has gone to the server.
-  std::vector<RequestKind> cutAfter;
+  std::vector<RequestKind> cutAfter{};
+  // Each of these, though the server took it, gets an error of this code
+  // whose bad value is kUnexpectedValue.
+  std::vector<RequestKind> errorAfter{};
+  std::uint8_t errorCode = 0;
 };
+
+inline constexpr std::uint32_t kUnexpectedValue = 0xC0FFEE;
 
 // An owned file descriptor.
 class Fd {
@@ -71,6 +77,7 @@ class Link {
   bool ParseClient();
   void ParseServer();
   void Answer(Bytes &packet);
+  void SendErrorsBefore(std::uint16_t sequence);
 
   const Alterations &m_alterations;
   End m_client;
@@ -79,6 +86,7 @@ class Link {
   bool m_serverSetup = false;
   std::uint16_t m_sequence = 0;
   std::deque<Request> m_pending;                     // sent, and maybe not answered yet
+  std::deque<Bytes> m_errors;                        // errorAfter's, until the server has answered past their request
   std::map<std::uint8_t, std::string> m_extensions;  // by major opcode
   int m_altered = 0;
   bool m_cut = false;

@@ -118,7 +118,7 @@ TEST(XProxy, PassesDescriptors) {
 }
 
 TEST(XProxy, AppendsWordsToAReply) {
-  XProxy proxy(Upstream(), {{{kShmGetImage, AppendWords(3)}}, {}});
+  XProxy proxy(Upstream(), {.replies = {{kShmGetImage, AppendWords(3)}}});
   const Connection c = Through(proxy);
   Segment segment(c.get());
   ASSERT_TRUE(segment.Attached());
@@ -137,7 +137,7 @@ TEST(XProxy, MakesACountLie) {
   const auto real = Own(
       xcb_randr_get_monitors_reply(direct.get(), xcb_randr_get_monitors(direct.get(), Root(direct.get()), 1), nullptr));
   ASSERT_TRUE(real);
-  XProxy proxy(Upstream(), {{{kGetMonitors, SetField(kMonitorCount, 4, real->nMonitors + 6)}}, {}});
+  XProxy proxy(Upstream(), {.replies = {{kGetMonitors, SetField(kMonitorCount, 4, real->nMonitors + 6)}}});
   const Connection c = Through(proxy);
   const auto lying =
       Own(xcb_randr_get_monitors_reply(c.get(), xcb_randr_get_monitors(c.get(), Root(c.get()), 1), nullptr));
@@ -148,7 +148,7 @@ TEST(XProxy, MakesACountLie) {
 }
 
 TEST(XProxy, ChangesAnExtensionsNumbers) {
-  XProxy proxy(Upstream(), {{FirstEventOf("DAMAGE", 2), MajorOpcodeOf("RANDR", 1)}, {}});
+  XProxy proxy(Upstream(), {.replies = {FirstEventOf("DAMAGE", 2), MajorOpcodeOf("RANDR", 1)}});
   const Connection c = Through(proxy);
   const xcb_query_extension_reply_t *damage = xcb_get_extension_data(c.get(), &xcb_damage_id);
   ASSERT_TRUE(damage && damage->present);
@@ -163,7 +163,7 @@ TEST(XProxy, ChangesAnExtensionsNumbers) {
 }
 
 TEST(XProxy, HidesAnExtension) {
-  XProxy proxy(Upstream(), {{Lacking("MIT-SHM")}, {}});
+  XProxy proxy(Upstream(), {.replies = {Lacking("MIT-SHM")}});
   const Connection c = Through(proxy);
   const xcb_query_extension_reply_t *shm = xcb_get_extension_data(c.get(), &xcb_shm_id);
   ASSERT_TRUE(shm);
@@ -172,7 +172,7 @@ TEST(XProxy, HidesAnExtension) {
 }
 
 TEST(XProxy, ListsMonitorsOfItsOwn) {
-  XProxy proxy(Upstream(), {{MonitorsAre({{2000, 0, 800, 600}, {-100, 500, 300, 400}})}, {}});
+  XProxy proxy(Upstream(), {.replies = {MonitorsAre({{2000, 0, 800, 600}, {-100, 500, 300, 400}})}});
   const Connection c = Through(proxy);
   const auto reply =
       Own(xcb_randr_get_monitors_reply(c.get(), xcb_randr_get_monitors(c.get(), Root(c.get()), 1), nullptr));
@@ -191,7 +191,7 @@ TEST(XProxy, ListsMonitorsOfItsOwn) {
 }
 
 TEST(XProxy, AnswersARequestWithAnError) {
-  XProxy proxy(Upstream(), {{{kGetImage, ErrorInstead(XCB_MATCH)}}, {}});
+  XProxy proxy(Upstream(), {.replies = {{kGetImage, ErrorInstead(XCB_MATCH)}}});
   const Connection c = Through(proxy);
   xcb_generic_error_t *raw = nullptr;
   const auto image = Own(xcb_get_image_reply(
@@ -204,8 +204,25 @@ TEST(XProxy, AnswersARequestWithAnError) {
   ExpectInStep(c.get());
 }
 
+// An error for a request the server took, in its place in the stream.
+TEST(XProxy, AddsAnErrorAfterARequest) {
+  XProxy proxy(Upstream(), {.errorAfter = {{"", XCB_MAP_WINDOW}}, .errorCode = XCB_WINDOW});
+  const Connection c = Through(proxy);
+  const xcb_window_t w = xcb_generate_id(c.get());
+  xcb_create_window(c.get(), XCB_COPY_FROM_PARENT, w, Root(c.get()), 0, 0, 10, 10, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                    XCB_COPY_FROM_PARENT, 0, nullptr);
+  const auto error = Own(xcb_request_check(c.get(), xcb_map_window_checked(c.get(), w)));
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->error_code, XCB_WINDOW);
+  EXPECT_EQ(error->major_code, XCB_MAP_WINDOW);
+  EXPECT_EQ(error->resource_id, kUnexpectedValue);
+  const auto attributes = Own(xcb_get_window_attributes_reply(c.get(), xcb_get_window_attributes(c.get(), w), nullptr));
+  ASSERT_TRUE(attributes);
+  EXPECT_NE(attributes->map_state, XCB_MAP_STATE_UNMAPPED) << "the server took it";
+}
+
 TEST(XProxy, CutsTheConnectionAfterARequest) {
-  XProxy proxy(Upstream(), {{}, {kShmAttach}});
+  XProxy proxy(Upstream(), {.cutAfter = {kShmAttach}});
   const Connection c = Through(proxy);
   Segment segment(c.get());
   EXPECT_FALSE(segment.Attached());
