@@ -3,7 +3,8 @@
 # deps.sh [SET...]: installs the Debian packages of the named sets where any
 # is missing (default: build). The sets:
 #   build   what building and running Zoomlet needs
-#   test    GoogleTest, and the X servers and window manager the tests start
+#   test    GoogleTest, the X servers and window manager the tests start, and the XCB
+#           headers of the test proxy's own test
 #   bench   Google Benchmark, xzoom, the peer bench/x11_vs_xzoom.sh measures against,
 #           and LLD and valgrind for scripts/order-libpm.sh
 #   ci      clang and its sanitizer and fuzzer runtimes, LLD (which lays out libpm by
@@ -12,7 +13,7 @@ set -euo pipefail
 
 declare -A sets=(
   [build]="cmake ninja-build g++ pkg-config libpng-dev libx11-dev"
-  [test]="libgtest-dev libgmock-dev libxtst-dev xvfb x11-xserver-utils xauth openbox"
+  [test]="libgtest-dev libgmock-dev libxtst-dev xvfb x11-xserver-utils xauth openbox libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev"
   [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils xzoom lld valgrind"
   [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db"
 )
