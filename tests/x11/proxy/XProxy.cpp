@@ -3,7 +3,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -59,8 +58,6 @@ bool Lock(int n, std::string &path) {
 XProxy::XProxy(const std::string &upstream, Alterations alterations)
     : m_alterations(std::move(alterations)),
       m_upstreamPath("/tmp/.X11-unix/X" + std::to_string(DisplayNumber(upstream))) {
-  // A server a client breaks off must not end the test with SIGPIPE.
-  signal(SIGPIPE, SIG_IGN);
   for (int tried = 0; tried < 400 && m_number < 0; ++tried) {
     const int n = 300 + (getpid() + tried) % 400;
     struct stat st {};
