@@ -222,11 +222,18 @@ TEST_P(MonitorsOffTheRoot, TheFrameAndIconAreOnTheRootAndSoIsTheRecord) {
 INSTANTIATE_TEST_SUITE_P(MisbehavingServer, MonitorsOffTheRoot, ::testing::ValuesIn(kMonitorCases),
                          [](const auto &row) { return std::string(row.param.name); });
 
-// The connection cut: one line, the display-failure status, the record as
-// it was, no segment left.
+// The connection lost: one line, the display-failure status, the record
+// as it was, no segment left.
+enum class Loss {
+  AfterRequest,  // the proxy cuts it as one of `after` passes
+  WhileShowing,  // the proxy cuts it once the view shows
+  Killed,        // the server itself ends it, as xkill asks
+};
+
 struct CutCase {
   const char *name;
-  std::vector<RequestKind> after;  // none: the server goes once the view shows
+  Loss loss;
+  std::vector<RequestKind> after;
   const char *skip = nullptr;
 };
 
@@ -237,9 +244,10 @@ class ConnectionCut : public MisbehavingServer, public ::testing::WithParamInter
 constexpr const char *kXlibExit = "a lost display ends the driver through Xlib's own exit, status 1 (issue 19)";
 
 const CutCase kCutCases[] = {
-    {"DuringTheSharedMemorysAttach", {kShmAttach, kShmAttachFd, kShmCreateSegment}, kXlibExit},
-    {"AtTheFirstScreenRead", {kShmGetImage, kGetImage}, kXlibExit},
-    {"WhileTheViewShows", {}, kXlibExit},
+    {"DuringTheSharedMemorysAttach", Loss::AfterRequest, {kShmAttach, kShmAttachFd, kShmCreateSegment}, kXlibExit},
+    {"AtTheFirstScreenRead", Loss::AfterRequest, {kShmGetImage, kGetImage}, kXlibExit},
+    {"WhileTheViewShows", Loss::WhileShowing, {}, kXlibExit},
+    {"ByXKill", Loss::Killed, {}, kXlibExit},
 };
 
 TEST_P(ConnectionCut, EndsWithOneLineAndTheDisplayFailureStatus) {
@@ -247,14 +255,16 @@ TEST_P(ConnectionCut, EndsWithOneLineAndTheDisplayFailureStatus) {
   if (c.skip) GTEST_SKIP() << c.skip;
   session.Store(kStored);
   StartThrough({.cutAfter = c.after});
-  if (c.after.empty()) {
+  if (c.loss != Loss::AfterRequest) {
     const auto frame = WaitForWindow(probe, "Zoomlet");
     ASSERT_TRUE(frame) << "no frame: " << session.Errors("zoomlet");
     ExpectViewFollows(*frame, {{300, 200}});
-    proxy->CutNow();
+    if (c.loss == Loss::WhileShowing) proxy->CutNow();
+    else XKillClient(probe.Get(), frame->window);
+    XSync(probe.Get(), False);
   }
   EXPECT_EQ(session.Wait("zoomlet"), 2) << session.Errors("zoomlet");
-  EXPECT_EQ(proxy->Cuts(), 1);
+  EXPECT_EQ(proxy->Cuts(), c.loss == Loss::Killed ? 0 : 1);
   EXPECT_EQ(Lines(session.Errors("zoomlet")),
             std::vector<std::string>{"zoomlet: lost the X display " + proxy->Display()});
   EXPECT_EQ(session.Stored(), kStored);
@@ -264,25 +274,37 @@ TEST_P(ConnectionCut, EndsWithOneLineAndTheDisplayFailureStatus) {
 INSTANTIATE_TEST_SUITE_P(MisbehavingServer, ConnectionCut, ::testing::ValuesIn(kCutCases),
                          [](const auto &row) { return std::string(row.param.name); });
 
-// A server that stops answering for a second and a half: zoomlet waits it
-// out, and the view follows the pointer again afterwards.
+// A server that stops answering for a second and a half, once the view
+// shows or from the start: zoomlet waits it out, and the view follows the
+// pointer afterwards.
 TEST_F(MisbehavingServer, AStalledServerIsWaitedFor) {
-  session.Store(kStored);
-  StartThrough({});
-  const auto frame = WaitForWindow(probe, "Zoomlet");
-  ASSERT_TRUE(frame) << "no frame: " << session.Errors("zoomlet");
-  ExpectViewFollows(*frame, {{300, 200}});
-  proxy->Stall(milliseconds(1500));
-  for (int i = 0; i < 10; ++i) {
-    probe.MoveTo(400 + 20 * i, 300);
-    std::this_thread::sleep_for(milliseconds(50));
+  for (const bool atStart : {false, true}) {
+    SCOPED_TRACE(atStart ? "stalled from the start" : "stalled while the view shows");
+    ZoomletSession run;
+    run.Store(kStored);
+    XProxy stalling(std::getenv("DISPLAY"), {});
+    if (atStart) stalling.Stall(milliseconds(1500));
+    run.Start("zoomlet", stalling.Display());
+    const auto frame = WaitForWindow(probe, "Zoomlet");
+    ASSERT_TRUE(frame) << "no frame: " << run.Errors("zoomlet");
+    if (!atStart) {
+      ExpectViewFollows(*frame, {{300, 200}});
+      stalling.Stall(milliseconds(1500));
+      for (int i = 0; i < 10; ++i) {
+        probe.MoveTo(400 + 20 * i, 300);
+        std::this_thread::sleep_for(milliseconds(50));
+      }
+      EXPECT_NE(ViewMismatches(probe, ClientOf(*frame), 580, 300, true), 0) << "the view waits for the server";
+      std::this_thread::sleep_for(milliseconds(1200));
+    }
+    EXPECT_TRUE(run.Running("zoomlet")) << run.Errors("zoomlet");
+    ExpectViewFollows(*frame, {{580, 300}, {700, 500}});
+    probe.MoveTo(frame->x + frame->width / 2, frame->y + frame->height / 2);
+    probe.Chord(XK_Alt_L, XK_F4);
+    EXPECT_EQ(run.Wait("zoomlet"), 0) << "Alt+F4 ended it: " << run.Errors("zoomlet");
+    EXPECT_EQ(run.Errors("zoomlet"), "");
+    EXPECT_EQ(run.Stored(), kStored);
   }
-  std::this_thread::sleep_for(milliseconds(1200));
-  EXPECT_TRUE(session.Running("zoomlet")) << session.Errors("zoomlet");
-  ExpectViewFollows(*frame, {{580, 300}, {700, 500}});
-  ExpectClosesByTheKeyboard(*frame);
-  EXPECT_EQ(session.Errors("zoomlet"), "");
-  EXPECT_EQ(session.Stored(), kStored);
 }
 
 // When no read of the screen succeeds, it says so once, shows black, and
