@@ -104,7 +104,6 @@ class MisbehavingServer : public ::testing::Test {
 struct ViewCase {
   const char *name;
   Alterations alterations;
-  const char *skip = nullptr;  // why the driver does not pass it yet
 };
 
 std::ostream &operator<<(std::ostream &out, const ViewCase &c) { return out << c.name; }
@@ -112,26 +111,22 @@ std::ostream &operator<<(std::ostream &out, const ViewCase &c) { return out << c
 class AnswersTakenInStride : public MisbehavingServer, public ::testing::WithParamInterface<ViewCase> {};
 
 const ViewCase kViewCases[] = {
-    {"ExtraWordInASharedMemoryRead", Alterations{.replies = {{kShmGetImage, AppendWords(1)}}},
-     "the driver aborts on reply data it leaves unread (issue 19)"},
+    {"ExtraWordInASharedMemoryRead", Alterations{.replies = {{kShmGetImage, AppendWords(1)}}}},
     {"ExtraWordsInAPlainRead", Alterations{.replies = {Lacking("MIT-SHM"), {kGetImage, AppendWords(5)}}}},
     {"ExtraWordInThePointersPlace", Alterations{.replies = {{kQueryPointer, AppendWords(2)}}}},
     {"ExtraWordsInTheMonitorList", Alterations{.replies = {{kGetMonitors, AppendWords(9)}}}},
     {"MoreMonitorsThanListed", Alterations{.replies = {{kGetMonitors, SetField(kMonitorCount, 4, 5)}}}},
     {"MoreOutputsThanListed", Alterations{.replies = {{kGetMonitors, SetField(kFirstMonitorOutputs, 2, 4000)}}}},
     // Key presses would be taken for damage: the keyboard must still work.
-    {"DamageEventsNumberedAsCoreEvents", Alterations{.replies = {FirstEventOf("DAMAGE", 2)}},
-     "the driver takes key presses for damage events (issue 19)"},
+    {"DamageEventsNumberedAsCoreEvents", Alterations{.replies = {FirstEventOf("DAMAGE", 2)}}},
     // Requests sent to a core opcode would be core requests.
     {"DamageAtACoreOpcode", Alterations{.replies = {MajorOpcodeOf("DAMAGE", 60)}}},
     {"SharedMemoryAtACoreOpcode", Alterations{.replies = {MajorOpcodeOf("MIT-SHM", 60)}}},
     // Plain reads take over.
-    {"EverySharedMemoryReadFails", Alterations{.replies = {{kShmGetImage, ErrorInstead(kBadMatch)}}},
-     "the driver does not fall back to plain reads (issue 19)"},
+    {"EverySharedMemoryReadFails", Alterations{.replies = {{kShmGetImage, ErrorInstead(kBadMatch)}}}},
 };
 
 TEST_P(AnswersTakenInStride, TheViewIsRightAndTheProgramEndsNormally) {
-  if (GetParam().skip) GTEST_SKIP() << GetParam().skip;
   session.Store(kStored);
   StartThrough(GetParam().alterations);
   const auto frame = WaitForWindow(probe, "Zoomlet");
@@ -160,7 +155,6 @@ struct MonitorCase {
   std::vector<Monitor> monitors;  // the first one primary
   int frameX;                     // where the frame opens; always 7 above the root's bottom
   int left, right;                // the monitor the icon is on, across
-  const char *skip = nullptr;
 };
 
 std::ostream &operator<<(std::ostream &out, const MonitorCase &c) { return out << c.name; }
@@ -170,25 +164,14 @@ class MonitorsOffTheRoot : public MisbehavingServer, public ::testing::WithParam
 const MonitorCase kMonitorCases[] = {
     // What the others must come to: a monitor wholly on the root is where the frame and icon go.
     {"MonitorOnTheRoot", {{600, 468, 424, 300}}, 600 + 7, 600, kScreenW},
-    {"OnlyMonitorOutside", {{2000, 0, 800, 600}}, 7, 0, kScreenW, "the driver trusts monitors off the root (issue 19)"},
-    {"PrimaryOutsideAnotherOnTheRoot",
-     {{-3000, 0, 800, 600}, {512, 0, 512, 768}},
-     512 + 7,
-     512,
-     kScreenW,
-     "the driver trusts monitors off the root (issue 19)"},
+    {"OnlyMonitorOutside", {{2000, 0, 800, 600}}, 7, 0, kScreenW},
+    {"PrimaryOutsideAnotherOnTheRoot", {{-3000, 0, 800, 600}, {512, 0, 512, 768}}, 512 + 7, 512, kScreenW},
     // Beyond the root's right and bottom: {600, 468, 424, 300} of it is on the root.
-    {"MonitorOverlappingTheRoot",
-     {{600, 468, 800, 500}},
-     600 + 7,
-     600,
-     kScreenW,
-     "the driver trusts monitors off the root (issue 19)"},
+    {"MonitorOverlappingTheRoot", {{600, 468, 800, 500}}, 600 + 7, 600, kScreenW},
 };
 
 TEST_P(MonitorsOffTheRoot, TheFrameAndIconAreOnTheRootAndSoIsTheRecord) {
   const MonitorCase &c = GetParam();
-  if (c.skip) GTEST_SKIP() << c.skip;
   StartThrough({.replies = {MonitorsAre(c.monitors)}});
   const auto frame = WaitForWindow(probe, "Zoomlet");
   ASSERT_TRUE(frame) << "no frame: " << session.Errors("zoomlet");
@@ -234,25 +217,21 @@ struct CutCase {
   const char *name;
   Loss loss;
   std::vector<RequestKind> after;
-  const char *skip = nullptr;
 };
 
 std::ostream &operator<<(std::ostream &out, const CutCase &c) { return out << c.name; }
 
 class ConnectionCut : public MisbehavingServer, public ::testing::WithParamInterface<CutCase> {};
 
-constexpr const char *kXlibExit = "a lost display ends the driver through Xlib's own exit, status 1 (issue 19)";
-
 const CutCase kCutCases[] = {
-    {"DuringTheSharedMemorysAttach", Loss::AfterRequest, {kShmAttach, kShmAttachFd, kShmCreateSegment}, kXlibExit},
-    {"AtTheFirstScreenRead", Loss::AfterRequest, {kShmGetImage, kGetImage}, kXlibExit},
-    {"WhileTheViewShows", Loss::WhileShowing, {}, kXlibExit},
-    {"ByXKill", Loss::Killed, {}, kXlibExit},
+    {"DuringTheSharedMemorysAttach", Loss::AfterRequest, {kShmAttach, kShmAttachFd, kShmCreateSegment}},
+    {"AtTheFirstScreenRead", Loss::AfterRequest, {kShmGetImage, kGetImage}},
+    {"WhileTheViewShows", Loss::WhileShowing, {}},
+    {"ByXKill", Loss::Killed, {}},
 };
 
 TEST_P(ConnectionCut, EndsWithOneLineAndTheDisplayFailureStatus) {
   const CutCase &c = GetParam();
-  if (c.skip) GTEST_SKIP() << c.skip;
   session.Store(kStored);
   StartThrough({.cutAfter = c.after});
   if (c.loss != Loss::AfterRequest) {
@@ -310,7 +289,6 @@ TEST_F(MisbehavingServer, AStalledServerIsWaitedFor) {
 // When no read of the screen succeeds, it says so once, shows black, and
 // goes on: it still ends normally.
 TEST_F(MisbehavingServer, WhenEveryReadFailsItSaysSoOnceAndShowsBlack) {
-  GTEST_SKIP() << "the driver says nothing when every read fails (issue 19)";
   session.Store(kStored);
   StartThrough({.replies = {{kShmGetImage, ErrorInstead(kBadMatch)}, {kGetImage, ErrorInstead(kBadMatch)}}});
   const auto frame = WaitForWindow(probe, "Zoomlet");
@@ -338,7 +316,6 @@ TEST_F(MisbehavingServer, WhenEveryReadFailsItSaysSoOnceAndShowsBlack) {
 // An X error that no part of zoomlet waits for (a BadWindow for a map the
 // server took) is said once, naming its resource, and zoomlet goes on.
 TEST_F(MisbehavingServer, AnErrorNobodyExpectedIsSaidOnce) {
-  GTEST_SKIP() << "the driver counts unexpected X errors and shows none (issue 19)";
   session.Store(kStored);
   StartThrough({.errorAfter = {{"", 8}}, .errorCode = 3});  // MapWindow, BadWindow
   const auto frame = WaitForWindow(probe, "Zoomlet");
