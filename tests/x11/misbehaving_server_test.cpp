@@ -119,9 +119,14 @@ const ViewCase kViewCases[] = {
     {"MoreOutputsThanListed", Alterations{.replies = {{kGetMonitors, SetField(kFirstMonitorOutputs, 2, 4000)}}}},
     // Key presses would be taken for damage: the keyboard must still work.
     {"DamageEventsNumberedAsCoreEvents", Alterations{.replies = {FirstEventOf("DAMAGE", 2)}}},
+    {"ScreenChangesNumberedAsCoreEvents", Alterations{.replies = {FirstEventOf("RANDR", 2)}}},
     // Requests sent to a core opcode would be core requests.
     {"DamageAtACoreOpcode", Alterations{.replies = {MajorOpcodeOf("DAMAGE", 60)}}},
     {"SharedMemoryAtACoreOpcode", Alterations{.replies = {MajorOpcodeOf("MIT-SHM", 60)}}},
+    {"RawMotionAtACoreOpcode", Alterations{.replies = {MajorOpcodeOf("XInputExtension", 60)}}},
+    {"XFixesAtACoreOpcode", Alterations{.replies = {MajorOpcodeOf("XFIXES", 60)}}},
+    // The attach checked and refused (BadAccess): plain reads, and the segment still goes.
+    {"TheSharedMemoryAttachIsRefused", Alterations{.errorAfter = {kShmAttach, kShmAttachFd}, .errorCode = 10}},
     // Plain reads take over.
     {"EverySharedMemoryReadFails", Alterations{.replies = {{kShmGetImage, ErrorInstead(kBadMatch)}}}},
 };
@@ -226,6 +231,7 @@ class ConnectionCut : public MisbehavingServer, public ::testing::WithParamInter
 const CutCase kCutCases[] = {
     {"DuringTheSharedMemorysAttach", Loss::AfterRequest, {kShmAttach, kShmAttachFd, kShmCreateSegment}},
     {"AtTheFirstScreenRead", Loss::AfterRequest, {kShmGetImage, kGetImage}},
+    {"AfterTheFirstMap", Loss::AfterRequest, {{"", 8}}},
     {"WhileTheViewShows", Loss::WhileShowing, {}},
     {"ByXKill", Loss::Killed, {}},
 };

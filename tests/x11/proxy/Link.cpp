@@ -173,6 +173,7 @@ bool Link::ParseClient() {
       Put(error, 8, 2, r.extension.empty() ? 0 : r.minor);
       error[10] = r.major;
       m_errors.push_back(std::move(error));
+      ++m_altered;
       break;
     }
     m_pending.push_back(std::move(r));

@@ -69,7 +69,7 @@ class Link {
   bool FromServer();
   // Writes what waits; false once the link is to end.
   bool Flush(bool toClient);
-  // Replies altered since the last call.
+  // Replies altered and errors added since the last call.
   int TakeAltered() { return std::exchange(m_altered, 0); }
   bool Cut() const { return m_cut; }
 

@@ -32,7 +32,7 @@ class XProxy {
   void CutNow();
 
   int Connections() const { return m_connections; }
-  int Altered() const { return m_altered; }  // replies altered so far
+  int Altered() const { return m_altered; }  // replies altered and errors added so far
   int Cuts() const { return m_cuts; }
 
  private:

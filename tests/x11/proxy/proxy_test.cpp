@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <xcb/damage.h>
@@ -73,6 +74,13 @@ class Segment {
   xcb_shm_seg_t m_seg = 0;
   xcb_void_cookie_t m_attach{};
 };
+
+// A connection the proxy cuts is written to once more: libxcb's writes to
+// it would end this test program with SIGPIPE.
+const bool kWritesToACutConnectionFail = [] {
+  signal(SIGPIPE, SIG_IGN);
+  return true;
+}();
 
 const char *Upstream() {
   const char *display = std::getenv("DISPLAY");
