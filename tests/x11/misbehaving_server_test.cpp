@@ -216,12 +216,14 @@ enum class Loss {
   AfterRequest,  // the proxy cuts it as one of `after` passes
   WhileShowing,  // the proxy cuts it once the view shows
   Killed,        // the server itself ends it, as xkill asks
+  Deaf,          // the proxy takes no more requests once the view shows: a write finds it lost
 };
 
 struct CutCase {
   const char *name;
   Loss loss;
   std::vector<RequestKind> after;
+  const char *skip = nullptr;  // why the driver does not pass it yet
 };
 
 std::ostream &operator<<(std::ostream &out, const CutCase &c) { return out << c.name; }
@@ -234,10 +236,12 @@ const CutCase kCutCases[] = {
     {"AfterTheFirstMap", Loss::AfterRequest, {{"", 8}}},
     {"WhileTheViewShows", Loss::WhileShowing, {}},
     {"ByXKill", Loss::Killed, {}},
+    {"TheServerTakesNoMoreRequests", Loss::Deaf, {}, "a write to the lost connection ends zoomlet by SIGPIPE"},
 };
 
 TEST_P(ConnectionCut, EndsWithOneLineAndTheDisplayFailureStatus) {
   const CutCase &c = GetParam();
+  if (c.skip) GTEST_SKIP() << c.skip;
   session.Store(kStored);
   StartThrough({.cutAfter = c.after});
   if (c.loss != Loss::AfterRequest) {
@@ -245,11 +249,13 @@ TEST_P(ConnectionCut, EndsWithOneLineAndTheDisplayFailureStatus) {
     ASSERT_TRUE(frame) << "no frame: " << session.Errors("zoomlet");
     ExpectViewFollows(*frame, {{300, 200}});
     if (c.loss == Loss::WhileShowing) proxy->CutNow();
+    else if (c.loss == Loss::Deaf) proxy->StopTakingRequests();
     else XKillClient(probe.Get(), frame->window);
+    probe.MoveTo(700, 500);
     XSync(probe.Get(), False);
   }
   EXPECT_EQ(session.Wait("zoomlet"), 2) << session.Errors("zoomlet");
-  EXPECT_EQ(proxy->Cuts(), c.loss == Loss::Killed ? 0 : 1);
+  EXPECT_EQ(proxy->Cuts(), c.loss == Loss::Killed || c.loss == Loss::Deaf ? 0 : 1);
   EXPECT_EQ(Lines(session.Errors("zoomlet")),
             std::vector<std::string>{"zoomlet: lost the X display " + proxy->Display()});
   EXPECT_EQ(session.Stored(), kStored);

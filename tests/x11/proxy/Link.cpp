@@ -115,6 +115,11 @@ bool Link::Flush(bool toClient) {
   return !(m_cut && m_server.out.empty());
 }
 
+void Link::Deafen() {
+  shutdown(m_client.socket.Get(), SHUT_RD);
+  m_deaf = true;
+}
+
 bool Link::ParseClient() {
   End &c = m_client;
   const auto take = [&](std::size_t size) {

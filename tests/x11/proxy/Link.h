@@ -72,6 +72,9 @@ class Link {
   // Replies altered and errors added since the last call.
   int TakeAltered() { return std::exchange(m_altered, 0); }
   bool Cut() const { return m_cut; }
+  // Takes no more requests: the client's next write fails, its reads do not.
+  void Deafen();
+  bool Deaf() const { return m_deaf; }
 
  private:
   bool ParseClient();
@@ -90,6 +93,7 @@ class Link {
   std::map<std::uint8_t, std::string> m_extensions;  // by major opcode
   int m_altered = 0;
   bool m_cut = false;
+  bool m_deaf = false;
 };
 
 }  // namespace x11_proxy

@@ -94,9 +94,17 @@ void XProxy::Stall(std::chrono::milliseconds ms) {
   Wake();
 }
 
+// Both are done by the proxy's thread; they return once it has.
 void XProxy::CutNow() {
   m_cutNow = true;
   Wake();
+  while (m_cutNow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void XProxy::StopTakingRequests() {
+  m_deaf = true;
+  Wake();
+  while (m_deaf) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void XProxy::Wake() {
@@ -122,7 +130,8 @@ void XProxy::Run() {
     for (const auto &link : m_links) {
       const short toClient = !link->Client().out.empty() && stalled <= 0 ? POLLOUT : 0;
       const short toServer = link->Server().out.empty() ? 0 : POLLOUT;
-      fds.push_back({link->Client().socket.Get(), static_cast<short>(POLLIN | toClient), 0});
+      const short fromClient = link->Deaf() ? 0 : POLLIN;
+      fds.push_back({link->Client().socket.Get(), static_cast<short>(fromClient | toClient), 0});
       fds.push_back({link->Server().socket.Get(), static_cast<short>((stalled > 0 ? 0 : POLLIN) | toServer), 0});
     }
     if (poll(fds.data(), fds.size(), stalled > 0 ? static_cast<int>(stalled) : -1) < 0) continue;
@@ -130,10 +139,15 @@ void XProxy::Run() {
       char drain[64];
       while (read(m_wakeRead.Get(), drain, sizeof drain) > 0) {}
     }
-    if (m_cutNow.exchange(false)) {
+    if (m_cutNow) {
       m_cuts += static_cast<int>(m_links.size());
       m_links.clear();
+      m_cutNow = false;
       continue;
+    }
+    if (m_deaf) {
+      for (const auto &link : m_links) link->Deafen();
+      m_deaf = false;
     }
     if (fds[1].revents & POLLIN) Accept();
     for (std::size_t i = 0; i < m_links.size() && 2 + 2 * i + 1 < fds.size(); ++i) {

@@ -30,6 +30,9 @@ class XProxy {
   void Stall(std::chrono::milliseconds ms);
   // Every connection ends now, as when the server goes away.
   void CutNow();
+  // From now on the proxy takes no request: a client's next write fails
+  // (EPIPE), while the server's answers still come.
+  void StopTakingRequests();
 
   int Connections() const { return m_connections; }
   int Altered() const { return m_altered; }  // replies altered and errors added so far
@@ -51,6 +54,7 @@ class XProxy {
   std::vector<std::unique_ptr<Link>> m_links;  // the proxy thread's alone
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_cutNow{false};
+  std::atomic<bool> m_deaf{false};            // StopTakingRequests, not yet done
   std::atomic<std::int64_t> m_stallUntil{0};  // steady clock, in ms
   std::atomic<int> m_connections{0};
   std::atomic<int> m_altered{0};

@@ -255,6 +255,16 @@ TEST(XProxy, CutsEveryConnectionAtOnce) {
   EXPECT_EQ(proxy.Cuts(), 2);
 }
 
+TEST(XProxy, StopsTakingRequests) {
+  XProxy proxy(Upstream(), {});
+  const Connection c = Through(proxy);
+  ExpectInStep(c.get());
+  proxy.StopTakingRequests();
+  EXPECT_FALSE(Own(xcb_get_input_focus_reply(c.get(), xcb_get_input_focus(c.get()), nullptr)));
+  EXPECT_NE(xcb_connection_has_error(c.get()), 0) << "the request could not be written";
+  EXPECT_EQ(proxy.Cuts(), 0);
+}
+
 TEST(XProxy, StallsTheServersAnswers) {
   XProxy proxy(Upstream(), {});
   const Connection c = Through(proxy);
