@@ -23,6 +23,7 @@ std::pair<KeySymbol, KeySymbol> Cases(KeySymbol sym) {
 }  // namespace
 
 void KeyboardMap::Load() {
+  m_loaded = true;
   m_symbols.clear();
   m_count = 0;
   m_perCode = 0;
@@ -64,7 +65,8 @@ KeySymbol KeyboardMap::At(xcb_keycode_t code, int column) const {
 
 // As X's clients read a key's first group: the second symbol shifted, or
 // the first one's upper case where there is no second.
-KeySymbol KeyboardMap::Symbol(xcb_keycode_t code, std::uint16_t state) const {
+KeySymbol KeyboardMap::Symbol(xcb_keycode_t code, std::uint16_t state) {
+  if (!m_loaded) Load();
   return ChooseSymbol(At(code, 0), At(code, 1), state, m_numLock);
 }
 

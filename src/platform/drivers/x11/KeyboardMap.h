@@ -19,15 +19,17 @@ using KeySymbol = std::uint32_t;
 
 class KeyboardMap {
  public:
-  explicit KeyboardMap(XConnection &x) : m_x(x) { Load(); }
+  explicit KeyboardMap(XConnection &x) : m_x(x) {}
 
-  // Asks the server again (after a MappingNotify); an answer whose counts
-  // do not fit it leaves no keys.
-  void Load();
+  // The mapping is asked for at the first key, not at the start; again
+  // after the server says it changed (MappingNotify).
+  void Changed() { m_loaded = false; }
   // The symbol of `code` with the modifiers `state`; 0 for none.
-  KeySymbol Symbol(xcb_keycode_t code, std::uint16_t state) const;
+  KeySymbol Symbol(xcb_keycode_t code, std::uint16_t state);
 
  private:
+  // An answer whose counts do not fit it leaves no keys.
+  void Load();
   KeySymbol At(xcb_keycode_t code, int column) const;
 
   XConnection &m_x;
@@ -36,6 +38,7 @@ class KeyboardMap {
   int m_perCode = 0;
   std::vector<KeySymbol> m_symbols;
   std::uint16_t m_numLock = 0;  // the modifier bit Num_Lock is on
+  bool m_loaded = false;
 };
 
 // The symbol a key whose first two are `first` and `second` means with

@@ -10,20 +10,25 @@
 namespace pm::x11 {
 
 std::vector<XRect> MonitorList::Read() {
+  std::optional<xcb_randr_query_version_cookie_t> version;
   if (!m_tried) {
     m_tried = true;
     m_randr = m_x.Query(&xcb_randr_id, XCB_RANDR_NOTIFY + 1);
-    if (m_randr) {
-      const auto version = m_x.Answer<xcb_randr_query_version_reply_t>(xcb_randr_query_version(m_x.Get(), 1, 5),
-                                                                       xcb_randr_query_version_reply);
-      if (!version || version->major_version < 1 || (version->major_version == 1 && version->minor_version < 5)) {
-        m_randr.reset();
-      }
-    }
+    if (m_randr) version = xcb_randr_query_version(m_x.Get(), 1, 5);
   }
   if (!m_randr) return {};
-  const auto reply = m_x.Answer<xcb_randr_get_monitors_reply_t>(xcb_randr_get_monitors(m_x.Get(), m_x.Root(), 1),
-                                                                xcb_randr_get_monitors_reply);
+  // The first time with the version, in one round trip: a server below
+  // 1.5 refuses the question, and that is no news.
+  const auto asked = xcb_randr_get_monitors(m_x.Get(), m_x.Root(), 1);
+  if (version) {
+    const auto speaks = m_x.Answer<xcb_randr_query_version_reply_t>(*version, xcb_randr_query_version_reply);
+    if (!speaks || speaks->major_version < 1 || (speaks->major_version == 1 && speaks->minor_version < 5)) {
+      m_randr.reset();
+      m_x.Answer<xcb_randr_get_monitors_reply_t>(asked, xcb_randr_get_monitors_reply, true);
+      return {};
+    }
+  }
+  const auto reply = m_x.Answer<xcb_randr_get_monitors_reply_t>(asked, xcb_randr_get_monitors_reply);
   if (!reply) return {};
   // XCB holds the reply's words as long as its header says, and no more.
   const std::span<const std::uint32_t> words(reinterpret_cast<const std::uint32_t *>(reply.get() + 1), reply->length);

@@ -23,25 +23,33 @@ ScreenWatch::ScreenWatch(XConnection &x) : m_x(x) {
   auto fixes = x.Query(&xcb_xfixes_id, XCB_XFIXES_CURSOR_NOTIFY + 1);
   if (!damage || !fixes) return;
   // DAMAGE 1.1 leans on XFIXES, which is asked first, as its library does.
+  // The selection's events and its owner are asked with the versions, in
+  // one round trip; a server too old for them refuses the first: no news.
   const auto fixesAsked = xcb_xfixes_query_version(x.Get(), 2, 0);
   const auto damageAsked = xcb_damage_query_version(x.Get(), 1, 1);
+  const auto select = xcb_xfixes_select_selection_input(x.Get(), x.Root(), x.Atom().compositor,
+                                                        XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                                            XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                                            XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+  const auto owner = xcb_get_selection_owner(x.Get(), x.Atom().compositor);
   const auto fixesVersion = x.Answer<xcb_xfixes_query_version_reply_t>(fixesAsked, xcb_xfixes_query_version_reply);
   const auto damageVersion = x.Answer<xcb_damage_query_version_reply_t>(damageAsked, xcb_damage_query_version_reply);
-  if (!AtLeast(fixesVersion, 2, 0) || !AtLeast(damageVersion, 1, 1)) return;
+  const bool speaks = AtLeast(fixesVersion, 2, 0) && AtLeast(damageVersion, 1, 1);
+  if (!speaks) x.MayFail(select.sequence);
+  TakeCompositor(owner, 0);
+  if (!speaks) return;
   m_damageExt = damage;
   m_fixesExt = fixes;
-  xcb_xfixes_select_selection_input(x.Get(), x.Root(), x.Atom().compositor,
-                                    XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
-                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
-                                        XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
-  CheckCompositor(0);
 }
 
 ScreenWatch::~ScreenWatch() { StopDamage(); }
 
 void ScreenWatch::CheckCompositor(std::uint64_t nowMs) {
-  const auto owner = m_x.Answer<xcb_get_selection_owner_reply_t>(
-      xcb_get_selection_owner(m_x.Get(), m_x.Atom().compositor), xcb_get_selection_owner_reply);
+  TakeCompositor(xcb_get_selection_owner(m_x.Get(), m_x.Atom().compositor), nowMs);
+}
+
+void ScreenWatch::TakeCompositor(xcb_get_selection_owner_cookie_t asked, std::uint64_t nowMs) {
+  const auto owner = m_x.Answer<xcb_get_selection_owner_reply_t>(asked, xcb_get_selection_owner_reply);
   m_composited = owner && owner->owner != XCB_NONE;
   m_throttle.SetComposited(m_composited, nowMs);
 }

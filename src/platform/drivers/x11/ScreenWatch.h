@@ -50,6 +50,7 @@ class ScreenWatch {
 
  private:
   void CheckCompositor(std::uint64_t nowMs);
+  void TakeCompositor(xcb_get_selection_owner_cookie_t asked, std::uint64_t nowMs);
   void StartDamage(std::uint64_t nowMs);
   void StopDamage();
 

@@ -40,11 +40,13 @@ std::uint32_t ServerTimeNow(XConnection &x) {
 }
 
 // The resource database's text, as the desktop left it on the root.
-std::optional<std::string> Resources(XConnection &x) {
+xcb_get_property_cookie_t AskResources(XConnection &x) {
   constexpr std::uint32_t kLongest = 1 << 20;  // in words: far past any desktop's
-  const auto reply = x.Answer<xcb_get_property_reply_t>(
-      xcb_get_property(x.Get(), 0, x.Root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, kLongest),
-      xcb_get_property_reply);
+  return xcb_get_property(x.Get(), 0, x.Root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, kLongest);
+}
+
+std::optional<std::string> Resources(XConnection &x, xcb_get_property_cookie_t asked) {
+  const auto reply = x.Answer<xcb_get_property_reply_t>(asked, xcb_get_property_reply);
   if (!reply || reply->format != 8 || reply->type != XCB_ATOM_STRING) return std::nullopt;
   // The value's length as told, no longer than the reply that carries it.
   if (reply->value_len > std::size_t{reply->length} * 4) return std::nullopt;
@@ -64,14 +66,16 @@ X11Driver::X11Driver(const X11Config &config)
       m_keys(m_x),
       m_monitors(m_x) {
   InstallHandlers();
-  const auto resources = Resources(m_x);
-  m_uiScale = UiScaleFor(config.gdkScale, resources ? XftDpi(*resources) : std::nullopt);
+  // Asked together, answered in the round trip of the server's time.
+  const auto resourcesAsked = AskResources(m_x);
+  const auto pointerAsked = xcb_query_pointer(m_x.Get(), m_x.Root());
   const std::uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;  // the screen's size
   xcb_change_window_attributes(m_x.Get(), m_x.Root(), XCB_CW_EVENT_MASK, &rootEvents);
   m_userTime = ServerTimeNow(m_x);
   m_clock.Tie(m_userTime);
-  const auto pointer =
-      m_x.Answer<xcb_query_pointer_reply_t>(xcb_query_pointer(m_x.Get(), m_x.Root()), xcb_query_pointer_reply);
+  const auto resources = Resources(m_x, resourcesAsked);
+  m_uiScale = UiScaleFor(config.gdkScale, resources ? XftDpi(*resources) : std::nullopt);
+  const auto pointer = m_x.Answer<xcb_query_pointer_reply_t>(pointerAsked, xcb_query_pointer_reply);
   if (pointer && pointer->same_screen) {
     m_pointer = PointFromX(pointer->root_x, pointer->root_y, m_x.RootHeight());
     m_handedPointer = m_pointer;

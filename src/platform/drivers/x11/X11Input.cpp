@@ -196,7 +196,7 @@ void X11Driver::OnMap(const xcb_generic_event_t &e) {
 
 void X11Driver::OnMapping(const xcb_generic_event_t &e) {
   const auto request = As<xcb_mapping_notify_event_t>(e).request;
-  if (request == XCB_MAPPING_KEYBOARD || request == XCB_MAPPING_MODIFIER) m_keys.Load();
+  if (request == XCB_MAPPING_KEYBOARD || request == XCB_MAPPING_MODIFIER) m_keys.Changed();
 }
 
 void X11Driver::Dispatch(const xcb_generic_event_t &e) {

@@ -44,6 +44,21 @@ class SetupReader {
   std::size_t m_size;
 };
 
+// Out of line: no start that works runs it (libpm.order).
+enum class Refusal { Unreachable, Setup, Screen };
+[[noreturn]] [[gnu::noinline]] void Refuse(Refusal why, const std::string &name, int screen = 0) {
+  const std::string quoted = "\"" + name + "\"";
+  switch (why) {
+    case Refusal::Unreachable:
+      throw DisplayError("DISPLAY: cannot open display " + quoted);
+    case Refusal::Setup:
+      throw DisplayError("DISPLAY: " + quoted + " sent a setup the x11 display cannot use");
+    case Refusal::Screen:
+      break;
+  }
+  throw DisplayError("DISPLAY: " + quoted + " has no screen " + std::to_string(screen));
+}
+
 }  // namespace
 
 XConnection::XConnection(const std::string &name) {
@@ -51,14 +66,14 @@ XConnection::XConnection(const std::string &name) {
   m_name = ServerName(name.empty() && fromEnvironment ? fromEnvironment : name);
   int screen = 0;
   m_c.reset(xcb_connect(name.c_str(), &screen));
-  if (xcb_connection_has_error(m_c.get())) throw DisplayError("DISPLAY: cannot open display \"" + name + "\"");
+  if (xcb_connection_has_error(m_c.get())) Refuse(Refusal::Unreachable, name);
   m_screen = screen;
   // Asked now, answered with the atoms' round trip.
   for (xcb_extension_t *ext : {&xcb_shm_id, &xcb_input_id, &xcb_damage_id, &xcb_xfixes_id, &xcb_randr_id}) {
     xcb_prefetch_extension_data(m_c.get(), ext);
   }
   xcb_prefetch_maximum_request_length(m_c.get());
-  if (!ReadSetup(name)) throw DisplayError("DISPLAY: \"" + name + "\" sent a setup the x11 display cannot use");
+  if (!ReadSetup(name)) Refuse(Refusal::Setup, name);
   m_atoms = Atoms::Intern(*this, screen);
   m_maxRequestBytes = std::size_t{xcb_get_maximum_request_length(m_c.get())} * 4;
   m_shm = Query(&xcb_shm_id, 1);
@@ -78,7 +93,7 @@ bool XConnection::ReadSetup(const std::string &name) {
     m_formats.push_back({f->depth, f->bits_per_pixel, f->scanline_pad, m_msbFirst});
   }
   if (m_screen < 0 || m_screen >= setup->roots_len) {
-    throw DisplayError("DISPLAY: \"" + name + "\" has no screen " + std::to_string(m_screen));
+    Refuse(Refusal::Screen, name, m_screen);
   }
   for (int s = 0; s < setup->roots_len; ++s) {
     const auto *screen = in.At<xcb_screen_t>(at);
@@ -143,11 +158,6 @@ void XConnection::Flush() {
   if (xcb_flush(m_c.get()) <= 0) Lost();
 }
 
-void XConnection::Sync() {
-  const auto cookie = xcb_get_input_focus(m_c.get());
-  Answer<xcb_get_input_focus_reply_t>(cookie, xcb_get_input_focus_reply);
-}
-
 EventPtr XConnection::Next(bool read) {
   for (;;) {
     EventPtr e;
@@ -168,15 +178,23 @@ EventPtr XConnection::Next(bool read) {
 }
 
 void ErrorLog::MayFail(unsigned int sequence) {
-  m_mayFail.push_back(sequence);
-  if (m_mayFail.size() > 64) m_mayFail.pop_front();
+  if (m_waiting == m_mayFail.size()) {
+    m_first = (m_first + 1) % m_mayFail.size();
+    --m_waiting;
+  }
+  m_mayFail[(m_first + m_waiting) % m_mayFail.size()] = sequence;
+  ++m_waiting;
 }
 
 std::optional<std::string> ErrorLog::Take(const xcb_generic_error_t &error) {
   // Errors come in the order of their requests: older expectations are done.
-  while (!m_mayFail.empty() && After(error.full_sequence, m_mayFail.front())) m_mayFail.pop_front();
-  if (!m_mayFail.empty() && m_mayFail.front() == error.full_sequence) {
-    m_mayFail.pop_front();
+  while (m_waiting > 0 && After(error.full_sequence, m_mayFail[m_first])) {
+    m_first = (m_first + 1) % m_mayFail.size();
+    --m_waiting;
+  }
+  if (m_waiting > 0 && m_mayFail[m_first] == error.full_sequence) {
+    m_first = (m_first + 1) % m_mayFail.size();
+    --m_waiting;
     return std::nullopt;
   }
   ++m_count;
@@ -193,6 +211,14 @@ void XConnection::Saw(unsigned int sequence) {
 
 void XConnection::Take(const xcb_generic_error_t &error) {
   if (const auto line = m_errors.Take(error)) std::fprintf(stderr, "%s\n", line->c_str());
+}
+
+void *XConnection::Took(void *reply, xcb_generic_error_t *error, unsigned int sequence, bool mayFail) {
+  const XcbPtr<xcb_generic_error_t> owned(error);
+  if (!reply && !error) Lost();
+  Saw(sequence);
+  if (error && !mayFail) Take(*error);
+  return reply;
 }
 
 bool XConnection::Refused(xcb_void_cookie_t cookie, bool mayFail) {

@@ -13,6 +13,7 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -56,7 +57,10 @@ class ErrorLog {
   unsigned long Count() const { return m_count; }
 
  private:
-  std::deque<unsigned int> m_mayFail;
+  // The latest requests that may fail, oldest first, in a ring.
+  std::array<unsigned int, 64> m_mayFail{};
+  std::size_t m_first = 0;
+  std::size_t m_waiting = 0;
   std::set<std::pair<int, int>> m_told;  // request and minor code already written
   unsigned long m_count = 0;
 };
@@ -103,8 +107,9 @@ class XConnection {
 
   // Sends what XCB holds.
   void Flush();
-  // Waits until the server has answered everything sent so far.
-  void Sync();
+  // Waits until the server has answered everything sent so far. Inline:
+  // where it is wanted, the caller is running anyway (libpm.order).
+  void Sync() { Answer<xcb_get_input_focus_reply_t>(xcb_get_input_focus(Get()), xcb_get_input_focus_reply); }
   // The next event, from those set aside first, else from what XCB has
   // read, else from the socket when `read`; errors among them are taken
   // (Take) and not handed out.
@@ -140,6 +145,8 @@ class XConnection {
     void operator()(xcb_connection_t *c) const { xcb_disconnect(c); }
   };
   bool ReadSetup(const std::string &name);
+  // What Answer does once the reply or error is in, apart from its type.
+  void *Took(void *reply, xcb_generic_error_t *error, unsigned int sequence, bool mayFail);
 
   std::unique_ptr<xcb_connection_t, Closer> m_c;
   std::string m_name;  // the server, as the lost line names it
@@ -179,12 +186,8 @@ EventPtr XConnection::WaitFor(Wanted wanted) {
 template <typename Reply, typename Cookie, typename Fetch>
 XcbPtr<Reply> XConnection::Answer(Cookie cookie, Fetch fetch, bool mayFail) {
   xcb_generic_error_t *error = nullptr;
-  XcbPtr<Reply> reply(fetch(m_c.get(), cookie, &error));
-  const XcbPtr<xcb_generic_error_t> owned(error);
-  if (!reply && !error) Lost();
-  Saw(cookie.sequence);
-  if (error && !mayFail) Take(*error);
-  return reply;
+  Reply *reply = fetch(m_c.get(), cookie, &error);
+  return XcbPtr<Reply>(static_cast<Reply *>(Took(reply, error, cookie.sequence, mayFail)));
 }
 
 // Did the sequences of `a` come after `b`? They wrap at 32 bits.
