@@ -2,7 +2,7 @@
 // The x11 driver's hot paths on a real server: reading the block under the
 // pointer (every paint of the magnifier), presenting the view, and the
 // fallback pointer query that runs while nothing else wakes the driver.
-// Each prints its heap allocations per call (malloc, so Xlib's count too),
+// Each prints its heap allocations per call (malloc, so XCB's count too),
 // which is one for each answer XCB hands back (it allocates every reply),
 // and nothing else once warmed up.
 //
