@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: MIT
 # deps.sh [SET...]: installs the Debian packages of the named sets where any
 # is missing (default: build). The sets:
-#   build   what building and running Zoomlet needs (make too: CMake's default generator)
+#   build   what building and running Zoomlet needs: the XCB libraries' headers the
+#           driver speaks through (make too: CMake's default generator)
 #   package what `cpack -G DEB` needs: file, and dpkg-shlibdeps for the Depends
-#   test    GoogleTest, the X servers and window manager the tests start, and
-#           the package set (a test makes the .deb)
+#   test    GoogleTest, the X servers and window manager the tests start, Xlib and
+#           XTest for the tests' own clients, and the package set (a test makes the .deb)
 #   bench   Google Benchmark, the X servers of the X11 benchmarks, xzoom (the peer
 #           bench/x11_vs_xzoom.sh measures against, with python3), and LLD and
 #           valgrind for scripts/order-libpm.sh
@@ -25,9 +26,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # Every package a set's commands run or include is named, even where another
 # package of the set pulls it in today: a set must hold without recommends.
 declare -A sets=(
-  [build]="cmake make ninja-build g++ pkg-config libpng-dev libx11-dev"
+  [build]="cmake make ninja-build g++ pkg-config libpng-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev libxcb-xfixes0-dev libxcb-xinput-dev x11proto-dev"
   [package]="file dpkg-dev"
-  [test]="libgtest-dev libgmock-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data openbox file dpkg-dev"
+  [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data openbox file dpkg-dev"
   [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data xzoom python3 lld valgrind"
   [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xkb-data dbus openbox fluxbox icewm xfwm4 i3 xdotool"
   [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db mmdebstrap clang-format shellcheck"

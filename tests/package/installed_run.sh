@@ -32,7 +32,8 @@ fail() { echo "$mode: $*" >&2; exit 1; }
 if [ "$mode" = deb ]; then
   # Without dpkg-shlibdeps cpack still makes the package, its Depends only libpng.
   depends=$(dpkg-deb --field "$work"/cpack/zoomlet_*.deb Depends)
-  for package in libc6 libx11-6; do
+  # The X driver speaks XCB alone: libxcb1 and its extension libraries, no libx11-6.
+  for package in libc6 libxcb1 libxcb-shm0 libxcb-randr0 libxcb-damage0 libxcb-xfixes0 libxcb-xinput0; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "the package's Depends names no $package: $depends"
   done
 fi
