@@ -223,7 +223,6 @@ struct CutCase {
   const char *name;
   Loss loss;
   std::vector<RequestKind> after;
-  const char *skip = nullptr;  // why the driver does not pass it yet
 };
 
 std::ostream &operator<<(std::ostream &out, const CutCase &c) { return out << c.name; }
@@ -236,12 +235,11 @@ const CutCase kCutCases[] = {
     {"AfterTheFirstMap", Loss::AfterRequest, {{"", 8}}},
     {"WhileTheViewShows", Loss::WhileShowing, {}},
     {"ByXKill", Loss::Killed, {}},
-    {"TheServerTakesNoMoreRequests", Loss::Deaf, {}, "a write to the lost connection ends zoomlet by SIGPIPE"},
+    {"TheServerTakesNoMoreRequests", Loss::Deaf, {}},
 };
 
 TEST_P(ConnectionCut, EndsWithOneLineAndTheDisplayFailureStatus) {
   const CutCase &c = GetParam();
-  if (c.skip) GTEST_SKIP() << c.skip;
   session.Store(kStored);
   StartThrough({.cutAfter = c.after});
   if (c.loss != Loss::AfterRequest) {

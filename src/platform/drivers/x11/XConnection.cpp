@@ -7,6 +7,8 @@
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
 
+#include <csignal>
+
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -59,9 +61,19 @@ enum class Refusal { Unreachable, Setup, Screen };
   throw DisplayError("DISPLAY: " + quoted + " has no screen " + std::to_string(screen));
 }
 
+// libxcb writes with writev: a server gone between a read and the next
+// write would end the program by SIGPIPE, silently. Ignored, the write
+// fails and the connection says it is lost. A handler the host program
+// set is left alone.
+void IgnoreBrokenPipe() {
+  struct sigaction now {};
+  if (sigaction(SIGPIPE, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
+}
+
 }  // namespace
 
 XConnection::XConnection(const std::string &name) {
+  IgnoreBrokenPipe();
   const char *fromEnvironment = std::getenv("DISPLAY");
   m_name = ServerName(name.empty() && fromEnvironment ? fromEnvironment : name);
   int screen = 0;
