@@ -3,13 +3,13 @@
 // pointer (every paint of the magnifier), presenting the view, and the
 // fallback pointer query that runs while nothing else wakes the driver.
 // Each prints its heap allocations per call (malloc, so Xlib's count too),
-// which should be 0 once warmed up, except on the plain path, where Xlib
-// makes a new image for every read.
+// which is one for each answer XCB hands back (it allocates every reply),
+// and nothing else once warmed up.
 //
 // Needs DISPLAY; x11_bench.sh runs it on an Xvfb of its own.
 #include <benchmark/benchmark.h>
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -111,25 +111,22 @@ void BM_Present(benchmark::State &state) {
 }
 BENCHMARK(BM_Present)->Args({112, 112, 0})->Args({640, 360, 0})->Args({112, 112, 1})->Args({640, 360, 1});
 
-// What each fallback query costs: one round trip to ask where the pointer is.
+// What each fallback query costs: one round trip to ask where the pointer
+// is, as the driver asks it (XCB).
 void BM_FallbackPointerQuery(benchmark::State &state) {
-  const char *display = std::getenv("DISPLAY");
-  Display *d = display ? XOpenDisplay(display) : nullptr;
-  if (!d) {
+  xcb_connection_t *c = xcb_connect(nullptr, nullptr);
+  if (xcb_connection_has_error(c)) {
+    xcb_disconnect(c);
     state.SkipWithError("no display");
     return;
   }
-  Window root = 0;
-  Window child = 0;
-  int rx = 0;
-  int ry = 0;
-  int wx = 0;
-  int wy = 0;
-  unsigned int mask = 0;
+  const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(XQueryPointer(d, XDefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask));
+    xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr);
+    benchmark::DoNotOptimize(reply);
+    std::free(reply);
   }
-  XCloseDisplay(d);
+  xcb_disconnect(c);
 }
 BENCHMARK(BM_FallbackPointerQuery);
 

@@ -4,7 +4,7 @@
 
 #include "drivers/x11/Monitors.h"
 
-#include <X11/extensions/randrproto.h>
+#include <xcb/randr.h>
 
 #include <array>
 #include <cstring>
@@ -13,19 +13,21 @@
 namespace pm::x11 {
 namespace {
 
+constexpr XRect kRoot{0, 0, 4096, 2048};
+
 // An answer's words: each monitor's record, then its outputs.
 struct Answer {
   std::array<std::uint32_t, 32> room{};
   std::size_t size = 0;
 
   void Add(int x, int y, int width, int height, bool primary = false, int outputs = 0) {
-    xRRMonitorInfo info{};
-    info.primary = primary;
-    info.noutput = static_cast<CARD16>(outputs);
-    info.x = static_cast<INT16>(x);
-    info.y = static_cast<INT16>(y);
-    info.width = static_cast<CARD16>(width);
-    info.height = static_cast<CARD16>(height);
+    xcb_randr_monitor_info_t info{};
+    info.primary = primary ? 1 : 0;
+    info.nOutput = static_cast<std::uint16_t>(outputs);
+    info.x = static_cast<std::int16_t>(x);
+    info.y = static_cast<std::int16_t>(y);
+    info.width = static_cast<std::uint16_t>(width);
+    info.height = static_cast<std::uint16_t>(height);
     std::memcpy(&room[size], &info, sizeof info);
     size += sizeof info / 4;
     for (int i = 0; i < outputs; ++i) room[size++] = 0x40u + static_cast<std::uint32_t>(i);
@@ -39,7 +41,7 @@ TEST(MonitorsFromAnswer, ThePrimaryComesFirstAndEmptyOnesAreLeftOut) {
   a.Add(0, 0, 1920, 1080, false, 2);
   a.Add(1920, 0, 0, 768);  // a monitor with no size
   a.Add(1920, 0, 1024, 768, true, 1);
-  const std::vector<XRect> got = MonitorsFromAnswer(a.Words(), 3);
+  const std::vector<XRect> got = MonitorsFromAnswer(a.Words(), 3, kRoot);
   const std::vector<XRect> want = {{1920, 0, 1024, 768}, {0, 0, 1920, 1080}};
   EXPECT_EQ(got, want);
 }
@@ -62,8 +64,40 @@ TEST(MonitorsFromAnswer, AnAnswerCutShortEndsTheList) {
       {"nothing", 0, 2, 0},
   };
   for (const auto &c : cases) {
-    EXPECT_EQ(MonitorsFromAnswer(a.Words(c.words), c.count).size(), c.monitors) << c.name;
+    EXPECT_EQ(MonitorsFromAnswer(a.Words(c.words), c.count, kRoot).size(), c.monitors) << c.name;
   }
+}
+
+// A server may tell of a monitor where the screen is not (a stale
+// `xrandr --setmonitor`, a proxy's lie): a window placed there never shows.
+TEST(MonitorsFromAnswer, EachMonitorLiesWithinTheRoot) {
+  const XRect root{0, 0, 1024, 768};
+  const struct {
+    const char *name;
+    XRect told;
+    std::vector<XRect> kept;
+  } cases[] = {
+      {"inside", {0, 0, 1024, 768}, {{0, 0, 1024, 768}}},
+      {"past the right edge", {1024, 0, 800, 600}, {}},
+      {"below the bottom", {0, 768, 1024, 768}, {}},
+      {"before the left edge", {-900, 0, 800, 600}, {}},
+      {"across the right edge", {512, 0, 1024, 768}, {{512, 0, 512, 768}}},
+      {"across the top-left corner", {-100, -50, 300, 200}, {{0, 0, 200, 150}}},
+      {"larger than the root", {-10, -10, 5000, 5000}, {{0, 0, 1024, 768}}},
+  };
+  for (const auto &c : cases) {
+    Answer a;
+    a.Add(c.told.x, c.told.y, c.told.width, c.told.height, false, 1);
+    EXPECT_EQ(MonitorsFromAnswer(a.Words(), 1, root), c.kept) << c.name;
+  }
+}
+
+TEST(MonitorsFromAnswer, APrimaryOutsideTheRootGivesWayToTheRest) {
+  Answer a;
+  a.Add(0, 0, 1024, 768);
+  a.Add(5000, 0, 1024, 768, true);
+  const std::vector<XRect> want = {{0, 0, 1024, 768}};
+  EXPECT_EQ(MonitorsFromAnswer(a.Words(), 2, {0, 0, 1024, 768}), want);
 }
 
 }  // namespace

@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "drivers/x11/Atoms.h"
 
+#include "drivers/x11/XConnection.h"
+
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace pm::x11 {
 
-Atoms Atoms::Intern(Display *display, int screen) {
+Atoms Atoms::Intern(XConnection &x, int screen) {
   Atoms a;
   const std::string compositor = "_NET_WM_CM_S" + std::to_string(screen);
   struct Name {
     const char *text;
-    Atom *slot;
+    xcb_atom_t *slot;
   };
   const std::array names{
       Name{"WM_PROTOCOLS", &a.wmProtocols},
@@ -36,11 +39,14 @@ Atoms Atoms::Intern(Display *display, int screen) {
       Name{"UTF8_STRING", &a.utf8String},
       Name{compositor.c_str(), &a.compositor},
   };
-  std::array<char *, names.size()> texts{};
-  std::array<Atom, names.size()> atoms{};
-  for (std::size_t i = 0; i < names.size(); ++i) texts[i] = const_cast<char *>(names[i].text);
-  XInternAtoms(display, texts.data(), static_cast<int>(texts.size()), False, atoms.data());
-  for (std::size_t i = 0; i < names.size(); ++i) *names[i].slot = atoms[i];
+  std::array<xcb_intern_atom_cookie_t, names.size()> cookies{};
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    cookies[i] = xcb_intern_atom(x.Get(), 0, static_cast<std::uint16_t>(std::strlen(names[i].text)), names[i].text);
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (const auto reply = x.Answer<xcb_intern_atom_reply_t>(cookies[i], xcb_intern_atom_reply))
+      *names[i].slot = reply->atom;
+  }
   return a;
 }
 

@@ -2,34 +2,38 @@
 // The atoms the driver uses, interned in one round trip.
 #pragma once
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace pm::x11 {
 
-struct Atoms {
-  Atom wmProtocols = 0;
-  Atom wmDeleteWindow = 0;
-  Atom wmState = 0;
-  Atom motifWmHints = 0;
-  Atom netWmName = 0;
-  Atom netWmIcon = 0;
-  Atom netWmState = 0;
-  Atom netWmStateSkipTaskbar = 0;
-  Atom netWmWindowType = 0;
-  Atom netWmWindowTypeNormal = 0;
-  Atom netWmWindowTypePopupMenu = 0;
-  Atom netWmWindowTypeDialog = 0;
-  Atom netWmPid = 0;
-  Atom netWmPing = 0;
-  Atom netWmUserTime = 0;
-  Atom netWmStateSkipPager = 0;
-  Atom netWmStateHidden = 0;
-  Atom netWmWindowTypeUtility = 0;
-  Atom netWmIconName = 0;
-  Atom utf8String = 0;
-  Atom compositor = 0;  // _NET_WM_CM_S<screen>
+class XConnection;
 
-  static Atoms Intern(Display *display, int screen);
+struct Atoms {
+  xcb_atom_t wmProtocols = 0;
+  xcb_atom_t wmDeleteWindow = 0;
+  xcb_atom_t wmState = 0;
+  xcb_atom_t motifWmHints = 0;
+  xcb_atom_t netWmName = 0;
+  xcb_atom_t netWmIcon = 0;
+  xcb_atom_t netWmState = 0;
+  xcb_atom_t netWmStateSkipTaskbar = 0;
+  xcb_atom_t netWmWindowType = 0;
+  xcb_atom_t netWmWindowTypeNormal = 0;
+  xcb_atom_t netWmWindowTypePopupMenu = 0;
+  xcb_atom_t netWmWindowTypeDialog = 0;
+  xcb_atom_t netWmPid = 0;
+  xcb_atom_t netWmPing = 0;
+  xcb_atom_t netWmUserTime = 0;
+  xcb_atom_t netWmStateSkipPager = 0;
+  xcb_atom_t netWmStateHidden = 0;
+  xcb_atom_t netWmWindowTypeUtility = 0;
+  xcb_atom_t netWmIconName = 0;
+  xcb_atom_t utf8String = 0;
+  xcb_atom_t compositor = 0;  // _NET_WM_CM_S<screen>
+
+  // Every name asked at once, then every answer taken; an atom the
+  // server did not give is 0.
+  static Atoms Intern(XConnection &x, int screen);
 };
 
 }  // namespace pm::x11

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "drivers/x11/ImageCopy.h"
 
-#include <X11/Xutil.h>
-
 #include <bit>
 #include <cstring>
 
@@ -10,11 +8,11 @@ namespace pm::x11 {
 
 namespace {
 
-constexpr int kHostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+constexpr bool kHostMsbFirst = std::endian::native == std::endian::big;
 
-bool Words(const XImage &image) { return image.bits_per_pixel == 32 && image.byte_order == kHostOrder; }
+bool Words(const Image &image) { return image.format.bitsPerPixel == 32 && image.format.msbFirst == kHostMsbFirst; }
 
-char *RowOf(const XImage &image, int y) { return image.data + static_cast<std::ptrdiff_t>(y) * image.bytes_per_line; }
+char *RowOf(const Image &image, int y) { return image.data + static_cast<std::ptrdiff_t>(y) * image.bytesPerLine; }
 
 Pixel *SurfaceRow(Surface &s, int yFromTop) { return s.Data() + static_cast<std::ptrdiff_t>(yFromTop) * s.Width(); }
 
@@ -24,7 +22,27 @@ const Pixel *SurfaceRow(const Surface &s, int yFromTop) {
 
 }  // namespace
 
-void CopyToImage(const Surface &surface, const XRect &part, XImage &image, const PixelFormat &format) {
+std::uint32_t GetPixel(const Image &image, int x, int y) {
+  const int bytes = image.format.bitsPerPixel / 8;
+  const auto *p = reinterpret_cast<const unsigned char *>(RowOf(image, y) + static_cast<std::ptrdiff_t>(x) * bytes);
+  std::uint32_t pixel = 0;
+  for (int i = 0; i < bytes; ++i) {
+    const unsigned shift = static_cast<unsigned>(image.format.msbFirst ? (bytes - 1 - i) * 8 : i * 8);
+    pixel |= static_cast<std::uint32_t>(p[i]) << shift;
+  }
+  return pixel;
+}
+
+void PutPixel(Image &image, int x, int y, std::uint32_t pixel) {
+  const int bytes = image.format.bitsPerPixel / 8;
+  auto *p = reinterpret_cast<unsigned char *>(RowOf(image, y) + static_cast<std::ptrdiff_t>(x) * bytes);
+  for (int i = 0; i < bytes; ++i) {
+    const unsigned shift = static_cast<unsigned>(image.format.msbFirst ? (bytes - 1 - i) * 8 : i * 8);
+    p[i] = static_cast<unsigned char>(pixel >> shift);
+  }
+}
+
+void CopyToImage(const Surface &surface, const XRect &part, Image &image, const PixelFormat &format) {
   const auto bytes = static_cast<std::size_t>(part.width) * sizeof(Pixel);
   for (int y = part.y; y < part.y + part.height; ++y) {
     const Pixel *in = SurfaceRow(surface, y) + part.x;
@@ -37,12 +55,12 @@ void CopyToImage(const Surface &surface, const XRect &part, XImage &image, const
         std::memcpy(out + static_cast<std::ptrdiff_t>(i) * 4, &pixel, 4);
       }
     } else {
-      for (int i = 0; i < part.width; ++i) XPutPixel(&image, part.x + i, y, format.FromRgb(in[i]));
+      for (int i = 0; i < part.width; ++i) PutPixel(image, part.x + i, y, format.FromRgb(in[i]));
     }
   }
 }
 
-void CopyFromImage(const XImage &image, const PixelFormat &format, Surface &out, int x, int y) {
+void CopyFromImage(const Image &image, const PixelFormat &format, Surface &out, int x, int y) {
   const auto bytes = static_cast<std::size_t>(image.width) * sizeof(Pixel);
   for (int row = 0; row < image.height; ++row) {
     const char *in = RowOf(image, row);
@@ -57,10 +75,7 @@ void CopyFromImage(const XImage &image, const PixelFormat &format, Surface &out,
         dst[i] = format.ToRgb(pixel);
       }
     } else {
-      XImage &source = const_cast<XImage &>(image);  // XGetPixel takes a non-const image
-      for (int i = 0; i < image.width; ++i) {
-        dst[i] = format.ToRgb(static_cast<std::uint32_t>(XGetPixel(&source, i, row)));
-      }
+      for (int i = 0; i < image.width; ++i) dst[i] = format.ToRgb(GetPixel(image, i, row));
     }
   }
 }

@@ -1,67 +1,51 @@
 // SPDX-License-Identifier: MIT
 #include "drivers/x11/Monitors.h"
 
-#include "drivers/x11/XlibProtocol.h"
-#include <X11/extensions/randrproto.h>
+#include <xcb/randr.h>
 
 #include <cstring>
 
+#include "drivers/x11/Geometry.h"
+
 namespace pm::x11 {
 
-namespace {
-
-// More than any server has monitors: an answer past it is not read.
-constexpr CARD32 kLargestAnswerWords = 1 << 16;
-
-}  // namespace
-
 std::vector<XRect> MonitorList::Read() {
-  Display *dpy = m_display;
+  std::optional<xcb_randr_query_version_cookie_t> version;
   if (!m_tried) {
     m_tried = true;
-    int event = 0;
-    int error = 0;
-    if (XQueryExtension(dpy, RANDR_NAME, &m_opcode, &event, &error) &&
-        !SpeaksVersion<xRRQueryVersionReq, xRRQueryVersionReply>(dpy, m_opcode, X_RRQueryVersion, 1, 5)) {
-      m_opcode = 0;
+    m_randr = m_x.Query(&xcb_randr_id, XCB_RANDR_NOTIFY + 1);
+    if (m_randr) version = xcb_randr_query_version(m_x.Get(), 1, 5);
+  }
+  if (!m_randr) return {};
+  // The first time with the version, in one round trip: a server below
+  // 1.5 refuses the question, and that is no news.
+  const auto asked = xcb_randr_get_monitors(m_x.Get(), m_x.Root(), 1);
+  if (version) {
+    const auto speaks = m_x.Answer<xcb_randr_query_version_reply_t>(*version, xcb_randr_query_version_reply);
+    if (!speaks || speaks->major_version < 1 || (speaks->major_version == 1 && speaks->minor_version < 5)) {
+      m_randr.reset();
+      m_x.Answer<xcb_randr_get_monitors_reply_t>(asked, xcb_randr_get_monitors_reply, true);
+      return {};
     }
   }
-  if (m_opcode == 0) return {};
-
-  LockDisplay(dpy);
-  xRRGetMonitorsReq *req = nullptr;
-  GetReq(RRGetMonitors, req);
-  req->reqType = static_cast<CARD8>(m_opcode);
-  req->randrReqType = X_RRGetMonitors;
-  req->window = static_cast<CARD32>(DefaultRootWindow(dpy));
-  req->get_active = xTrue;
-  xRRGetMonitorsReply rep{};
-  std::vector<CARD32> words;
-  if (_XReply(dpy, reinterpret_cast<xReply *>(&rep), 0, xFalse)) {
-    if (rep.length <= kLargestAnswerWords) {
-      words.resize(rep.length);
-      _XRead(dpy, reinterpret_cast<char *>(words.data()), static_cast<long>(rep.length) * 4);
-    } else {
-      _XEatDataWords(dpy, rep.length);
-    }
-  }
-  UnlockDisplay(dpy);
-  SyncHandle();
-
-  return MonitorsFromAnswer(words, rep.nmonitors);
+  const auto reply = m_x.Answer<xcb_randr_get_monitors_reply_t>(asked, xcb_randr_get_monitors_reply);
+  if (!reply) return {};
+  // XCB holds the reply's words as long as its header says, and no more.
+  const std::span<const std::uint32_t> words(reinterpret_cast<const std::uint32_t *>(reply.get() + 1), reply->length);
+  return MonitorsFromAnswer(words, reply->nMonitors, {0, 0, m_x.RootWidth(), m_x.RootHeight()});
 }
 
-std::vector<XRect> MonitorsFromAnswer(std::span<const std::uint32_t> words, std::uint32_t count) {
+std::vector<XRect> MonitorsFromAnswer(std::span<const std::uint32_t> words, std::uint32_t count, const XRect &root) {
   // Each monitor's record, then its outputs' numbers.
-  static_assert(sizeof(xRRMonitorInfo) == sz_xRRMonitorInfo);
-  constexpr std::size_t kRecordWords = sz_xRRMonitorInfo / 4;
+  constexpr std::size_t kRecordWords = sizeof(xcb_randr_monitor_info_t) / 4;
+  static_assert(kRecordWords == 6);
   std::vector<XRect> out;
   std::size_t at = 0;
   for (std::uint32_t i = 0; i < count && at + kRecordWords <= words.size(); ++i) {
-    xRRMonitorInfo info{};
+    xcb_randr_monitor_info_t info{};
     std::memcpy(&info, &words[at], sizeof info);
-    at += kRecordWords + info.noutput;
-    const XRect r{info.x, info.y, info.width, info.height};
+    at += kRecordWords + info.nOutput;
+    const XRect r = Intersect({info.x, info.y, info.width, info.height}, root);
     if (r.Empty()) continue;
     if (info.primary) out.insert(out.begin(), r);
     else out.push_back(r);

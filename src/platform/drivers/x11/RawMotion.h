@@ -4,13 +4,11 @@
 // (from version 2.1 on, which is why we announce 2.2); each is only a
 // wake-up: the driver asks where the pointer is once a burst. Warps of the
 // pointer make no raw events, hence the driver's slow fallback query.
-//
-// A wake-up needs nothing of the event but its kind, so the two requests
-// and the event's conversion are written here as XInput's own library
-// writes them (Xlibint.h), and that library is not loaded.
 #pragma once
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
+
+#include <cstdint>
 
 #include "drivers/x11/XConnection.h"
 
@@ -21,10 +19,10 @@ class RawMotion {
   explicit RawMotion(XConnection &x);
 
   bool Available() const { return m_opcode != 0; }
-  bool Is(const XEvent &e) const;
+  bool Is(const xcb_generic_event_t &e) const;
 
  private:
-  int m_opcode = 0;
+  std::uint8_t m_opcode = 0;
 };
 
 }  // namespace pm::x11

@@ -5,13 +5,18 @@
 // kept from one read to the next and only a new size costs anything.
 //
 // A read that follows the pointer is one flight with the pointer query
-// (PointerFlight.h): the query carries a read of the screen around the
+// (both requests sent, then both answers awaited): the query carries a read of the screen around the
 // block the last read took, placed as it was against the pointer then, with
 // kMarginPx on every side. The read that comes next, if its block falls
 // inside and it comes within kFreshMs, is copied from there and asks the
 // server nothing; a pointer that jumped past the margin is read as always.
 // Only small blocks are read ahead: for a large one the copy costs more
 // than the wait it saves.
+//
+// A shared-memory read that the server refuses while a plain one of the
+// same block works means MIT-SHM does not work for reads here: plain reads
+// from then on. When plain reads fail too the view shows black, and the
+// first time that happens it says so on stderr.
 #pragma once
 
 #include <chrono>
@@ -20,12 +25,16 @@
 #include "drivers/x11/Geometry.h"
 #include "drivers/x11/ImageBuffer.h"
 #include "drivers/x11/PixelFormat.h"
-#include "drivers/x11/PointerFlight.h"
 #include "drivers/x11/SharedView.h"
 #include "drivers/x11/XConnection.h"
 #include "gfx/Surface.h"
 
 namespace pm::x11 {
+
+struct PointerAnswer {
+  int rootX = 0, rootY = 0;
+  bool sameScreen = false;  // false: the pointer is on another screen
+};
 
 class ScreenReader {
  public:
@@ -39,21 +48,28 @@ class ScreenReader {
   bool Shared() const { return m_image.Shared(); }
   // `rect` in the platform's screen coordinates; outside the screen is
   // black. `pointer` (X's terms) is where the pointer was last found.
-  void Read(const RECTL &rect, Surface &out, XPoint pointer);
+  void Read(const RECTL &rect, Surface &out, XPos pointer);
   // The pointer query, with the read ahead when there is one to make;
   // nullopt when the query failed.
-  std::optional<PointerAnswer> QueryPointer(XPoint last);
+  std::optional<PointerAnswer> QueryPointer(XPos last);
   // Reads served from a read ahead, for tests and diagnostics.
   unsigned long ReadsAhead() const { return m_readsAhead; }
 
  private:
   bool FromAhead(const XRect &wanted, Surface &out);
+  // `onScreen` through the plain buffer into `out`, which starts at `wanted`.
+  bool ReadPlain(const XRect &onScreen, const XRect &wanted, Surface &out);
+  void SharedReadsFail();
+  void Failed(Surface &out);
 
   XConnection &m_x;
   const PixelFormat &m_format;
   ImageBuffer m_image;
   SharedView m_direct;
-  int m_shmMajor = 0;  // 0: no MIT-SHM, no reads ahead
+  ImageBuffer m_plain;  // the fallback when shared reads fail
+  bool m_sharedReads;   // MIT-SHM reads work, as far as is known
+  bool m_readAhead;     // and the read ahead can copy the plain layout
+  bool m_toldFailure = false;
   ImageBuffer m_ahead;
   // The last read's block against the pointer then, if small.
   std::optional<XRect> m_plan;

@@ -1,20 +1,56 @@
 // SPDX-License-Identifier: MIT
 #include "drivers/x11/ScreenWatch.h"
 
+#include <xcb/damage.h>
+#include <xcb/xfixes.h>
+
 #include <algorithm>
 
 namespace pm::x11 {
 
-ScreenWatch::ScreenWatch(XConnection &x) : m_x(x), m_wire(WatchWire::Open(x.Get())) {
-  if (!m_wire) return;
-  m_wire->SelectSelectionInput(x.Root(), x.Atom().compositor);
-  CheckCompositor(0);
+namespace {
+
+// Whether the server speaks at least `major`.`minor`, from its answer.
+template <typename Reply>
+bool AtLeast(const Reply &reply, std::uint32_t major, std::uint32_t minor) {
+  return reply && (reply->major_version > major || (reply->major_version == major && reply->minor_version >= minor));
+}
+
+}  // namespace
+
+ScreenWatch::ScreenWatch(XConnection &x) : m_x(x) {
+  auto damage = x.Query(&xcb_damage_id, XCB_DAMAGE_NOTIFY + 1);
+  auto fixes = x.Query(&xcb_xfixes_id, XCB_XFIXES_CURSOR_NOTIFY + 1);
+  if (!damage || !fixes) return;
+  // DAMAGE 1.1 leans on XFIXES, which is asked first, as its library does.
+  // The selection's events and its owner are asked with the versions, in
+  // one round trip; a server too old for them refuses the first: no news.
+  const auto fixesAsked = xcb_xfixes_query_version(x.Get(), 2, 0);
+  const auto damageAsked = xcb_damage_query_version(x.Get(), 1, 1);
+  const auto select = xcb_xfixes_select_selection_input(x.Get(), x.Root(), x.Atom().compositor,
+                                                        XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
+                                                            XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |
+                                                            XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+  const auto owner = xcb_get_selection_owner(x.Get(), x.Atom().compositor);
+  const auto fixesVersion = x.Answer<xcb_xfixes_query_version_reply_t>(fixesAsked, xcb_xfixes_query_version_reply);
+  const auto damageVersion = x.Answer<xcb_damage_query_version_reply_t>(damageAsked, xcb_damage_query_version_reply);
+  const bool speaks = AtLeast(fixesVersion, 2, 0) && AtLeast(damageVersion, 1, 1);
+  if (!speaks) x.MayFail(select.sequence);
+  TakeCompositor(owner, 0);
+  if (!speaks) return;
+  m_damageExt = damage;
+  m_fixesExt = fixes;
 }
 
 ScreenWatch::~ScreenWatch() { StopDamage(); }
 
 void ScreenWatch::CheckCompositor(std::uint64_t nowMs) {
-  m_composited = XGetSelectionOwner(m_x.Get(), m_x.Atom().compositor) != None;
+  TakeCompositor(xcb_get_selection_owner(m_x.Get(), m_x.Atom().compositor), nowMs);
+}
+
+void ScreenWatch::TakeCompositor(xcb_get_selection_owner_cookie_t asked, std::uint64_t nowMs) {
+  const auto owner = m_x.Answer<xcb_get_selection_owner_reply_t>(asked, xcb_get_selection_owner_reply);
+  m_composited = owner && owner->owner != XCB_NONE;
   m_throttle.SetComposited(m_composited, nowMs);
 }
 
@@ -22,7 +58,7 @@ void ScreenWatch::Watch(const XRect &area, std::uint64_t nowMs) {
   const bool moved = !m_area.Empty() && area != m_area;
   m_area = area;
   m_throttle.SetArea(area);
-  if (!m_wire) return;
+  if (!Available()) return;
   if (area.Empty()) {
     StopDamage();
     m_resumeAt.reset();
@@ -36,13 +72,14 @@ void ScreenWatch::Watch(const XRect &area, std::uint64_t nowMs) {
 }
 
 void ScreenWatch::StartDamage(std::uint64_t nowMs) {
-  m_damage = m_wire->CreateDamage(m_x.Root());
+  m_damage = xcb_generate_id(m_x.Get());
+  xcb_damage_create(m_x.Get(), m_damage, m_x.Root(), XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
   m_throttle.SetComposited(m_composited, nowMs);
 }
 
 void ScreenWatch::StopDamage() {
   if (!m_damage) return;
-  m_wire->DestroyDamage(m_damage);
+  xcb_damage_destroy(m_x.Get(), m_damage);
   m_damage = 0;
 }
 
@@ -60,16 +97,22 @@ std::optional<std::uint64_t> ScreenWatch::Deadline() const {
   return at;
 }
 
-bool ScreenWatch::Wants(const XEvent &e) const { return m_wire && m_wire->Owns(e); }
+bool ScreenWatch::Wants(const xcb_generic_event_t &e) const {
+  if (!Available()) return false;
+  const int type = e.response_type & 0x7F;
+  return type == m_damageExt->firstEvent + XCB_DAMAGE_NOTIFY ||
+         type == m_fixesExt->firstEvent + XCB_XFIXES_SELECTION_NOTIFY;
+}
 
-void ScreenWatch::Handle(const XEvent &e, std::span<const XRect> ours, std::uint64_t nowMs) {
-  if (m_wire->IsSelectionNotify(e)) {
-    CheckCompositor(nowMs);
+void ScreenWatch::Handle(const xcb_generic_event_t &e, std::span<const XRect> ours, std::uint64_t nowMs) {
+  if ((e.response_type & 0x7F) == m_fixesExt->firstEvent + XCB_XFIXES_SELECTION_NOTIFY) {
+    CheckCompositor(nowMs);  // only that it changed matters: who owns it is asked
     return;
   }
-  const auto notice = m_wire->AsDamage(e);
-  if (!notice || !m_damage || notice->damage != m_damage) return;  // from a damage object already gone
-  if (const auto change = CountedChange({&notice->area, 1}, m_area, ours)) m_throttle.Changed(*change);
+  const auto &notice = reinterpret_cast<const xcb_damage_notify_event_t &>(e);
+  if (!m_damage || notice.damage != m_damage) return;  // from a damage object already gone
+  const XRect area{notice.area.x, notice.area.y, notice.area.width, notice.area.height};
+  if (const auto change = CountedChange({&area, 1}, m_area, ours)) m_throttle.Changed(*change);
 }
 
 }  // namespace pm::x11

@@ -15,13 +15,12 @@
 // its _NET_WM_CM_S<screen> selection.
 #pragma once
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <optional>
 #include <span>
 
 #include "drivers/x11/ChangeNotice.h"
-#include "drivers/x11/WatchWire.h"
 #include "drivers/x11/XConnection.h"
 
 namespace pm::x11 {
@@ -35,14 +34,14 @@ class ScreenWatch {
   ScreenWatch(const ScreenWatch &) = delete;
   ScreenWatch &operator=(const ScreenWatch &) = delete;
 
-  // The server has DAMAGE and XFIXES.
-  bool Available() const { return m_wire.has_value(); }
+  // The server has DAMAGE 1.1 and XFIXES 2.
+  bool Available() const { return m_damageExt && m_fixesExt; }
   // `area` in X's root coordinates; empty stops watching.
   void Watch(const XRect &area, std::uint64_t nowMs);
   // Whether `e` is one of this watch's events, which Handle takes; `ours`
   // are the runtime's own windows on the screen.
-  bool Wants(const XEvent &e) const;
-  void Handle(const XEvent &e, std::span<const XRect> ours, std::uint64_t nowMs);
+  bool Wants(const xcb_generic_event_t &e) const;
+  void Handle(const xcb_generic_event_t &e, std::span<const XRect> ours, std::uint64_t nowMs);
   // What to report now, if anything (ChangeThrottle::Due), after resuming
   // a rested watch that is due.
   std::optional<XRect> Due(std::uint64_t nowMs);
@@ -51,13 +50,15 @@ class ScreenWatch {
 
  private:
   void CheckCompositor(std::uint64_t nowMs);
+  void TakeCompositor(xcb_get_selection_owner_cookie_t asked, std::uint64_t nowMs);
   void StartDamage(std::uint64_t nowMs);
   void StopDamage();
 
   XConnection &m_x;
-  std::optional<WatchWire> m_wire;  // nullopt: no DAMAGE or XFIXES
+  std::optional<Extension> m_damageExt;  // both or neither
+  std::optional<Extension> m_fixesExt;
   bool m_composited = false;
-  XID m_damage = 0;
+  std::uint32_t m_damage = 0;
   XRect m_area;
   ChangeThrottle m_throttle;
   std::optional<std::uint64_t> m_resumeAt;  // a moved area's watch resting until then

@@ -7,8 +7,6 @@
 // serves, and the copying path with it.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <cstddef>
 #include <map>
 #include <memory>

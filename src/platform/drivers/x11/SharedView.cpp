@@ -22,26 +22,27 @@ bool SharedView::Aim(const Surface &surface, bool *changed) {
   if (!segment) return false;
   char *data = reinterpret_cast<char *>(const_cast<Pixel *>(surface.Data()));
   if (m_image && m_image->data == data && m_image->width == width && m_image->height == height &&
-      m_segment == segment->Info()->shmseg) {
+      m_image->shmseg == segment->Id()) {
     return true;
   }
   if (changed) *changed = true;
   m_image.reset();
-  std::unique_ptr<XImage, XImageHeaderDeleter> image(
-      ShmCreateImage(m_x.Get(), m_x.RootVisual(), 24, data, segment->Info(), width, height));
-  constexpr int kHostOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-  if (!image || image->bits_per_pixel != 32 || image->bytes_per_line != width * 4 || image->byte_order != kHostOrder) {
-    return false;
-  }
-  m_image = std::move(image);
-  m_segment = segment->Info()->shmseg;
+  const auto format = m_x.Format(24);
+  constexpr bool kHostMsbFirst = std::endian::native == std::endian::big;
+  if (!format || format->bitsPerPixel != 32 || format->msbFirst != kHostMsbFirst) return false;
+  Image image = Image::Of(*format, width, height);
+  if (image.bytesPerLine != width * 4) return false;
+  image.data = data;
+  image.shmseg = segment->Id();
+  image.offset = static_cast<std::uint32_t>(data - segment->Data());
+  m_image = image;
   return true;
 }
 
-XImage *SharedView::Current() const {
+const Image *SharedView::Current() const {
   if (!m_image) return nullptr;
   const ShmSegment *segment = m_memory.Find(m_image->data, BytesOf(m_image->width, m_image->height));
-  return segment && segment->Info()->shmseg == m_segment ? m_image.get() : nullptr;
+  return segment && segment->Id() == m_image->shmseg ? &*m_image : nullptr;
 }
 
 }  // namespace pm::x11

@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
-// An X image header over a runtime surface whose pixels already live in a
+// An image header over a runtime surface whose pixels already live in a
 // shared segment (SharedPixels): the server puts or gets them in place.
 // Only for the plain layout at depth 24, where the surface's 0x00RRGGBB
 // words are exactly the server's pixels; anything else copies.
 #pragma once
 
-#include <X11/Xlib.h>
+#include <optional>
 
-#include <memory>
-
-#include "drivers/x11/ImageBuffer.h"
+#include "drivers/x11/Image.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/SharedPixels.h"
 #include "drivers/x11/XConnection.h"
@@ -26,14 +24,13 @@ class SharedView {
   // `changed` tells whether it aimed elsewhere before.
   bool Aim(const Surface &surface, bool *changed = nullptr);
   // The image last aimed at, while its memory still belongs to it.
-  XImage *Current() const;
+  const Image *Current() const;
 
  private:
   XConnection &m_x;
   const PixelFormat &m_format;
   SharedPixels &m_memory;
-  std::unique_ptr<XImage, XImageHeaderDeleter> m_image;
-  XID m_segment = 0;  // the server's name for the segment aimed at
+  std::optional<Image> m_image;
 };
 
 }  // namespace pm::x11

@@ -1,15 +1,15 @@
 // SPDX-License-Identifier: MIT
 // A System V shared-memory segment attached to both this process and the X
 // server, for MIT-SHM image transfers. It is marked for removal as soon as
-// both sides hold it, so a crash cannot leak it.
+// the server's attach is answered, before anything else is heard, so no
+// end of the program can leak it, a lost connection's included.
 #pragma once
 
-#include <X11/Xlib.h>
+#include <xcb/shm.h>
 
 #include <cstddef>
 #include <memory>
 
-#include "drivers/x11/ShmWire.h"
 #include "drivers/x11/XConnection.h"
 
 namespace pm::x11 {
@@ -26,14 +26,15 @@ class ShmSegment {
 
   bool Attached() const { return m_attached; }
   std::size_t Size() const { return m_size; }
-  char *Data() const { return m_info.shmaddr; }
-  ShmSegmentInfo *Info() { return &m_info; }
-  const ShmSegmentInfo *Info() const { return &m_info; }
+  char *Data() const { return m_data; }
+  // The server's name for it.
+  xcb_shm_seg_t Id() const { return m_seg; }
 
  private:
   XConnection &m_x;
   std::size_t m_size;
-  ShmSegmentInfo m_info;
+  char *m_data = nullptr;
+  xcb_shm_seg_t m_seg = 0;
   bool m_attached = false;
 };
 

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "drivers/x11/TopLevelWindow.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-
 #include <unistd.h>
 
 #include <array>
@@ -11,80 +8,87 @@
 #include <vector>
 
 #include "drivers/x11/ImageCopy.h"
+#include "drivers/x11/ImageWire.h"
 
 namespace pm::x11 {
 
 namespace {
 
-constexpr long kEvents = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask |
-                         StructureNotifyMask | FocusChangeMask;
+constexpr std::uint32_t kEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
+                                  XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
+                                  XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                                  XCB_EVENT_MASK_FOCUS_CHANGE;
 
-Window MakeWindow(XConnection &x, TopLevelKind kind) {
-  XSetWindowAttributes attrs{};
-  attrs.background_pixmap = None;  // our own Expose handling paints it; no flash of a background
-  attrs.border_pixel = 0;
-  attrs.bit_gravity = SouthWestGravity;  // window contents are anchored at the lower-left
-  attrs.event_mask = kEvents;
+// ICCCM's WM_HINTS and WM_SIZE_HINTS: their flags, and their lengths in words.
+constexpr std::uint32_t kInputHint = 1, kStateHint = 2, kNormalState = 1;
+constexpr std::uint32_t kUSPosition = 1, kUSSize = 2;
+constexpr std::size_t kWmHintsWords = 9, kSizeHintsWords = 18;
+
+xcb_window_t MakeWindow(XConnection &x, TopLevelKind kind) {
+  const xcb_window_t w = xcb_generate_id(x.Get());
+  xcb_create_window_value_list_t values{};
+  values.background_pixmap = XCB_BACK_PIXMAP_NONE;  // our own Expose handling paints it; no flash of a background
+  values.border_pixel = 0;
+  values.bit_gravity = XCB_GRAVITY_SOUTH_WEST;  // window contents are anchored at the lower-left
+  values.event_mask = kEvents;
   // A menu, and an icon's title, which is part of the icon and no window
   // of its own to a window manager, are placed by the runtime alone.
-  attrs.override_redirect = kind == TopLevelKind::Menu || kind == TopLevelKind::Icon ? True : False;
-  const unsigned long mask = CWBackPixmap | CWBorderPixel | CWBitGravity | CWEventMask | CWOverrideRedirect;
-  return XCreateWindow(x.Get(), x.Root(), 0, 0, 1, 1, 0, x.RootDepth(), InputOutput, x.RootVisual(), mask, &attrs);
+  values.override_redirect = kind == TopLevelKind::Menu || kind == TopLevelKind::Icon ? 1 : 0;
+  const std::uint32_t mask =
+      XCB_CW_BACK_PIXMAP | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK;
+  xcb_create_window_aux(x.Get(), static_cast<std::uint8_t>(x.RootDepth()), w, x.Root(), 0, 0, 1, 1, 0,
+                        XCB_WINDOW_CLASS_INPUT_OUTPUT, x.RootVisual().visual_id, mask, &values);
+  return w;
 }
 
-void SetAtoms(XConnection &x, Window w, Atom property, const Atom *atoms, int count) {
-  XChangeProperty(x.Get(), w, property, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char *>(atoms),
-                  count);
+xcb_gcontext_t MakeGc(XConnection &x, xcb_window_t w) {
+  const xcb_gcontext_t gc = xcb_generate_id(x.Get());
+  xcb_create_gc(x.Get(), gc, w, 0, nullptr);
+  return gc;
 }
 
 }  // namespace
 
-TopLevelWindow::TopLevelWindow(XConnection &x, const TopLevelInfo &info, Window owner, const PixelFormat &format,
+TopLevelWindow::TopLevelWindow(XConnection &x, const TopLevelInfo &info, xcb_window_t owner, const PixelFormat &format,
                                bool shared, SharedPixels &memory)
     : m_x(x),
       m_format(format),
       m_kind(info.kind),
       m_window(MakeWindow(x, info.kind)),
-      m_gc(XCreateGC(x.Get(), m_window, 0, nullptr)),
-      m_image(x, x.RootVisual(), x.RootDepth(), shared),
+      m_gc(MakeGc(x, m_window)),
+      m_image(x, *x.Format(x.RootDepth()), shared),
       m_direct(x, format, memory) {
-  Display *d = x.Get();
   const Atoms &a = x.Atom();
 
-  std::array<char, 8> name{"zoomlet"};
-  std::array<char, 8> cls{"Zoomlet"};
-  XClassHint hint{name.data(), cls.data()};
-  XSetClassHint(d, m_window, &hint);
+  constexpr char kClass[] = "zoomlet\0Zoomlet";  // instance and class, each ended by a NUL
+  SetProperty(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof kClass, kClass);
 
   // Pings are answered from the event loop, so a window manager can tell
   // a busy Zoomlet from a hung one.
-  std::array<Atom, 2> protocols{a.wmDeleteWindow, a.netWmPing};
-  XSetWMProtocols(d, m_window, protocols.data(), static_cast<int>(protocols.size()));
-  const long pid = static_cast<long>(getpid());
-  XChangeProperty(d, m_window, a.netWmPid, XA_CARDINAL, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char *>(&pid), 1);
+  const std::array<xcb_atom_t, 2> protocols{a.wmDeleteWindow, a.netWmPing};
+  SetProperty(a.wmProtocols, XCB_ATOM_ATOM, 32, protocols.size(), protocols.data());
+  const auto pid = static_cast<std::uint32_t>(getpid());
+  SetProperty(a.netWmPid, XCB_ATOM_CARDINAL, 32, 1, &pid);
   std::array<char, 256> host{};
   if (gethostname(host.data(), host.size() - 1) == 0) {
-    XChangeProperty(d, m_window, XA_WM_CLIENT_MACHINE, XA_STRING, 8, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(host.data()), static_cast<int>(std::strlen(host.data())));
+    SetText(XCB_ATOM_WM_CLIENT_MACHINE, XCB_ATOM_STRING, host.data());
   }
 
-  XWMHints wm{};
-  wm.flags = InputHint | StateHint;
-  wm.input = True;
-  wm.initial_state = NormalState;
-  XSetWMHints(d, m_window, &wm);
+  std::array<std::uint32_t, kWmHintsWords> wm{};
+  wm[0] = kInputHint | kStateHint;
+  wm[1] = 1;  // it takes the keyboard
+  wm[2] = kNormalState;
+  SetProperty(XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS, 32, wm.size(), wm.data());
 
   // Motif hints: flags (decorations given), functions, decorations (none), input mode, status.
-  const std::array<long, 5> motif{2, 0, 0, 0, 0};
-  XChangeProperty(d, m_window, a.motifWmHints, a.motifWmHints, 32, PropModeReplace,
-                  reinterpret_cast<const unsigned char *>(motif.data()), static_cast<int>(motif.size()));
+  const std::array<std::uint32_t, 5> motif{2, 0, 0, 0, 0};
+  SetProperty(a.motifWmHints, a.motifWmHints, 32, motif.size(), motif.data());
 
-  Atom type = a.netWmWindowTypeNormal;
+  xcb_atom_t type = a.netWmWindowTypeNormal;
   if (info.kind == TopLevelKind::Menu) type = a.netWmWindowTypePopupMenu;
   if (info.kind == TopLevelKind::MessageBox) type = a.netWmWindowTypeDialog;
   if (info.kind == TopLevelKind::Icon) type = a.netWmWindowTypeUtility;
-  SetAtoms(x, m_window, a.netWmWindowType, &type, 1);
+  SetProperty(a.netWmWindowType, XCB_ATOM_ATOM, 32, 1, &type);
 
   Describe(info, owner);
 }
@@ -92,67 +96,72 @@ TopLevelWindow::TopLevelWindow(XConnection &x, const TopLevelInfo &info, Window 
 TopLevelWindow::~TopLevelWindow() {
   m_image.Settle();
   Settle();
-  XFreeGC(m_x.Get(), m_gc);
-  XDestroyWindow(m_x.Get(), m_window);
+  xcb_free_gc(m_x.Get(), m_gc);
+  xcb_destroy_window(m_x.Get(), m_window);
   m_x.Flush();
 }
 
-void TopLevelWindow::Describe(const TopLevelInfo &info, Window owner) {
-  Display *d = m_x.Get();
+void TopLevelWindow::SetProperty(xcb_atom_t property, xcb_atom_t type, int format, std::size_t count,
+                                 const void *data) {
+  xcb_change_property(m_x.Get(), XCB_PROP_MODE_REPLACE, m_window, property, type, static_cast<std::uint8_t>(format),
+                      static_cast<std::uint32_t>(count), data);
+}
+
+void TopLevelWindow::SetText(xcb_atom_t property, xcb_atom_t type, const std::string &text) {
+  SetProperty(property, type, 8, text.size(), text.data());
+}
+
+void TopLevelWindow::Describe(const TopLevelInfo &info, xcb_window_t owner) {
   const Atoms &a = m_x.Atom();
-  XChangeProperty(d, m_window, a.netWmName, a.utf8String, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char *>(info.title.data()), static_cast<int>(info.title.size()));
-  XChangeProperty(d, m_window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char *>(info.title.data()), static_cast<int>(info.title.size()));
+  SetText(a.netWmName, a.utf8String, info.title);
+  SetText(XCB_ATOM_WM_NAME, XCB_ATOM_STRING, info.title);
   // The name a taskbar or an iconified window shows: the same.
-  XChangeProperty(d, m_window, a.netWmIconName, a.utf8String, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char *>(info.title.data()), static_cast<int>(info.title.size()));
-  XChangeProperty(d, m_window, XA_WM_ICON_NAME, XA_STRING, 8, PropModeReplace,
-                  reinterpret_cast<const unsigned char *>(info.title.data()), static_cast<int>(info.title.size()));
-  if (info.kind == TopLevelKind::MessageBox && owner != 0) XSetTransientForHint(d, m_window, owner);
+  SetText(a.netWmIconName, a.utf8String, info.title);
+  SetText(XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING, info.title);
+  if (info.kind == TopLevelKind::MessageBox && owner != 0) {
+    SetProperty(XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32, 1, &owner);
+  }
   SetSkipTaskbar(!info.taskList);
 }
 
-// _NET_WM_ICON: width, height, then opaque ARGB pixels from the top row,
-// each in a long, as Xlib passes 32-bit properties.
+// _NET_WM_ICON: width, height, then opaque ARGB pixels from the top row.
 void TopLevelWindow::SetIcon(const Surface &icon) {
-  std::vector<long> data;
-  data.reserve(2 + static_cast<std::size_t>(icon.Width()) * static_cast<std::size_t>(icon.Height()));
-  data.push_back(icon.Width());
-  data.push_back(icon.Height());
-  const Pixel *p = icon.Data();
-  for (std::size_t i = 0; i < static_cast<std::size_t>(icon.Width()) * static_cast<std::size_t>(icon.Height()); ++i) {
-    data.push_back(static_cast<long>(0xFF000000u | (p[i] & 0xFFFFFF)));
-  }
   if (icon.Empty()) {
-    XDeleteProperty(m_x.Get(), m_window, m_x.Atom().netWmIcon);
-  } else {
-    XChangeProperty(m_x.Get(), m_window, m_x.Atom().netWmIcon, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(data.data()), static_cast<int>(data.size()));
+    xcb_delete_property(m_x.Get(), m_window, m_x.Atom().netWmIcon);
+    m_x.Flush();
+    return;
   }
+  const auto pixels = static_cast<std::size_t>(icon.Width()) * static_cast<std::size_t>(icon.Height());
+  std::vector<std::uint32_t> data;
+  data.reserve(2 + pixels);
+  data.push_back(static_cast<std::uint32_t>(icon.Width()));
+  data.push_back(static_cast<std::uint32_t>(icon.Height()));
+  const Pixel *p = icon.Data();
+  for (std::size_t i = 0; i < pixels; ++i) data.push_back(0xFF000000u | (p[i] & 0xFFFFFF));
+  SetProperty(m_x.Atom().netWmIcon, XCB_ATOM_CARDINAL, 32, data.size(), data.data());
   m_x.Flush();
 }
 
 void TopLevelWindow::SetSkipTaskbar(bool skip) {
-  Display *d = m_x.Get();
   const Atoms &a = m_x.Atom();
   // A window manager reads the property when the window is mapped, and
   // takes changes to a mapped window only as a request to the root.
-  SetAtoms(m_x, m_window, a.netWmState, &a.netWmStateSkipTaskbar, skip ? 1 : 0);
+  SetProperty(a.netWmState, XCB_ATOM_ATOM, 32, skip ? 1 : 0, &a.netWmStateSkipTaskbar);
   if (!m_mapped) return;
-  XEvent e{};
-  e.xclient.type = ClientMessage;
-  e.xclient.window = m_window;
-  e.xclient.message_type = a.netWmState;
-  e.xclient.format = 32;
-  e.xclient.data.l[0] = skip ? 1 : 0;  // add or remove
-  e.xclient.data.l[1] = static_cast<long>(a.netWmStateSkipTaskbar);
-  e.xclient.data.l[3] = 1;  // from an application
-  XSendEvent(d, m_x.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  xcb_client_message_event_t e{};
+  e.response_type = XCB_CLIENT_MESSAGE;
+  e.window = m_window;
+  e.type = a.netWmState;
+  e.format = 32;
+  e.data.data32[0] = skip ? 1 : 0;  // add or remove
+  e.data.data32[1] = a.netWmStateSkipTaskbar;
+  e.data.data32[3] = 1;  // from an application
+  xcb_send_event(m_x.Get(), 0, m_x.Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char *>(&e));
 }
 
 void TopLevelWindow::Configure(const RECTL &rect, bool visible) {
-  Display *d = m_x.Get();
+  xcb_connection_t *c = m_x.Get();
   m_rect = rect;
   m_visible = visible;
   const XRect r = ToX(rect, m_x.RootHeight());
@@ -164,27 +173,42 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible) {
   if (!r.Empty() && !following) {
     m_asked.push_back(r);
     if (m_asked.size() > kAskedKept) m_asked.pop_front();
-    XSizeHints hints{};
-    hints.flags = USPosition | USSize;
-    hints.x = r.x;
-    hints.y = r.y;
-    hints.width = r.width;
-    hints.height = r.height;
-    XSetWMNormalHints(d, m_window, &hints);
-    XMoveResizeWindow(d, m_window, r.x, r.y, static_cast<unsigned>(r.width), static_cast<unsigned>(r.height));
+    std::array<std::uint32_t, kSizeHintsWords> hints{};
+    hints[0] = kUSPosition | kUSSize;
+    hints[1] = static_cast<std::uint32_t>(r.x);
+    hints[2] = static_cast<std::uint32_t>(r.y);
+    hints[3] = static_cast<std::uint32_t>(r.width);
+    hints[4] = static_cast<std::uint32_t>(r.height);
+    SetProperty(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, hints.size(), hints.data());
+    xcb_configure_window_value_list_t place{};
+    place.x = r.x;
+    place.y = r.y;
+    place.width = static_cast<std::uint32_t>(r.width);
+    place.height = static_cast<std::uint32_t>(r.height);
+    xcb_configure_window_aux(
+        c, m_window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+        &place);
   }
-  if (show && !m_mapped) XMapWindow(d, m_window);
+  if (show && !m_mapped) xcb_map_window(c, m_window);
   // Withdraw, not just unmap: a window manager may not have mapped it yet,
-  // and only the notice to the root tells it that it should not.
-  if (!show && m_mapped) XWithdrawWindow(d, m_window, m_x.Screen());
+  // and only the notice to the root tells it that it should not (ICCCM 4.1.4).
+  if (!show && m_mapped) {
+    xcb_unmap_window(c, m_window);
+    xcb_unmap_notify_event_t e{};
+    e.response_type = XCB_UNMAP_NOTIFY;
+    e.event = m_x.Root();
+    e.window = m_window;
+    xcb_send_event(c, 0, m_x.Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char *>(&e));
+  }
   m_mapped = show;
   m_x.Flush();
 }
 
-std::optional<POINTL> TopLevelWindow::DesktopMove(const XConfigureEvent &notice) {
+std::optional<POINTL> TopLevelWindow::DesktopMove(const xcb_configure_notify_event_t &notice, bool sent) {
   // A manager's own notice (sent, not real) is in root coordinates, as is
   // a real one while the root is the parent.
-  if (!notice.send_event && m_reparented) return std::nullopt;
+  if (!sent && m_reparented) return std::nullopt;
   const XRect placed{notice.x, notice.y, notice.width, notice.height};
   const XRect ours = ToX(m_rect, m_x.RootHeight());
   if (!m_mapped || (placed.x == ours.x && placed.y == ours.y)) return std::nullopt;
@@ -210,44 +234,44 @@ void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
     m_image.Resize(0, 0);  // no second copy of the picture
     const XRect whole{0, 0, surface.Width(), surface.Height()};
     const XRect part = moved ? whole : Intersect(ToX(damaged, surface.Height()), whole);
-    if (!part.Empty() && m_mapped) Put(m_direct.Current(), part);
+    if (!part.Empty() && m_mapped) Put(*m_direct.Current(), part);
     m_x.Flush();
     return;
   }
   const bool resized = m_image.Width() != surface.Width() || m_image.Height() != surface.Height();
   m_image.Resize(surface.Width(), surface.Height());
-  if (!m_image.Image()) return;
+  Image *image = m_image.Get();
+  if (!image) return;
   const XRect whole{0, 0, surface.Width(), surface.Height()};
   const XRect part = resized ? whole : Intersect(ToX(damaged, surface.Height()), whole);
   if (part.Empty()) return;
   m_image.Settle();
-  CopyToImage(surface, part, *m_image.Image(), m_format);
-  if (m_mapped) m_image.Put(m_window, m_gc, part.x, part.y, part.width, part.height);
+  CopyToImage(surface, part, *image, m_format);
+  if (m_mapped) m_image.Put(m_window, m_gc, part);
   m_x.Flush();
 }
 
-void TopLevelWindow::Put(XImage *image, const XRect &part) {
-  m_lastPut = XNextRequest(m_x.Get());
-  ShmPutImage(m_x.Get(), m_x.ShmMajor(), m_window, m_gc, *image, part.x, part.y, part.x, part.y,
-              static_cast<unsigned>(part.width), static_cast<unsigned>(part.height));
+void TopLevelWindow::Put(const Image &image, const XRect &part) {
+  m_lastPut = ShmPut(m_x, m_window, m_gc, image, part);
+  m_putWaiting = true;
 }
 
 // As ImageBuffer::Settle: any later answer says the server has read it.
 void TopLevelWindow::Settle() {
-  if (m_lastPut == 0) return;
-  if (XLastKnownRequestProcessed(m_x.Get()) < m_lastPut) XSync(m_x.Get(), False);
-  m_lastPut = 0;
+  if (!m_putWaiting) return;
+  if (!m_x.Answered(m_lastPut)) m_x.Sync();
+  m_putWaiting = false;
 }
 
 void TopLevelWindow::Repaint(const XRect &area) {
-  if (XImage *image = m_direct.Current()) {
+  if (const Image *image = m_direct.Current()) {
     const XRect part = Intersect(area, {0, 0, image->width, image->height});
-    if (!part.Empty()) Put(image, part);
+    if (!part.Empty()) Put(*image, part);
     return;
   }
   const XRect part = Intersect(area, {0, 0, m_image.Width(), m_image.Height()});
   if (part.Empty()) return;  // an exposure means it is on the screen, whatever we asked last
-  m_image.Put(m_window, m_gc, part.x, part.y, part.width, part.height);
+  m_image.Put(m_window, m_gc, part);
 }
 
 }  // namespace pm::x11

@@ -6,10 +6,11 @@
 // is (frame, dialog, menu) and whether it belongs in the taskbar.
 #pragma once
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "display/DisplayDriver.h"
 #include "drivers/x11/Geometry.h"
@@ -31,19 +32,19 @@ class TopLevelWindow {
   // `owner`: the X window a message box is transient for (0: none).
   // `memory`: where the runtime's surfaces live (SharedPixels); a surface
   // there is put in place, any other is copied into the window's image.
-  TopLevelWindow(XConnection &x, const TopLevelInfo &info, Window owner, const PixelFormat &format, bool shared,
+  TopLevelWindow(XConnection &x, const TopLevelInfo &info, xcb_window_t owner, const PixelFormat &format, bool shared,
                  SharedPixels &memory);
   ~TopLevelWindow();
   TopLevelWindow(const TopLevelWindow &) = delete;
   TopLevelWindow &operator=(const TopLevelWindow &) = delete;
 
-  Window Handle() const { return m_window; }
+  xcb_window_t Handle() const { return m_window; }
   TopLevelKind Kind() const { return m_kind; }
   // Where the runtime put it, in the platform's screen coordinates.
   const RECTL &Rect() const { return m_rect; }
   bool Visible() const { return m_visible; }
 
-  void Describe(const TopLevelInfo &info, Window owner);
+  void Describe(const TopLevelInfo &info, xcb_window_t owner);
   void SetIcon(const Surface &icon);
   void Configure(const RECTL &rect, bool visible);
   // A window manager may reparent the window, and move it on its own (a
@@ -51,7 +52,7 @@ class TopLevelWindow {
   // notice, where the desktop put it (its lower-left, the platform's
   // terms) when that is neither where the runtime has it nor the echo of
   // a place we asked for a moment ago.
-  std::optional<POINTL> DesktopMove(const XConfigureEvent &notice);
+  std::optional<POINTL> DesktopMove(const xcb_configure_notify_event_t &notice, bool sent);
   void Reparented(bool byManager) { m_reparented = byManager; }
   // The server's notice of the window's size. A window manager resizes it
   // later than the runtime drew it, and the server keeps what the window
@@ -67,16 +68,19 @@ class TopLevelWindow {
 
  private:
   void SetSkipTaskbar(bool skip);
-  void Put(XImage *image, const XRect &part);
+  void Put(const Image &image, const XRect &part);
+  void SetProperty(xcb_atom_t property, xcb_atom_t type, int format, std::size_t count, const void *data);
+  void SetText(xcb_atom_t property, xcb_atom_t type, const std::string &text);
 
   XConnection &m_x;
   const PixelFormat &m_format;
   TopLevelKind m_kind;
-  Window m_window = 0;
-  GC m_gc = nullptr;
-  ImageBuffer m_image;          // a copy of the picture, for surfaces not in shared memory
-  SharedView m_direct;          // the surface itself, for those in shared memory
-  unsigned long m_lastPut = 0;  // the request number of the last put in place, 0: none waiting
+  xcb_window_t m_window = 0;
+  xcb_gcontext_t m_gc = 0;
+  ImageBuffer m_image;         // a copy of the picture, for surfaces not in shared memory
+  SharedView m_direct;         // the surface itself, for those in shared memory
+  unsigned int m_lastPut = 0;  // the request number of the last put in place
+  bool m_putWaiting = false;
   RECTL m_rect{0, 0, 0, 0};
   bool m_visible = false;
   bool m_mapped = false;

@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "drivers/x11/X11Driver.h"
 
-#include <X11/Xatom.h>
-#include <X11/Xutil.h>
-
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "display/DisplayError.h"
@@ -15,27 +13,44 @@ namespace pm::x11 {
 namespace {
 
 PixelFormat FormatOf(const XConnection &x, const std::string &name) {
-  const Visual *v = x.RootVisual();
-  if (v->c_class != TrueColor) throw DisplayError("DISPLAY: \"" + name + "\" has no TrueColor default visual");
-  return PixelFormat(static_cast<std::uint32_t>(v->red_mask), static_cast<std::uint32_t>(v->green_mask),
-                     static_cast<std::uint32_t>(v->blue_mask));
+  const xcb_visualtype_t &v = x.RootVisual();
+  if (v._class != XCB_VISUAL_CLASS_TRUE_COLOR) {
+    throw DisplayError("DISPLAY: \"" + name + "\" has no TrueColor default visual");
+  }
+  return PixelFormat(v.red_mask, v.green_mask, v.blue_mask);
 }
 
-bool WantShm(const XConnection &x, const X11Config &config) { return !config.noShm && x.ShmMajor() != 0; }
+bool WantShm(const XConnection &x, const X11Config &config) { return !config.noShm && x.Shm().has_value(); }
 
 // The server's time now: the timestamp of a property change on a window
 // of our own, one round trip. An event read later may have waited long.
 std::uint32_t ServerTimeNow(XConnection &x) {
-  Display *d = x.Get();
-  XSetWindowAttributes attrs{};
-  attrs.event_mask = PropertyChangeMask;
-  const Window w = XCreateWindow(d, x.Root(), -1, -1, 1, 1, 0, 0, InputOnly, nullptr, CWEventMask, &attrs);
-  const unsigned char nothing = 0;
-  XChangeProperty(d, w, x.Atom().netWmPid, XA_CARDINAL, 32, PropModeAppend, &nothing, 0);
-  XEvent e{};
-  XWindowEvent(d, w, PropertyChangeMask, &e);
-  XDestroyWindow(d, w);
-  return static_cast<std::uint32_t>(e.xproperty.time);
+  xcb_connection_t *c = x.Get();
+  const xcb_window_t w = xcb_generate_id(c);
+  const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+  xcb_create_window(c, 0, w, x.Root(), -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT,
+                    XCB_CW_EVENT_MASK, &mask);
+  xcb_change_property(c, XCB_PROP_MODE_APPEND, w, x.Atom().netWmPid, XCB_ATOM_CARDINAL, 32, 0, nullptr);
+  const EventPtr e = x.WaitFor([w](const xcb_generic_event_t &any) {
+    return (any.response_type & 0x7F) == XCB_PROPERTY_NOTIFY &&
+           reinterpret_cast<const xcb_property_notify_event_t &>(any).window == w;
+  });
+  xcb_destroy_window(c, w);
+  return reinterpret_cast<const xcb_property_notify_event_t &>(*e).time;
+}
+
+// The resource database's text, as the desktop left it on the root.
+xcb_get_property_cookie_t AskResources(XConnection &x) {
+  constexpr std::uint32_t kLongest = 1 << 20;  // in words: far past any desktop's
+  return xcb_get_property(x.Get(), 0, x.Root(), XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, kLongest);
+}
+
+std::optional<std::string> Resources(XConnection &x, xcb_get_property_cookie_t asked) {
+  const auto reply = x.Answer<xcb_get_property_reply_t>(asked, xcb_get_property_reply);
+  if (!reply || reply->format != 8 || reply->type != XCB_ATOM_STRING) return std::nullopt;
+  // The value's length as told, no longer than the reply that carries it.
+  if (reply->value_len > std::size_t{reply->length} * 4) return std::nullopt;
+  return std::string(static_cast<const char *>(xcb_get_property_value(reply.get())), reply->value_len);
 }
 
 }  // namespace
@@ -48,30 +63,29 @@ X11Driver::X11Driver(const X11Config &config)
       m_reader(m_x, m_format, WantShm(m_x, config), m_pixels),
       m_raw(m_x),
       m_watch(m_x),
-      m_monitors(m_x.Get()) {
+      m_keys(m_x),
+      m_monitors(m_x) {
   InstallHandlers();
-  const char *resources = XResourceManagerString(m_x.Get());
-  m_uiScale = UiScaleFor(config.gdkScale, resources ? XftDpi(resources) : std::nullopt);
-  XSelectInput(m_x.Get(), m_x.Root(), StructureNotifyMask);  // the screen's size
+  // Asked together, answered in the round trip of the server's time.
+  const auto resourcesAsked = AskResources(m_x);
+  const auto pointerAsked = xcb_query_pointer(m_x.Get(), m_x.Root());
+  const std::uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;  // the screen's size
+  xcb_change_window_attributes(m_x.Get(), m_x.Root(), XCB_CW_EVENT_MASK, &rootEvents);
   m_userTime = ServerTimeNow(m_x);
   m_clock.Tie(m_userTime);
-  Window root = 0;
-  Window child = 0;
-  int rx = 0;
-  int ry = 0;
-  int wx = 0;
-  int wy = 0;
-  unsigned int mask = 0;
-  if (XQueryPointer(m_x.Get(), m_x.Root(), &root, &child, &rx, &ry, &wx, &wy, &mask)) {
-    m_pointer = PointFromX(rx, ry, m_x.RootHeight());
+  const auto resources = Resources(m_x, resourcesAsked);
+  m_uiScale = UiScaleFor(config.gdkScale, resources ? XftDpi(*resources) : std::nullopt);
+  const auto pointer = m_x.Answer<xcb_query_pointer_reply_t>(pointerAsked, xcb_query_pointer_reply);
+  if (pointer && pointer->same_screen) {
+    m_pointer = PointFromX(pointer->root_x, pointer->root_y, m_x.RootHeight());
     m_handedPointer = m_pointer;
   }
 }
 
 X11Driver::~X11Driver() {
-  if (m_grabbed) XUngrabPointer(m_x.Get(), CurrentTime);
+  if (m_grabbed) xcb_ungrab_pointer(m_x.Get(), XCB_CURRENT_TIME);
   m_windows.clear();
-  XSync(m_x.Get(), False);
+  m_x.Sync();
 }
 
 std::vector<RECTL> X11Driver::Monitors() const {
@@ -88,14 +102,14 @@ TopLevelWindow *X11Driver::Find(SurfaceId id) const {
   return it == m_windows.end() ? nullptr : it->second.get();
 }
 
-TopLevelWindow *X11Driver::FindNative(Window w) const {
+TopLevelWindow *X11Driver::FindNative(xcb_window_t w) const {
   for (const auto &[id, window] : m_windows) {
     if (window->Handle() == w) return window.get();
   }
   return nullptr;
 }
 
-Window X11Driver::NativeWindow(SurfaceId id) const {
+xcb_window_t X11Driver::NativeWindow(SurfaceId id) const {
   const TopLevelWindow *w = Find(id);
   return w ? w->Handle() : 0;
 }
@@ -136,9 +150,8 @@ void X11Driver::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible)
     // The time of the user's last act (or of the start), read as the map
     // is: a window manager that guards against focus stealing then sees
     // the user asked for the window.
-    const long userTime = static_cast<long>(m_userTime);
-    XChangeProperty(m_x.Get(), w->Handle(), m_x.Atom().netWmUserTime, XA_CARDINAL, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(&userTime), 1);
+    xcb_change_property(m_x.Get(), XCB_PROP_MODE_REPLACE, w->Handle(), m_x.Atom().netWmUserTime, XCB_ATOM_CARDINAL, 32,
+                        1, &m_userTime);
   }
   w->Configure(rect, visible);
   // A frame that shows takes the keyboard, as a newly started program's
@@ -151,12 +164,18 @@ void X11Driver::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible)
 }
 
 void X11Driver::TakeFocusIfMapped() {
-  XWindowAttributes attrs{};
-  if (m_focusOnMap == 0 || !XGetWindowAttributes(m_x.Get(), m_focusOnMap, &attrs) || attrs.map_state != IsViewable)
-    return;
-  XSetInputFocus(m_x.Get(), m_focusOnMap, RevertToPointerRoot, CurrentTime);
+  if (m_focusOnMap == 0) return;
+  const auto attrs = m_x.Answer<xcb_get_window_attributes_reply_t>(xcb_get_window_attributes(m_x.Get(), m_focusOnMap),
+                                                                   xcb_get_window_attributes_reply);
+  if (!attrs || attrs->map_state != XCB_MAP_STATE_VIEWABLE) return;
+  SetFocus(m_focusOnMap);
   m_focusOnMap = 0;
   m_x.Flush();
+}
+
+// A window that is not viewable (any more, or yet) refuses the focus: no news.
+void X11Driver::SetFocus(xcb_window_t w) {
+  m_x.MayFail(xcb_set_input_focus(m_x.Get(), XCB_INPUT_FOCUS_POINTER_ROOT, w, XCB_CURRENT_TIME).sequence);
 }
 
 // Menus are override-redirect, so no window manager gives them the
@@ -167,7 +186,7 @@ void X11Driver::TakeFocusIfMapped() {
 void X11Driver::UpdateKeyboardGrab(SurfaceId id, const TopLevelWindow &w) {
   const bool shown = w.Visible() && !RectEmpty(w.Rect());
   if (w.Kind() == TopLevelKind::MessageBox && shown) {
-    XSetInputFocus(m_x.Get(), w.Handle(), RevertToPointerRoot, CurrentTime);
+    SetFocus(w.Handle());
     m_x.Flush();
   }
   if (w.Kind() != TopLevelKind::Menu) return;
@@ -187,13 +206,15 @@ void X11Driver::GrabKeyboard() {
   m_keyboardRetryAt.reset();
   const TopLevelWindow *w = Find(m_keyboardHolder);
   if (!w) return;
-  m_keyboardGrabbed =
-      XGrabKeyboard(m_x.Get(), w->Handle(), False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+  const auto grab = m_x.Answer<xcb_grab_keyboard_reply_t>(
+      xcb_grab_keyboard(m_x.Get(), 0, w->Handle(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+      xcb_grab_keyboard_reply);
+  m_keyboardGrabbed = grab && grab->status == XCB_GRAB_STATUS_SUCCESS;
   if (!m_keyboardGrabbed && ++m_keyboardTries < kKeyboardTries) m_keyboardRetryAt = NowMs() + kKeyboardRetryMs;
 }
 
 void X11Driver::ReleaseKeyboard() {
-  if (m_keyboardGrabbed) XUngrabKeyboard(m_x.Get(), CurrentTime);
+  if (m_keyboardGrabbed) xcb_ungrab_keyboard(m_x.Get(), XCB_CURRENT_TIME);
   m_keyboardHolder = 0;
   m_keyboardGrabbed = false;
   m_keyboardRetryAt.reset();
@@ -204,28 +225,36 @@ void X11Driver::RestackTopLevel(SurfaceId id, SurfaceId below) {
   TopLevelWindow *w = Find(id);
   if (!w || id == below) return;
   std::erase(m_stack, id);
-  XWindowChanges changes{};
-  unsigned int mask = CWStackMode;
+  xcb_window_t sibling = 0;
+  std::uint32_t mode = XCB_STACK_MODE_BELOW;
   if (const TopLevelWindow *under = below ? Find(below) : nullptr) {
     m_stack.insert(std::find(m_stack.begin(), m_stack.end(), below) + 1, id);
-    changes.sibling = under->Handle();
-    changes.stack_mode = Above;
-    mask |= CWSibling;
+    sibling = under->Handle();
+    mode = XCB_STACK_MODE_ABOVE;
   } else {
     // Beneath our lowest window, not beneath every other client's.
-    if (!m_stack.empty()) {
-      changes.sibling = Find(m_stack.front())->Handle();
-      mask |= CWSibling;
-    }
-    changes.stack_mode = Below;
+    if (!m_stack.empty()) sibling = Find(m_stack.front())->Handle();
     m_stack.insert(m_stack.begin(), id);
   }
-  if (mask & CWSibling) {
-    // Under a reparenting window manager the windows are not siblings: this
-    // asks the manager instead.
-    XReconfigureWMWindow(m_x.Get(), w->Handle(), m_x.Screen(), mask, &changes);
-  }
+  if (sibling != 0) Restack(w->Handle(), sibling, mode);
   m_x.Flush();
+}
+
+// Under a reparenting window manager the windows are not siblings, and the
+// server refuses: the manager is asked instead (ICCCM 4.1.5).
+void X11Driver::Restack(xcb_window_t w, xcb_window_t sibling, std::uint32_t mode) {
+  const std::uint16_t mask = XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE;
+  const std::array<std::uint32_t, 2> values{sibling, mode};
+  if (!m_x.Refused(xcb_configure_window_checked(m_x.Get(), w, mask, values.data()))) return;
+  xcb_configure_request_event_t e{};
+  e.response_type = XCB_CONFIGURE_REQUEST;
+  e.parent = m_x.Root();
+  e.window = w;
+  e.sibling = sibling;
+  e.stack_mode = static_cast<std::uint8_t>(mode);
+  e.value_mask = mask;
+  xcb_send_event(m_x.Get(), 0, m_x.Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char *>(&e));
 }
 
 void X11Driver::WillDraw(SurfaceId id) {

@@ -16,14 +16,16 @@
 // refresh at most, the first move after a rest at once (MotionPace);
 // a warped pointer makes no raw event, so when nothing at all has woken the
 // driver for a while (X11Config) it asks once where the pointer is. The
-// screen-change notice for a live view is ScreenWatch, on DAMAGE. X errors
-// are recorded on the connection, never fatal (XConnection).
+// screen-change notice for a live view is ScreenWatch, on DAMAGE. Every
+// request goes through XCB and every answer is checked before use; an
+// unexpected X error is told once and never fatal, a lost connection ends
+// the program (XConnection).
 //
 // Start reading at WaitEvent and Dispatch in X11Input.cpp; the windows and
 // the screen are in X11Driver.cpp.
 #pragma once
 
-#include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 #include <array>
 #include <cstdint>
@@ -37,6 +39,7 @@
 
 #include "display/DisplayDriver.h"
 #include "drivers/x11/Geometry.h"
+#include "drivers/x11/KeyboardMap.h"
 #include "drivers/x11/Monitors.h"
 #include "drivers/x11/MotionPace.h"
 #include "drivers/x11/PixelFormat.h"
@@ -65,7 +68,7 @@ class X11Driver final : public DisplayDriver {
 
   // The server, however DISPLAY spells it (:0, :0.0, unix:0), so that one
   // lock covers it.
-  std::string DisplayName() const override { return ServerName(DisplayString(m_x.Get())); }
+  std::string DisplayName() const override { return ServerName(m_config.display); }
   LONG ScreenWidth() const override { return m_x.RootWidth(); }
   LONG ScreenHeight() const override { return m_x.RootHeight(); }
   std::vector<RECTL> Monitors() const override;
@@ -97,7 +100,7 @@ class X11Driver final : public DisplayDriver {
   std::uint64_t NowMs() const override { return m_clock.NowMs(); }
 
   // For tests and diagnostics.
-  Window NativeWindow(SurfaceId id) const;
+  xcb_window_t NativeWindow(SurfaceId id) const;
   bool SharedMemory() const { return m_reader.Shared(); }
   bool RawMotionAvailable() const { return m_raw.Available(); }
   bool ScreenWatchAvailable() const { return m_watch.Available(); }
@@ -109,21 +112,17 @@ class X11Driver final : public DisplayDriver {
   unsigned long ScreenReadsAhead() const { return m_reader.ReadsAhead(); }
 
  private:
-  using Handler = void (X11Driver::*)(XEvent &);
+  using Handler = void (X11Driver::*)(const xcb_generic_event_t &);
 
   void InstallHandlers();
   TopLevelWindow *Find(SurfaceId id) const;
-  TopLevelWindow *FindNative(Window w) const;
-  // Now: read the socket; IfReady: only when a poll says it has something.
-  enum class Reading { Now, IfReady };
-  bool EventsWaiting(Reading reading);
-  void Drain(Reading reading);
+  TopLevelWindow *FindNative(xcb_window_t w) const;
+  // Hands every event XCB has read, or reads from the socket (`read`), to Dispatch.
+  void Drain(bool read);
   std::optional<InputEvent> Take();
-  void Dispatch(XEvent &e);
+  void Dispatch(const xcb_generic_event_t &e);
   void QueryPointer();
-  XPoint PointerInX() const {
-    return {static_cast<short>(m_pointer.x), static_cast<short>(m_x.RootHeight() - 1 - m_pointer.y)};
-  }
+  XPos PointerInX() const { return {m_pointer.x, m_x.RootHeight() - 1 - m_pointer.y}; }
   void PushPointer(InputKind kind, int rootX, int rootY, int button, std::uint64_t timeMs);
   std::uint64_t Monotonic(std::uint64_t timeMs);
   void UpdateKeyboardGrab(SurfaceId id, const TopLevelWindow &w);
@@ -131,17 +130,19 @@ class X11Driver final : public DisplayDriver {
   void ReleaseKeyboard();
   std::span<const XRect> OurWindows();
 
-  void OnButton(XEvent &e);
-  void OnMotion(XEvent &e);
-  void OnKey(XEvent &e);
-  void OnExpose(XEvent &e);
-  void OnClientMessage(XEvent &e);
-  void OnConfigure(XEvent &e);
-  void OnMapping(XEvent &e);
-  void OnFocus(XEvent &e);
-  void OnMap(XEvent &e);
+  void OnButton(const xcb_generic_event_t &e);
+  void OnMotion(const xcb_generic_event_t &e);
+  void OnKey(const xcb_generic_event_t &e);
+  void OnExpose(const xcb_generic_event_t &e);
+  void OnClientMessage(const xcb_generic_event_t &e);
+  void OnConfigure(const xcb_generic_event_t &e);
+  void OnMapping(const xcb_generic_event_t &e);
+  void OnFocus(const xcb_generic_event_t &e);
+  void OnMap(const xcb_generic_event_t &e);
   void TakeFocusIfMapped();
-  void OnReparent(XEvent &e);
+  void SetFocus(xcb_window_t w);
+  void Restack(xcb_window_t w, xcb_window_t sibling, std::uint32_t mode);
+  void OnReparent(const xcb_generic_event_t &e);
   void PushMove(SurfaceId id, POINTL at);
 
   X11Config m_config;
@@ -152,7 +153,8 @@ class X11Driver final : public DisplayDriver {
   ScreenReader m_reader;
   RawMotion m_raw;
   ScreenWatch m_watch;
-  std::array<Handler, LASTEvent> m_handlers{};
+  std::array<Handler, XCB_GE_GENERIC + 1> m_handlers{};
+  KeyboardMap m_keys;
   mutable MonitorList m_monitors;
   int m_uiScale = 1;
 
@@ -170,9 +172,9 @@ class X11Driver final : public DisplayDriver {
   MotionPace m_pace;             // raw motion's queries, one a display refresh
   bool m_grabbed = false;
   std::uint64_t m_lastWake = 0;
-  std::uint64_t m_lastTime = 0;  // of the last event handed out
-  Window m_focusOnMap = 0;       // a frame that takes the keyboard once it is mapped
-  std::uint32_t m_userTime = 0;  // the server's time of the last press of a key or button
+  std::uint64_t m_lastTime = 0;   // of the last event handed out
+  xcb_window_t m_focusOnMap = 0;  // a frame that takes the keyboard once it is mapped
+  std::uint32_t m_userTime = 0;   // the server's time of the last press of a key or button
   std::uint64_t m_pointerQueries = 0;
   std::optional<RECTL> m_change;
 };

@@ -2,8 +2,6 @@
 // The x11 driver's input: X events through the table of handlers into the
 // runtime's InputEvents, the wait on the connection's socket, and the
 // pointer: raw-motion wake-ups, one query a refresh, the slow fallback.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <poll.h>
 
 #include <algorithm>
@@ -13,35 +11,39 @@
 #include <utility>
 
 #include "drivers/x11/KeyNames.h"
+#include "drivers/x11/KeyboardMap.h"
 #include "drivers/x11/X11Driver.h"
 
 namespace pm::x11 {
 
 void X11Driver::InstallHandlers() {
-  m_handlers[ButtonPress] = &X11Driver::OnButton;
-  m_handlers[ButtonRelease] = &X11Driver::OnButton;
-  m_handlers[MotionNotify] = &X11Driver::OnMotion;
-  m_handlers[KeyPress] = &X11Driver::OnKey;
-  m_handlers[Expose] = &X11Driver::OnExpose;
-  m_handlers[ClientMessage] = &X11Driver::OnClientMessage;
-  m_handlers[ConfigureNotify] = &X11Driver::OnConfigure;
-  m_handlers[ReparentNotify] = &X11Driver::OnReparent;
-  m_handlers[MappingNotify] = &X11Driver::OnMapping;
-  m_handlers[FocusIn] = &X11Driver::OnFocus;
-  m_handlers[MapNotify] = &X11Driver::OnMap;
+  m_handlers[XCB_BUTTON_PRESS] = &X11Driver::OnButton;
+  m_handlers[XCB_BUTTON_RELEASE] = &X11Driver::OnButton;
+  m_handlers[XCB_MOTION_NOTIFY] = &X11Driver::OnMotion;
+  m_handlers[XCB_KEY_PRESS] = &X11Driver::OnKey;
+  m_handlers[XCB_EXPOSE] = &X11Driver::OnExpose;
+  m_handlers[XCB_CLIENT_MESSAGE] = &X11Driver::OnClientMessage;
+  m_handlers[XCB_CONFIGURE_NOTIFY] = &X11Driver::OnConfigure;
+  m_handlers[XCB_REPARENT_NOTIFY] = &X11Driver::OnReparent;
+  m_handlers[XCB_MAPPING_NOTIFY] = &X11Driver::OnMapping;
+  m_handlers[XCB_FOCUS_IN] = &X11Driver::OnFocus;
+  m_handlers[XCB_MAP_NOTIFY] = &X11Driver::OnMap;
 }
 
 void X11Driver::GrabPointer(bool grab) {
   if (grab == m_grabbed) return;
-  Display *d = m_x.Get();
   if (grab) {
-    constexpr unsigned int kMask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    constexpr std::uint16_t kMask =
+        XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
     // Another client's grab refuses ours; the runtime's tracking then just
     // sees what reaches its own windows.
-    m_grabbed =
-        XGrabPointer(d, m_x.Root(), False, kMask, GrabModeAsync, GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
+    const auto reply = m_x.Answer<xcb_grab_pointer_reply_t>(
+        xcb_grab_pointer(m_x.Get(), 0, m_x.Root(), kMask, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE,
+                         XCB_CURRENT_TIME),
+        xcb_grab_pointer_reply);
+    m_grabbed = reply && reply->status == XCB_GRAB_STATUS_SUCCESS;
   } else {
-    XUngrabPointer(d, CurrentTime);
+    xcb_ungrab_pointer(m_x.Get(), XCB_CURRENT_TIME);
     m_grabbed = false;
   }
   m_x.Flush();
@@ -75,52 +77,59 @@ void X11Driver::QueryPointer() {
   PushPointer(InputKind::PointerMove, answer->rootX, answer->rootY, 0, NowMs());
 }
 
-void X11Driver::OnButton(XEvent &e) {
-  const XButtonEvent &b = e.xbutton;
-  if (b.button < Button1 || b.button > Button3) return;  // the wheel and beyond
-  if (e.type == ButtonPress) m_userTime = static_cast<std::uint32_t>(b.time);
+// The events as XCB lays them out; `e` is one of the kind its handler was given for.
+template <typename Event>
+const Event &As(const xcb_generic_event_t &e) {
+  return reinterpret_cast<const Event &>(e);
+}
+
+void X11Driver::OnButton(const xcb_generic_event_t &e) {
+  const auto &b = As<xcb_button_press_event_t>(e);
+  if (b.detail < 1 || b.detail > 3) return;  // the wheel and beyond
+  const bool press = (e.response_type & 0x7F) == XCB_BUTTON_PRESS;
+  if (press) m_userTime = b.time;
   // X numbers the middle button 2 and the right one 3, as the platform does.
-  PushPointer(e.type == ButtonPress ? InputKind::ButtonDown : InputKind::ButtonUp, b.x_root, b.y_root,
-              static_cast<int>(b.button), m_clock.FromServer(static_cast<std::uint32_t>(b.time)));
+  PushPointer(press ? InputKind::ButtonDown : InputKind::ButtonUp, b.root_x, b.root_y, b.detail,
+              m_clock.FromServer(b.time));
 }
 
-void X11Driver::OnMotion(XEvent &e) {
-  const XMotionEvent &m = e.xmotion;
-  PushPointer(InputKind::PointerMove, m.x_root, m.y_root, 0, m_clock.FromServer(static_cast<std::uint32_t>(m.time)));
+void X11Driver::OnMotion(const xcb_generic_event_t &e) {
+  const auto &m = As<xcb_motion_notify_event_t>(e);
+  PushPointer(InputKind::PointerMove, m.root_x, m.root_y, 0, m_clock.FromServer(m.time));
 }
 
-void X11Driver::OnKey(XEvent &e) {
-  std::array<char, 16> text{};
-  KeySym sym = NoSymbol;
-  const int length = XLookupString(&e.xkey, text.data(), static_cast<int>(text.size()), &sym, nullptr);
-  std::string name =
-      KeyName(sym, std::string_view(text.data(), static_cast<std::size_t>(length > 0 ? length : 0)), e.xkey.state);
+void X11Driver::OnKey(const xcb_generic_event_t &e) {
+  const auto &key = As<xcb_key_press_event_t>(e);
+  const KeySymbol sym = m_keys.Symbol(key.detail, key.state);
+  std::string name = KeyName(sym, TextOf(sym), key.state);
   if (name.empty()) return;
-  m_userTime = static_cast<std::uint32_t>(e.xkey.time);
+  m_userTime = key.time;
   InputEvent k;
   k.kind = InputKind::Key;
   k.key = std::move(name);
   k.pt = m_pointer;
-  k.timeMs = Monotonic(m_clock.FromServer(static_cast<std::uint32_t>(e.xkey.time)));
+  k.timeMs = Monotonic(m_clock.FromServer(key.time));
   m_queue.push_back(std::move(k));
 }
 
-void X11Driver::OnExpose(XEvent &e) {
-  const XExposeEvent &x = e.xexpose;
+void X11Driver::OnExpose(const xcb_generic_event_t &e) {
+  const auto &x = As<xcb_expose_event_t>(e);
   if (TopLevelWindow *w = FindNative(x.window)) w->Repaint({x.x, x.y, x.width, x.height});
 }
 
-void X11Driver::OnClientMessage(XEvent &e) {
-  const XClientMessageEvent &c = e.xclient;
-  if (c.message_type != m_x.Atom().wmProtocols || c.format != 32) return;
-  if (static_cast<Atom>(c.data.l[0]) == m_x.Atom().netWmPing && FindNative(c.window)) {
-    XEvent pong = e;
-    pong.xclient.window = m_x.Root();
-    XSendEvent(m_x.Get(), m_x.Root(), False, SubstructureNotifyMask | SubstructureRedirectMask, &pong);
+void X11Driver::OnClientMessage(const xcb_generic_event_t &e) {
+  const auto &c = As<xcb_client_message_event_t>(e);
+  if (c.type != m_x.Atom().wmProtocols || c.format != 32) return;
+  if (c.data.data32[0] == m_x.Atom().netWmPing && FindNative(c.window)) {
+    xcb_client_message_event_t pong = c;
+    pong.response_type = XCB_CLIENT_MESSAGE;
+    pong.window = m_x.Root();
+    xcb_send_event(m_x.Get(), 0, m_x.Root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&pong));
     m_x.Flush();
     return;
   }
-  if (static_cast<Atom>(c.data.l[0]) != m_x.Atom().wmDeleteWindow || !FindNative(c.window)) return;
+  if (c.data.data32[0] != m_x.Atom().wmDeleteWindow || !FindNative(c.window)) return;
   InputEvent close;
   close.kind = InputKind::CloseRequest;
   close.pt = m_pointer;
@@ -128,25 +137,28 @@ void X11Driver::OnClientMessage(XEvent &e) {
   m_queue.push_back(std::move(close));
 }
 
-void X11Driver::OnConfigure(XEvent &e) {
-  const XConfigureEvent &c = e.xconfigure;
+void X11Driver::OnConfigure(const xcb_generic_event_t &e) {
+  const auto &c = As<xcb_configure_notify_event_t>(e);
+  const bool sent = (e.response_type & 0x80) != 0;
   if (c.window != m_x.Root()) {
     for (const auto &[id, w] : m_windows) {
       if (w->Handle() != c.window) continue;
-      if (!c.send_event) w->SizedByServer(c.width, c.height);
-      if (const auto at = w->DesktopMove(c)) PushMove(id, *at);
+      if (!sent) w->SizedByServer(c.width, c.height);
+      if (const auto at = w->DesktopMove(c, sent)) PushMove(id, *at);
       return;
     }
     return;
   }
+  if (sent || c.width == 0 || c.height == 0) return;  // only the server's own word on the root's size
   if (c.width == m_x.RootWidth() && c.height == m_x.RootHeight()) return;
   m_x.SetRootSize(c.width, c.height);
   // Our windows keep their place counted from the bottom of the screen.
   for (const auto &[id, w] : m_windows) w->Configure(w->Rect(), w->Visible());
 }
 
-void X11Driver::OnReparent(XEvent &e) {
-  if (TopLevelWindow *w = FindNative(e.xreparent.window)) w->Reparented(e.xreparent.parent != m_x.Root());
+void X11Driver::OnReparent(const xcb_generic_event_t &e) {
+  const auto &r = As<xcb_reparent_notify_event_t>(e);
+  if (TopLevelWindow *w = FindNative(r.window)) w->Reparented(r.parent != m_x.Root());
 }
 
 // Only the latest place of a window matters: one still queued gives way.
@@ -163,12 +175,12 @@ void X11Driver::PushMove(SurfaceId id, POINTL at) {
 
 // The window manager (or our own request, on a bare server) gave one of
 // our windows the keyboard; a grab's comings and goings are no change.
-void X11Driver::OnFocus(XEvent &e) {
-  const XFocusChangeEvent &f = e.xfocus;
-  if (f.mode != NotifyNormal && f.mode != NotifyWhileGrabbed) return;
-  if (f.detail == NotifyPointer || f.detail == NotifyInferior) return;
+void X11Driver::OnFocus(const xcb_generic_event_t &e) {
+  const auto &f = As<xcb_focus_in_event_t>(e);
+  if (f.mode != XCB_NOTIFY_MODE_NORMAL && f.mode != XCB_NOTIFY_MODE_WHILE_GRABBED) return;
+  if (f.detail == XCB_NOTIFY_DETAIL_POINTER || f.detail == XCB_NOTIFY_DETAIL_INFERIOR) return;
   for (const auto &[id, w] : m_windows) {
-    if (w->Handle() != f.window || w->Kind() == TopLevelKind::Menu) continue;
+    if (w->Handle() != f.event || w->Kind() == TopLevelKind::Menu) continue;
     InputEvent focused;
     focused.kind = InputKind::Focused;
     focused.surface = id;
@@ -178,13 +190,16 @@ void X11Driver::OnFocus(XEvent &e) {
   }
 }
 
-void X11Driver::OnMap(XEvent &e) {
-  if (e.xmap.window == m_focusOnMap) TakeFocusIfMapped();
+void X11Driver::OnMap(const xcb_generic_event_t &e) {
+  if (As<xcb_map_notify_event_t>(e).window == m_focusOnMap) TakeFocusIfMapped();
 }
 
-void X11Driver::OnMapping(XEvent &e) { XRefreshKeyboardMapping(&e.xmapping); }
+void X11Driver::OnMapping(const xcb_generic_event_t &e) {
+  const auto request = As<xcb_mapping_notify_event_t>(e).request;
+  if (request == XCB_MAPPING_KEYBOARD || request == XCB_MAPPING_MODIFIER) m_keys.Changed();
+}
 
-void X11Driver::Dispatch(XEvent &e) {
+void X11Driver::Dispatch(const xcb_generic_event_t &e) {
   if (m_raw.Is(e)) {
     m_pace.Moved();
     return;
@@ -193,29 +208,14 @@ void X11Driver::Dispatch(XEvent &e) {
     m_watch.Handle(e, OurWindows(), NowMs());
     return;
   }
-  if (e.type >= 0 && e.type < LASTEvent && m_handlers[static_cast<std::size_t>(e.type)]) {
-    (this->*m_handlers[static_cast<std::size_t>(e.type)])(e);
-  }
+  const auto type = static_cast<std::size_t>(e.response_type & 0x7F);
+  if (type < m_handlers.size() && m_handlers[type]) (this->*m_handlers[type])(e);
 }
 
-// Xlib's queue, topped up from the socket only when it may have something:
-// a read that finds nothing costs Xlib two system calls, a poll one.
-bool X11Driver::EventsWaiting(Reading reading) {
-  if (XEventsQueued(m_x.Get(), QueuedAlready) > 0) return true;
-  if (reading == Reading::IfReady && !m_x.MayHoldEvents()) {
-    pollfd fd{m_x.Fd(), POLLIN, 0};
-    if (poll(&fd, 1, 0) <= 0) return false;
-  }
-  return m_x.Pull() > 0;
-}
-
-void X11Driver::Drain(Reading reading) {
-  Display *d = m_x.Get();
-  for (bool more = EventsWaiting(reading); more; more = XEventsQueued(d, QueuedAlready) > 0) {
-    XEvent e{};
-    XNextEvent(d, &e);
-    Dispatch(e);
-  }
+// XCB's events, and then the socket's when `read`: one read that finds
+// nothing costs a system call, as a poll would.
+void X11Driver::Drain(bool read) {
+  for (EventPtr e = m_x.Next(read); e; e = m_x.Next(read)) Dispatch(*e);
   if (m_pace.Due(NowMs())) QueryPointer();
 }
 
@@ -228,7 +228,7 @@ std::optional<InputEvent> X11Driver::Take() {
 }
 
 std::optional<InputEvent> X11Driver::PollEvent() {
-  if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(Reading::IfReady);
+  if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(true);
   return Take();
 }
 
@@ -239,9 +239,8 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limited ? *timeoutMs : 0);
   const std::uint64_t fallbackMs =
       m_raw.Available() ? m_config.pointerFallbackMs : std::min(m_config.pointerFallbackMs, kPollingMs);
-  Reading reading = Reading::IfReady;
   for (;;) {
-    if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(reading);
+    if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(true);
     if (auto e = Take()) return e;
     const std::uint64_t now = NowMs();
     if (const auto due = m_watch.Due(now)) {
@@ -275,20 +274,18 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       m_x.Flush();
       poll(nullptr, 0, static_cast<int>(sleepMs));
       m_lastWake = NowMs();
-      reading = Reading::IfReady;
       continue;
     }
-    if (m_x.Unsent() || m_x.MayHoldEvents()) {
-      m_x.Flush();
-      if (XEventsQueued(m_x.Get(), QueuedAlready) > 0) {
-        reading = Reading::IfReady;
-        continue;
-      }
+    // Sent before the wait; an answer read meanwhile may have brought events along.
+    m_x.Flush();
+    if (auto e = m_x.Next(false)) {
+      Dispatch(*e);
+      continue;
     }
     pollfd fd{m_x.Fd(), POLLIN, 0};
     const int ready = poll(&fd, 1, static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
     const std::uint64_t after = NowMs();
-    reading = ready > 0 ? Reading::Now : Reading::IfReady;
+    if (ready > 0 && (fd.revents & (POLLERR | POLLHUP)) != 0) m_x.Check();
     if (ready > 0) {
       m_lastWake = after;
     } else if (ready == 0 && after >= m_lastWake + fallbackMs) {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
-// A rectangle in X's terms: its upper-left corner and its size. Apart from
-// Geometry.h, so that code speaking the protocol through Xlibint.h (whose
-// BOOL is not the platform's) can use it.
+// A rectangle and a point in X's terms: the upper-left corner and the size.
+// Apart from Geometry.h, so that code with no platform types can use them.
 #pragma once
 
 namespace pm::x11 {
@@ -14,6 +13,11 @@ struct XRect {
 
   bool Empty() const { return width <= 0 || height <= 0; }
   bool operator==(const XRect &) const = default;
+};
+
+struct XPos {
+  int x = 0;
+  int y = 0;
 };
 
 }  // namespace pm::x11
