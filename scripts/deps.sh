@@ -8,7 +8,8 @@
 #           and LLD and valgrind for scripts/order-libpm.sh
 #   desktops the window managers the desktop matrix (tests/desktops) starts, each on its
 #           own Xvfb: openbox, fluxbox, IceWM, xfwm4 (under dbus-run-session) and i3; xprop
-#           to see that one manages, xdotool to act as another client
+#           to see that one manages, xdotool to act as another client; weston and xwayland,
+#           the Wayland desktop (weston's X11 backend inside an Xvfb) XWayland is tested on
 #   ci      clang and its sanitizer and fuzzer runtimes, LLD (which lays out libpm by
 #           src/platform/libpm.order), and the checkers of the package: lintian, desktop-file-validate, man
 set -euo pipefail
@@ -17,7 +18,7 @@ declare -A sets=(
   [build]="cmake ninja-build g++ pkg-config libpng-dev libx11-dev"
   [test]="libgtest-dev libgmock-dev libxtst-dev xvfb x11-xserver-utils xauth openbox"
   [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils xzoom lld valgrind"
-  [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils dbus openbox fluxbox icewm xfwm4 i3 xdotool"
+  [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils dbus openbox fluxbox icewm xfwm4 i3 xdotool weston xwayland"
   [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db"
 )
 
