@@ -123,6 +123,23 @@ TEST(XWayland, TheViewShowsTheXWindowUnderThePointerAndBlackElsewhere) {
         << " pixels differ";
   }
 
+  // A still pointer: a change inside the window reaches the view (the
+  // window's drawing is seen as the screen's change).
+  probe.MoveTo(600, 150);
+  ASSERT_TRUE(PollUntil([&] {
+    return ViewMismatches(ReadWindow(d, frame->window, 4, 4, client.width, client.height), client.width, client.height,
+                          600, 150, true, 7, 16, 16, Expected) == 0;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  probe.Paint(patterned, 0x336699);
+  int bad = -1;
+  EXPECT_TRUE(PollUntil([&] {
+    bad = ViewMismatches(ReadWindow(d, frame->window, 4, 4, client.width, client.height), client.width, client.height,
+                         600, 150, true, 7, 16, 16, [](int, int) -> pm::Pixel { return 0x336699; });
+    return bad == 0;
+  })) << bad
+      << " pixels differ after the window changed";
+
   // Said once at the start, however often the view was read.
   session.Kill("zoomlet");
   const std::string errors = session.Errors("zoomlet");
