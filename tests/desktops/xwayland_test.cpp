@@ -22,7 +22,9 @@ constexpr Record kStored{0, 1, 200, 150, 7, 16, 16};
 const char *const kLine =
     "zoomlet: XWayland: only X windows can be magnified; Wayland windows and the desktop show black";
 
-Window MakePatternWindow(Display *d, Window root, const Place &at) {
+// `managed`: a window the manager frames (a frame of depth 32 under weston),
+// filled with the pattern from its own corner.
+Window MakePatternWindow(Display *d, Window root, const Place &at, bool managed = false) {
   const int depth = XDefaultDepth(d, 0);
   const Pixmap pixmap = XCreatePixmap(d, root, static_cast<unsigned>(at.width), static_cast<unsigned>(at.height),
                                       static_cast<unsigned>(depth));
@@ -31,7 +33,7 @@ Window MakePatternWindow(Display *d, Window root, const Place &at) {
   std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(at.height));
   image->data = data.data();
   for (int y = 0; y < at.height; ++y) {
-    for (int x = 0; x < at.width; ++x) XPutPixel(image, x, y, Pattern(at.x + x, at.y + y));
+    for (int x = 0; x < at.width; ++x) XPutPixel(image, x, y, managed ? Pattern(x, y) : Pattern(at.x + x, at.y + y));
   }
   const GC gc = XCreateGC(d, pixmap, 0, nullptr);
   XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(at.width), static_cast<unsigned>(at.height));
@@ -39,11 +41,17 @@ Window MakePatternWindow(Display *d, Window root, const Place &at) {
   XDestroyImage(image);
   XFreeGC(d, gc);
   XSetWindowAttributes attrs{};
-  attrs.override_redirect = True;
+  attrs.override_redirect = managed ? False : True;
   attrs.background_pixmap = pixmap;
   const Window w = XCreateWindow(d, root, at.x, at.y, static_cast<unsigned>(at.width), static_cast<unsigned>(at.height),
                                  0, CopyFromParent, InputOutput, nullptr, CWOverrideRedirect | CWBackPixmap, &attrs);
   XFreePixmap(d, pixmap);
+  if (managed) {
+    const std::string title = "patterned";
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(title.data()),
+                    static_cast<int>(title.size()));
+  }
   XMapRaised(d, w);
   XSync(d, False);
   return w;
@@ -139,6 +147,33 @@ TEST(XWayland, TheViewShowsTheXWindowUnderThePointerAndBlackElsewhere) {
     return bad == 0;
   })) << bad
       << " pixels differ after the window changed";
+
+  // A window the manager frames: its frame is what holds the pointer, and
+  // is read (at depth 32 under weston) with the window inside it.
+  const Window managed = MakePatternWindow(d, probe.Root(), {0, 0, 200, 150}, true);
+  std::optional<Place> placed;
+  ASSERT_TRUE(PollUntil([&] { return (placed = FindWindow(probe, "patterned")).has_value(); }));
+  SCOPED_TRACE("a managed window at " + std::to_string(placed->x) + "," + std::to_string(placed->y));
+  // Weston may put it over Zoomlet's frame: a block clear of the others.
+  const auto clear = [&](int x, int y) {
+    const auto apart = [&](const Place &p) {
+      return x + 16 <= p.x || x >= p.x + p.width || y + 16 <= p.y || y >= p.y + p.height;
+    };
+    return apart(*frame) && apart(kPatterned);
+  };
+  int px = -1, py = -1;
+  for (const auto &[dx, dy] : {std::pair{20, 20}, std::pair{164, 20}, std::pair{20, 114}, std::pair{164, 114}}) {
+    if (px < 0 && clear(placed->x + dx, placed->y + dy)) px = placed->x + dx, py = placed->y + dy;
+  }
+  ASSERT_GE(px, 0) << "the manager put the window under another";
+  probe.MoveTo(px, py);
+  EXPECT_TRUE(PollUntil([&] {
+    bad = ViewMismatches(ReadWindow(d, frame->window, 4, 4, client.width, client.height), client.width, client.height,
+                         px, py, true, 7, 16, 16, [&](int x, int y) { return Pattern(x - placed->x, y - placed->y); });
+    return bad == 0;
+  })) << bad
+      << " pixels differ in the managed window";
+  XDestroyWindow(d, managed);
 
   // Said once at the start, however often the view was read.
   session.Kill("zoomlet");

@@ -9,9 +9,7 @@ ImageBuffer *WindowReader::BufferFor(int depth) {
   if (depth != m_x.RootDepth() && depth != 32) return nullptr;
   if (!m_image || m_depth != depth) {
     const auto format = m_x.Format(depth);
-    if (!format || format->bitsPerPixel != (depth == 32 ? 32 : m_x.Format(m_x.RootDepth())->bitsPerPixel)) {
-      return nullptr;
-    }
+    if (!format || (depth == 32 && format->bitsPerPixel != 32)) return nullptr;
     m_image.emplace(m_x, *format, false);
     m_depth = depth;
   }
