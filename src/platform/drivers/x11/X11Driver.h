@@ -9,8 +9,9 @@
 // sends it, through MIT-SHM where the server has it (ImageBuffer), and
 // exposures repaint from that image. ReadScreen reads the root window
 // (ScreenReader), or on a rootless XWayland, where the root cannot be read,
-// the X window under the pointer (XWayland, WindowReader). Input is read from the connection in PollEvent and
-// WaitEvent, which blocks in poll() on the connection's socket: X events go
+// the X window under the pointer (XWayland, WindowReader). Input is read
+// from the connection in PollEvent and WaitEvent, which blocks in poll()
+// on the connection's socket: X events go
 // through a table indexed by event type, the handlers turn them into
 // InputEvents on a queue. Pointer motion anywhere on the screen arrives as
 // XInput2 raw events (RawMotion), answered by one pointer query a display
@@ -107,8 +108,6 @@ class X11Driver final : public DisplayDriver {
   // For tests and diagnostics.
   xcb_window_t NativeWindow(SurfaceId id) const;
   bool SharedMemory() const { return m_reader.Shared(); }
-  // A rootless XWayland: the view reads the X window under the pointer.
-  bool ReadsWindows() const { return m_windowReader.has_value(); }
   bool RawMotionAvailable() const { return m_raw.Available(); }
   bool ScreenWatchAvailable() const { return m_watch.Available(); }
   // A shown menu holds the keyboard.
