@@ -171,18 +171,23 @@ bool KeyboardHeld(const Probe &probe) {
 
 int ViewMismatches(const Probe &probe, const Place &client, int pointerX, int pointerY, bool grid, int factor,
                    int columns, int rows, const ScreenPicture &screen) {
-  const std::vector<pm::Pixel> shown = probe.Read(client.x, client.y, client.width, client.height);
-  if (shown.size() != static_cast<std::size_t>(client.width) * static_cast<std::size_t>(client.height)) return -1;
+  return ViewMismatches(probe.Read(client.x, client.y, client.width, client.height), client.width, client.height,
+                        pointerX, pointerY, grid, factor, columns, rows, screen);
+}
+
+int ViewMismatches(const std::vector<pm::Pixel> &shown, int width, int height, int pointerX, int pointerY, bool grid,
+                   int factor, int columns, int rows, const ScreenPicture &screen) {
+  if (shown.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) return -1;
   int bad = 0;
-  for (int y = 0; y < client.height; ++y) {
-    for (int x = 0; x < client.width; ++x) {
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
       const int i = x / factor;
       const int j = y / factor;
       const bool line = grid && (x % factor == factor - 1 || y % factor == factor - 1);
       const pm::Pixel expected = i >= columns || j >= rows ? shown[0]  // beyond the block: not checked
                                  : line                    ? 0xFFFFFF
                                                            : screen(pointerX + i, pointerY + j);
-      if (i < columns && j < rows && shown[static_cast<std::size_t>(y * client.width + x)] != expected) ++bad;
+      if (i < columns && j < rows && shown[static_cast<std::size_t>(y * width + x)] != expected) ++bad;
     }
   }
   return bad;

@@ -85,6 +85,9 @@ using ScreenPicture = std::function<pm::Pixel(int x, int y)>;
 // between squares when `grid`; `columns` by `rows` squares of `screen`.
 int ViewMismatches(const Probe &probe, const Place &client, int pointerX, int pointerY, bool grid, int factor = 7,
                    int columns = 16, int rows = 16, const ScreenPicture &screen = Pattern);
+// The same of the client's pixels `shown` (top row first), read by other means.
+int ViewMismatches(const std::vector<pm::Pixel> &shown, int width, int height, int pointerX, int pointerY, bool grid,
+                   int factor = 7, int columns = 16, int rows = 16, const ScreenPicture &screen = Pattern);
 
 // Paints until no paint has come for `quietMs`; the number of paints so far.
 std::size_t SettledPaints(const ZoomletSession &session, const std::string &name, int quietMs = 300);

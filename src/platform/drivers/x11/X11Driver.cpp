@@ -2,11 +2,13 @@
 #include "drivers/x11/X11Driver.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string_view>
 #include <utility>
 
 #include "display/DisplayError.h"
 #include "display/UiScale.h"
+#include "drivers/x11/XWayland.h"
 
 namespace pm::x11 {
 
@@ -69,10 +71,16 @@ X11Driver::X11Driver(const X11Config &config)
   // Asked together, answered in the round trip of the server's time.
   const auto resourcesAsked = AskResources(m_x);
   const auto pointerAsked = xcb_query_pointer(m_x.Get(), m_x.Root());
+  XWaylandCheck xwayland(m_x);
   const std::uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;  // the screen's size
   xcb_change_window_attributes(m_x.Get(), m_x.Root(), XCB_CW_EVENT_MASK, &rootEvents);
   m_userTime = ServerTimeNow(m_x);
   m_clock.Tie(m_userTime);
+  if (xwayland.Rootless()) {
+    m_windowReader.emplace(m_x, m_format);
+    std::fprintf(stderr,
+                 "zoomlet: XWayland: only X windows can be magnified; Wayland windows and the desktop show black\n");
+  }
   const auto resources = Resources(m_x, resourcesAsked);
   m_uiScale = UiScaleFor(config.gdkScale, resources ? XftDpi(*resources) : std::nullopt);
   const auto pointer = m_x.Answer<xcb_query_pointer_reply_t>(pointerAsked, xcb_query_pointer_reply);

@@ -8,8 +8,10 @@
 // (Geometry.h). Present copies the damaged part into the window's image and
 // sends it, through MIT-SHM where the server has it (ImageBuffer), and
 // exposures repaint from that image. ReadScreen reads the root window
-// (ScreenReader). Input is read from the connection in PollEvent and
-// WaitEvent, which blocks in poll() on the connection's socket: X events go
+// (ScreenReader), or on a rootless XWayland, where the root cannot be read,
+// the X window under the pointer (XWayland, WindowReader). Input is read
+// from the connection in PollEvent and WaitEvent, which blocks in poll()
+// on the connection's socket: X events go
 // through a table indexed by event type, the handlers turn them into
 // InputEvents on a queue. Pointer motion anywhere on the screen arrives as
 // XInput2 raw events (RawMotion), answered by one pointer query a display
@@ -49,6 +51,7 @@
 #include "drivers/x11/ServerClock.h"
 #include "drivers/x11/SharedPixels.h"
 #include "drivers/x11/TopLevelWindow.h"
+#include "drivers/x11/WindowReader.h"
 #include "drivers/x11/X11Config.h"
 #include "drivers/x11/XConnection.h"
 
@@ -82,7 +85,10 @@ class X11Driver final : public DisplayDriver {
   void DescribeTopLevel(SurfaceId id, const TopLevelInfo &info) override;
   void SetTopLevelIcon(SurfaceId id, const Surface &icon) override;
 
-  void ReadScreen(const RECTL &rect, Surface &out) override { m_reader.Read(rect, out, PointerInX()); }
+  void ReadScreen(const RECTL &rect, Surface &out) override {
+    if (m_windowReader) return m_windowReader->Read(rect, out);
+    m_reader.Read(rect, out, PointerInX());
+  }
   std::pmr::memory_resource *PixelMemory() override { return &m_pixels; }
   void WillDraw(SurfaceId id) override;
   bool CanWatchScreen() const override { return m_watch.Available(); }
@@ -151,6 +157,7 @@ class X11Driver final : public DisplayDriver {
   SharedPixels m_pixels;  // outlives every surface of the runtime: the runtime goes first
   ServerClock m_clock;
   ScreenReader m_reader;
+  std::optional<WindowReader> m_windowReader;  // on a rootless XWayland only
   RawMotion m_raw;
   ScreenWatch m_watch;
   std::array<Handler, XCB_GE_GENERIC + 1> m_handlers{};

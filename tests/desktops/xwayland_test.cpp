@@ -1,0 +1,187 @@
+// SPDX-License-Identifier: MIT
+// The real Zoomlet on a rootless XWayland (weston.sh: weston's X11 backend
+// inside an Xvfb). There the root cannot be read, only each X window's own
+// contents: the view shows the X window under the pointer and black where
+// no X window is, and Zoomlet says so once. What Zoomlet's own window
+// shows is read from that window, the one read the server allows.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "zoomlet_x11.h"
+
+namespace x11_test {
+namespace {
+
+// Another client's window, override-redirect so no manager moves it, that
+// shows the root picture (Pattern) as if the root showed through it.
+constexpr Place kPatterned{500, 100, 300, 200};
+// The settings Zoomlet starts from: a 119 x 119 frame (16 x 16 at factor 7
+// with the grid) at the platform's (200, 150), clear of that window.
+constexpr Record kStored{0, 1, 200, 150, 7, 16, 16};
+const char *const kLine =
+    "zoomlet: XWayland: only X windows can be magnified; Wayland windows and the desktop show black";
+
+// `managed`: a window the manager frames (a frame of depth 32 under weston),
+// filled with the pattern from its own corner.
+Window MakePatternWindow(Display *d, Window root, const Place &at, bool managed = false) {
+  const int depth = XDefaultDepth(d, 0);
+  const Pixmap pixmap = XCreatePixmap(d, root, static_cast<unsigned>(at.width), static_cast<unsigned>(at.height),
+                                      static_cast<unsigned>(depth));
+  XImage *image = XCreateImage(d, XDefaultVisual(d, 0), static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(at.width), static_cast<unsigned>(at.height), 32, 0);
+  std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(at.height));
+  image->data = data.data();
+  for (int y = 0; y < at.height; ++y) {
+    for (int x = 0; x < at.width; ++x) XPutPixel(image, x, y, managed ? Pattern(x, y) : Pattern(at.x + x, at.y + y));
+  }
+  const GC gc = XCreateGC(d, pixmap, 0, nullptr);
+  XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(at.width), static_cast<unsigned>(at.height));
+  image->data = nullptr;
+  XDestroyImage(image);
+  XFreeGC(d, gc);
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = managed ? False : True;
+  attrs.background_pixmap = pixmap;
+  const Window w = XCreateWindow(d, root, at.x, at.y, static_cast<unsigned>(at.width), static_cast<unsigned>(at.height),
+                                 0, CopyFromParent, InputOutput, nullptr, CWOverrideRedirect | CWBackPixmap, &attrs);
+  XFreePixmap(d, pixmap);
+  if (managed) {
+    const std::string title = "patterned";
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(title.data()),
+                    static_cast<int>(title.size()));
+  }
+  XMapRaised(d, w);
+  XSync(d, False);
+  return w;
+}
+
+// `w`'s own pixels at (x, y) of it, top row first; empty when refused.
+std::vector<pm::Pixel> ReadWindow(Display *d, Window w, int x, int y, int width, int height) {
+  XImage *image =
+      XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  std::vector<pm::Pixel> out;
+  if (!image) return out;
+  for (int row = 0; row < height; ++row) {
+    for (int col = 0; col < width; ++col) out.push_back(static_cast<pm::Pixel>(XGetPixel(image, col, row) & 0xFFFFFF));
+  }
+  XDestroyImage(image);
+  return out;
+}
+
+// The picture the view should show: the pattern inside the window, black
+// everywhere else (no X window, and the desktop the server cannot read).
+pm::Pixel Expected(int x, int y) {
+  const bool inside = x >= kPatterned.x && x < kPatterned.x + kPatterned.width && y >= kPatterned.y &&
+                      y < kPatterned.y + kPatterned.height;
+  return inside ? Pattern(x, y) : 0;
+}
+
+int Occurrences(const std::string &text, const std::string &line) {
+  int n = 0;
+  for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++n;
+  return n;
+}
+
+TEST(XWayland, TheViewShowsTheXWindowUnderThePointerAndBlackElsewhere) {
+  Probe probe;
+  Display *d = probe.Get();
+  // The server this is: its root refuses to be read.
+  const XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+  XImage *root = XGetImage(d, probe.Root(), 0, 0, 1, 1, AllPlanes, ZPixmap);
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  if (root) XDestroyImage(root);
+  ASSERT_EQ(root, nullptr) << "the root of this server can be read: it is no rootless XWayland";
+
+  const Window patterned = MakePatternWindow(d, probe.Root(), kPatterned);
+  probe.MoveTo(600, 150);
+  ZoomletSession session;
+  session.Store(kStored);
+  session.Start("zoomlet");
+  const auto frame = WaitForWindow(probe, "Zoomlet");
+  ASSERT_TRUE(frame) << session.Errors("zoomlet");
+  const Place client = ClientOf(*frame);
+
+  // The block starts at the pointer. Only the window that holds the
+  // pointer is read: a block that reaches into the window from outside it
+  // is black.
+  const struct {
+    const char *where;
+    int x, y;
+    bool shown;
+  } kBlocks[] = {
+      {"inside the window", 600, 150, true},
+      {"across its right edge", 790, 150, true},
+      {"across its lower-right corner", 792, 292, true},
+      {"beside it, reaching into it", 492, 150, false},
+      {"where no X window is", 100, 600, false},
+  };
+  for (const auto &block : kBlocks) {
+    SCOPED_TRACE(std::string(block.where) + ", pointer at " + std::to_string(block.x) + "," + std::to_string(block.y));
+    probe.MoveTo(block.x, block.y);
+    const ScreenPicture picture = [&](int x, int y) { return block.shown ? Expected(x, y) : 0; };
+    int bad = -1;
+    EXPECT_TRUE(PollUntil([&] {
+      const auto shown = ReadWindow(d, frame->window, 4, 4, client.width, client.height);
+      bad = ViewMismatches(shown, client.width, client.height, block.x, block.y, true, 7, 16, 16, picture);
+      return bad == 0;
+    })) << bad
+        << " pixels differ";
+  }
+
+  // A still pointer: a change inside the window reaches the view (the
+  // window's drawing is seen as the screen's change).
+  probe.MoveTo(600, 150);
+  ASSERT_TRUE(PollUntil([&] {
+    return ViewMismatches(ReadWindow(d, frame->window, 4, 4, client.width, client.height), client.width, client.height,
+                          600, 150, true, 7, 16, 16, Expected) == 0;
+  }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  probe.Paint(patterned, 0x336699);
+  int bad = -1;
+  EXPECT_TRUE(PollUntil([&] {
+    bad = ViewMismatches(ReadWindow(d, frame->window, 4, 4, client.width, client.height), client.width, client.height,
+                         600, 150, true, 7, 16, 16, [](int, int) -> pm::Pixel { return 0x336699; });
+    return bad == 0;
+  })) << bad
+      << " pixels differ after the window changed";
+
+  // A window the manager frames: its frame is what holds the pointer, and
+  // is read (at depth 32 under weston) with the window inside it.
+  const Window managed = MakePatternWindow(d, probe.Root(), {0, 0, 200, 150}, true);
+  std::optional<Place> placed;
+  ASSERT_TRUE(PollUntil([&] { return (placed = FindWindow(probe, "patterned")).has_value(); }));
+  SCOPED_TRACE("a managed window at " + std::to_string(placed->x) + "," + std::to_string(placed->y));
+  // Weston may put it over Zoomlet's frame: a block clear of the others.
+  const auto clear = [&](int x, int y) {
+    const auto apart = [&](const Place &p) {
+      return x + 16 <= p.x || x >= p.x + p.width || y + 16 <= p.y || y >= p.y + p.height;
+    };
+    return apart(*frame) && apart(kPatterned);
+  };
+  int px = -1, py = -1;
+  for (const auto &[dx, dy] : {std::pair{20, 20}, std::pair{164, 20}, std::pair{20, 114}, std::pair{164, 114}}) {
+    if (px < 0 && clear(placed->x + dx, placed->y + dy)) px = placed->x + dx, py = placed->y + dy;
+  }
+  ASSERT_GE(px, 0) << "the manager put the window under another";
+  probe.MoveTo(px, py);
+  EXPECT_TRUE(PollUntil([&] {
+    bad = ViewMismatches(ReadWindow(d, frame->window, 4, 4, client.width, client.height), client.width, client.height,
+                         px, py, true, 7, 16, 16, [&](int x, int y) { return Pattern(x - placed->x, y - placed->y); });
+    return bad == 0;
+  })) << bad
+      << " pixels differ in the managed window";
+  XDestroyWindow(d, managed);
+
+  // Said once at the start, however often the view was read.
+  session.Kill("zoomlet");
+  const std::string errors = session.Errors("zoomlet");
+  EXPECT_EQ(Occurrences(errors, kLine), 1) << errors;
+  XDestroyWindow(d, patterned);
+  XSync(d, False);
+}
+
+}  // namespace
+}  // namespace x11_test
