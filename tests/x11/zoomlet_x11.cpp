@@ -75,6 +75,11 @@ void ZoomletSession::Kill(const std::string &name) {
   m_running.erase(it);
 }
 
+pid_t ZoomletSession::Pid(const std::string &name) const {
+  const auto it = m_running.find(name);
+  return it == m_running.end() ? -1 : it->second;
+}
+
 std::optional<Record> ZoomletSession::StoredWithin(const Record &expected, int ms) const {
   std::optional<Record> last;
   PollUntil(

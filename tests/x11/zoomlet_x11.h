@@ -48,6 +48,8 @@ class ZoomletSession : public test_support::ProgramSession {
   // Its exit status, or -1 when it was still running after `ms` (then killed).
   int Wait(const std::string &name, int ms = 5000);
   void Kill(const std::string &name);
+  // The process of a run that is still going (-1: none).
+  pid_t Pid(const std::string &name) const;
 
   // Polls the profile until it holds `expected`; the last record read.
   std::optional<Record> StoredWithin(const Record &expected, int ms = 3000) const;

@@ -3,6 +3,9 @@
 // hand would drive it, and checked on the real screen and in its profile.
 #include "zoomlet_x11.h"
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace x11_test {
@@ -95,6 +98,41 @@ TEST_F(ZoomletX11, DragMovesTheWindowAndSavesWhereItEnded) {
   ASSERT_TRUE(moved);
   EXPECT_EQ(moved->x, 200);
   EXPECT_EQ(moved->y, kScreenH - 150 - 119);
+}
+
+// A drag and Alt+F4 that reach a busy zoomlet together (here one stopped
+// meanwhile): the close is read before the paint that records the move, and
+// the move is kept all the same.
+TEST_F(ZoomletX11, ADragReadTogetherWithAltF4IsStored) {
+  const Place frame = StartShown();
+  ASSERT_EQ(frame.x, kFrameX);
+  SettledPaints(session, "zoomlet");
+  const pid_t pid = session.Pid("zoomlet");
+  ASSERT_EQ(kill(pid, SIGSTOP), 0);
+  Drag(60, 700, 60 + 193, 700 - 143);
+  probe.Chord(XK_Alt_L, XK_F4);
+  XSync(probe.Get(), False);
+  ASSERT_EQ(kill(pid, SIGCONT), 0);
+  EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+  EXPECT_EQ(session.Stored(), (Record{0, 1, 200, 150, 7, 16, 16}));
+}
+
+// Another client destroys the frame's X window (xdotool windowclose does):
+// the end of a close, the settings kept, no X error for the window that is
+// gone, and the lock released for the next start.
+TEST_F(ZoomletX11, DestroyedFromOutsideItEndsAsACloseDoes) {
+  const Record stored{0, 1, 300, 200, 7, 16, 16};
+  session.Store(stored);
+  const Place frame = StartShown("destroyed");
+  SettledPaints(session, "destroyed");
+  XDestroyWindow(probe.Get(), frame.window);
+  XSync(probe.Get(), False);
+  EXPECT_EQ(session.Wait("destroyed"), 0) << session.Errors("destroyed");
+  EXPECT_EQ(session.Errors("destroyed").find("X error"), std::string::npos) << session.Errors("destroyed");
+  EXPECT_EQ(session.Stored(), stored);
+  StartShown("next");
+  EXPECT_TRUE(session.Calls("WinMessageBox", "next").empty()) << "the next start was refused";
+  EXPECT_TRUE(session.Running("next"));
 }
 
 // A window manager's move (here another client's request) is where the

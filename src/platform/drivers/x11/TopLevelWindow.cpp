@@ -97,7 +97,7 @@ TopLevelWindow::~TopLevelWindow() {
   m_image.Settle();
   Settle();
   xcb_free_gc(m_x.Get(), m_gc);
-  xcb_destroy_window(m_x.Get(), m_window);
+  if (!m_lost) xcb_destroy_window(m_x.Get(), m_window);
   m_x.Flush();
 }
 

@@ -143,6 +143,8 @@ class X11Driver final : public DisplayDriver {
   void SetFocus(xcb_window_t w);
   void Restack(xcb_window_t w, xcb_window_t sibling, std::uint32_t mode);
   void OnReparent(const xcb_generic_event_t &e);
+  void OnDestroy(const xcb_generic_event_t &e);
+  void PushClose();
   void PushMove(SurfaceId id, POINTL at);
 
   X11Config m_config;

@@ -28,6 +28,7 @@ void X11Driver::InstallHandlers() {
   m_handlers[XCB_MAPPING_NOTIFY] = &X11Driver::OnMapping;
   m_handlers[XCB_FOCUS_IN] = &X11Driver::OnFocus;
   m_handlers[XCB_MAP_NOTIFY] = &X11Driver::OnMap;
+  m_handlers[XCB_DESTROY_NOTIFY] = &X11Driver::OnDestroy;
 }
 
 void X11Driver::GrabPointer(bool grab) {
@@ -130,11 +131,33 @@ void X11Driver::OnClientMessage(const xcb_generic_event_t &e) {
     return;
   }
   if (c.data.data32[0] != m_x.Atom().wmDeleteWindow || !FindNative(c.window)) return;
+  PushClose();
+}
+
+void X11Driver::PushClose() {
   InputEvent close;
   close.kind = InputKind::CloseRequest;
   close.pt = m_pointer;
   close.timeMs = Monotonic(NowMs());
   m_queue.push_back(std::move(close));
+}
+
+// Another client destroyed one of our windows (our own are gone from the
+// table by the time their notice comes). The runtime's surface stays, shown
+// nowhere; a frame destroyed so is closed, as the window manager's close does.
+void X11Driver::OnDestroy(const xcb_generic_event_t &e) {
+  if ((e.response_type & 0x80) != 0) return;  // the server's word only: another client may send anything
+  const auto &d = As<xcb_destroy_notify_event_t>(e);
+  for (const auto &[id, w] : m_windows) {
+    if (w->Handle() != d.window) continue;
+    const SurfaceId lost = id;
+    const bool frame = w->Kind() == TopLevelKind::Frame;
+    m_x.Gone(d.window);
+    w->Lost();
+    DestroyTopLevel(lost);
+    if (frame) PushClose();
+    return;
+  }
 }
 
 void X11Driver::OnConfigure(const xcb_generic_event_t &e) {
