@@ -292,6 +292,63 @@ TEST_F(ZoomletX11, AnIconStartedMinimizedIsReachedByTheKeyboardAlone) {
   EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
 }
 
+// Pixels of the client's rows on the screen that are not the view of the
+// block at the pointer (X's `pointerX`, `pointerY`) enlarged `factor` times
+// with the grid: its white lines, and, given `screen`, each square the
+// colour of its screen pixel. -1 when no row is on the screen.
+int OnScreenMismatches(const Probe &probe, const Place &client, int pointerX, int pointerY, int factor,
+                       const ScreenPicture *screen) {
+  const int left = std::max(client.x, 0), top = std::max(client.y, 0);
+  const int right = std::min(client.x + client.width, kScreenW), bottom = std::min(client.y + client.height, kScreenH);
+  if (right <= left || bottom <= top) return -1;
+  const std::vector<pm::Pixel> shown = probe.Read(left, top, right - left, bottom - top);
+  int bad = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const int cx = x - client.x, cy = y - client.y;
+      const bool line = cx % factor == factor - 1 || cy % factor == factor - 1;
+      if (!line && !screen) continue;
+      const pm::Pixel expected = line ? 0xFFFFFF : (*screen)(pointerX + cx / factor, pointerY + cy / factor);
+      if (shown[static_cast<std::size_t>((y - top) * (right - left) + (x - left))] != expected) ++bad;
+    }
+  }
+  return bad;
+}
+
+// A frame more than twice the screen's height, its bottom on the screen and
+// its top far above: the runtime keeps the bottom rows of its picture, and
+// the rows on the screen show the view. The wide one covers the whole
+// screen and so magnifies itself: only its grid is known.
+TEST_F(ZoomletX11, ATallFrameIsPaintedWholeOnTheScreen) {
+  const ScreenPicture pattern = Pattern;
+  const struct {
+    std::int16_t columns, rows;
+    int pointerX, pointerY;
+    const ScreenPicture *screen;
+  } cases[] = {
+      {640, 360, 100, 100, nullptr},
+      {100, 310, 800, 100, &pattern},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " at 7");
+    ZoomletSession run;
+    run.Store({0, 1, 7, 7, 7, c.columns, c.rows});
+    probe.MoveTo(c.pointerX, c.pointerY);
+    run.Start("tall");
+    const auto frame = WaitForWindow(probe, "Zoomlet");
+    ASSERT_TRUE(frame) << run.Errors("tall");
+    ASSERT_LT(frame->y, -kScreenH) << "the frame's top is more than a screen above";
+    ASSERT_EQ(frame->y + frame->height, kScreenH - 7) << "its bottom where it was stored";
+    int bad = -1;
+    EXPECT_TRUE(PollUntil([&] {
+      return (bad = OnScreenMismatches(probe, ClientOf(*frame), c.pointerX, c.pointerY, 7, c.screen)) == 0;
+    })) << bad
+        << " pixels differ";
+    probe.Chord(XK_Alt_L, XK_F4);
+    EXPECT_EQ(run.Wait("tall"), 0) << run.Errors("tall");
+  }
+}
+
 // The window manager's iconify (what `xdotool windowminimize` asks for)
 // hides the view on the desktop's side only: the window is still restored
 // to Zoomlet and its record, and the manager's activation (a taskbar's

@@ -71,6 +71,9 @@ class TopLevelWindow {
  private:
   void SetSkipTaskbar(bool skip);
   void Put(const Image &image, const XRect &part);
+  // How far the picture's top row lies below the window's: the runtime
+  // keeps a tall window's bottom rows, where its surface is anchored.
+  int RowsAbovePicture(int imageHeight) const;
   void SetProperty(xcb_atom_t property, xcb_atom_t type, int format, std::size_t count, const void *data);
   void SetText(xcb_atom_t property, xcb_atom_t type, const std::string &text);
 
