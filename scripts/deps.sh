@@ -28,7 +28,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # Every package a set's commands run or include is named, even where another
 # package of the set pulls it in today: a set must hold without recommends.
 declare -A sets=(
-  [build]="cmake make ninja-build g++ pkg-config libpng-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev libxcb-xfixes0-dev libxcb-xinput-dev x11proto-dev"
+  [build]="cmake make ninja-build g++ pkg-config libpng-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev libxcb-xfixes0-dev libxcb-xinput-dev libxcb-sync-dev x11proto-dev"
   [package]="file dpkg-dev"
   [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data openbox file dpkg-dev"
   [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data xzoom python3 lld valgrind"

@@ -49,9 +49,6 @@ const KnownFault kKnownFaults[] = {
      "i3 tiles the frame: a drag by the view does not move it, and the place i3 gave it is stored instead"},
     {"i3", "AltF4EndsWithZeroAndKeepsTheSettings",
      "the place i3 gives the frame it tiles is stored as the user's: the settings are not kept"},
-    {"*", "DestroyedFromOutsideEndsAsACloseDoes",
-     "a top-level window another client destroys does not end Zoomlet: it runs on with no window and keeps its "
-     "lock"},
 };
 
 bool RunKnownFaults() {

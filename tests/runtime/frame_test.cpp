@@ -206,6 +206,10 @@ TEST_F(FrameTest, DefaultSystemCommands) {
       {WM_CLOSE, kPosted, 0, 0, "frame"},
       {WM_CLOSE, kSent, 0, 0, "client"},
       {WM_CLOSE, kDefProc, 0, 0, "client"},
+      // The restore left them unpainted: what the quit finds owed comes before the loop ends.
+      {WM_PAINT, kPosted, 0, 0, "frame"},
+      {WM_PAINT, kPosted, 0, 0, "client"},
+      {WM_PAINT, kDefProc, 0, 0, "client"},
       {0, 0},
   };
   OK_SEQUENCE(*log, expected, "close from the system menu");

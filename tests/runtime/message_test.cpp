@@ -168,6 +168,10 @@ TEST_F(MessageTest, TheDesktopsCloseRequestClosesEveryFrame) {
       {WM_CLOSE, kSent, 0, 0, "frame"},
       {WM_CLOSE, kSent, 0, 0, "client"},
       {WM_CLOSE, kDefProc, 0, 0, "client"},
+      // The new frame was never painted: its paint is owed, and comes before the loop ends.
+      {WM_PAINT, kPosted, 0, 0, "frame2"},
+      {WM_PAINT, kPosted, 0, 0, "client2"},
+      {WM_PAINT, kDefProc, 0, 0, "client2"},
       {0, 0},
   };
   OK_SEQUENCE(*log, expected, "close request");

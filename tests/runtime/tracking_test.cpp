@@ -40,6 +40,7 @@ MRESULT TrackingFrameProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
 // The client: a press drags the frame (its answer kept), each paint notes
 // who held the capture.
 std::vector<HWND> g_captureAtPaint;
+std::vector<LONG> g_frameXAtPaint;
 std::vector<MRESULT> g_trackResults;
 
 MRESULT DraggingClientProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
@@ -50,6 +51,9 @@ MRESULT DraggingClientProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
       return MRFROMSHORT(TRUE);
     case WM_PAINT: {
       g_captureAtPaint.push_back(WinQueryCapture(HWND_DESKTOP, FALSE));
+      SWP swp{};
+      WinQueryWindowPos(WinQueryWindow(hwnd, QW_PARENT, FALSE), &swp);
+      g_frameXAtPaint.push_back(swp.x);
       WinEndPaint(WinBeginPaint(hwnd, NULLHANDLE, nullptr));
       return 0;
     }
@@ -71,6 +75,7 @@ class TrackingTest : public RuntimeTest {
     RuntimeTest::SetUp();
     g_track = {};
     g_captureAtPaint.clear();
+    g_frameXAtPaint.clear();
     g_trackResults.clear();
     g_clientOverride = DraggingClientProc;
     frame = MakeFrame(FCF_SIZEBORDER, {10, 10, 110, 110}, &client);
@@ -162,6 +167,28 @@ TEST_F(TrackingTest, PaintsArriveWhileTheCaptureIsHeldAndAfterItEnds) {
   EXPECT_EQ(now.x, 30);
   EXPECT_EQ(now.y, 25);
   EXPECT_EQ(now.cx, 100) << "a move keeps the size";
+}
+
+// A drag and Alt+F4 read in one batch (the program was busy): the quit the
+// close posts comes before the paint the drag made owed, and the paint still
+// comes before the loop ends, so a program that records a finished move on
+// its first paint after the capture keeps it.
+TEST_F(TrackingTest, APaintOwedWhenTheQuitComesIsDispatchedBeforeTheLoopEnds) {
+  input->Move(50, 50);
+  input->Press(1);
+  input->Move(60, 55);
+  input->Move(70, 65);
+  input->Release(1);
+  input->Key("Alt+F4");
+  g_captureAtPaint.clear();
+  g_frameXAtPaint.clear();
+  RunUntilQuit();
+  ASSERT_EQ(g_trackResults.size(), 1u);
+  EXPECT_EQ(SHORT1FROMMR(g_trackResults[0]), TRUE) << "the frame moved";
+  ASSERT_FALSE(g_captureAtPaint.empty()) << "no paint after the drag";
+  EXPECT_EQ(g_captureAtPaint.back(), NULLHANDLE);
+  EXPECT_EQ(g_frameXAtPaint.back(), 30) << "the paint saw the frame where the drag left it";
+  EXPECT_EQ(Pos().x, 30);
 }
 
 TEST_F(TrackingTest, NoChangeOrEscapeGivesFalse) {

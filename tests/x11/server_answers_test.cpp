@@ -6,11 +6,50 @@
 
 #include <X11/keysym.h>
 
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "drivers/x11/KeyboardMap.h"
+#include "drivers/x11/PointerCheck.h"
 #include "drivers/x11/XConnection.h"
 
 namespace pm::x11 {
 namespace {
+
+// One entry of SYNC's ListSystemCounters: counter, resolution, the name's
+// length, the name, padded to whole words.
+std::vector<std::uint8_t> Counter(std::uint32_t id, const std::string &name, std::uint16_t told) {
+  std::vector<std::uint8_t> out((14 + name.size() + 3) / 4 * 4);
+  std::memcpy(out.data(), &id, 4);
+  std::memcpy(out.data() + 12, &told, 2);
+  std::memcpy(out.data() + 14, name.data(), name.size());
+  return out;
+}
+
+TEST(FindSystemCounter, OnlyANameInsideTheAnswerIsFound) {
+  const auto idle = Counter(0x20, "IDLETIME", 8);
+  const auto time = Counter(0x21, "SERVERTIME", 10);
+  std::vector<std::uint8_t> both = idle;
+  both.insert(both.end(), time.begin(), time.end());
+  std::vector<std::uint8_t> cut(both.begin(), both.end() - 4);
+  std::vector<std::uint8_t> longName = Counter(0x21, "SERVERTIME", 200);
+  const struct {
+    const char *what;
+    std::vector<std::uint8_t> list;
+    std::uint32_t count;
+    std::optional<std::uint32_t> found;
+  } cases[] = {
+      {"the second of two", both, 2, 0x21},
+      {"a count that stops before it", both, 1, std::nullopt},
+      {"a count past the list", idle, 1000, std::nullopt},
+      {"a list cut inside the name", cut, 2, std::nullopt},
+      {"a name's length past the answer", longName, 1, std::nullopt},
+      {"none", {}, 0, std::nullopt},
+  };
+  for (const auto &c : cases) EXPECT_EQ(FindSystemCounter(c.list, c.count, "SERVERTIME"), c.found) << c.what;
+}
 
 TEST(SoundExtension, NumbersThatCannotBeMakeTheExtensionAbsent) {
   const struct {

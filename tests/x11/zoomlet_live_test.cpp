@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The live view: the real zoomlet follows a screen that changes under a
 // still pointer, and does nothing at all while neither moves.
+#include <atomic>
 #include <cstdio>
+#include <thread>
+#include <utility>
 
 #include "zoomlet_x11.h"
 
@@ -93,6 +96,31 @@ TEST_F(ZoomletLive, WhatIsNotUnderTheViewMakesNoRepaint) {
     }
     EXPECT_EQ(SettledPaints(session, "zoomlet"), before);
   }
+}
+
+// Another client warps the pointer (no raw motion comes of it) while a
+// small window far from the view repaints ten times a second, each time a
+// wake-up: the view still shows the block at the new place within 300 ms.
+TEST_F(ZoomletLive, AWarpShowsWhileSomethingElseRedraws) {
+  std::atomic<bool> stop{false};
+  std::thread animate([&] {
+    ColourWindow far(100, 600, 40, 40);
+    for (int i = 0; !stop; ++i) {
+      far.Paint(i % 2 ? 0xFF00FFu : 0x00FFFFu);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));  // several wakes since the last pointer news
+  for (const auto &[x, y] : {std::pair{800, 500}, std::pair{300, 200}}) {
+    XWarpPointer(probe.Get(), None, probe.Root(), 0, 0, 0, 0, x, y);
+    XSync(probe.Get(), False);
+    int bad = -1;
+    EXPECT_TRUE(PollUntil([&, x = x, y = y] { return (bad = ViewMismatches(probe, client, x, y, true)) == 0; }, 300))
+        << "warped to " << x << "," << y << ": " << bad << " pixels differ";
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  }
+  stop = true;
+  animate.join();
 }
 
 // The watch covers the largest block the view could show at the pointer,

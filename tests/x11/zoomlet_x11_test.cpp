@@ -3,6 +3,9 @@
 // hand would drive it, and checked on the real screen and in its profile.
 #include "zoomlet_x11.h"
 
+#include <signal.h>
+
+#include <algorithm>
 #include <cstdlib>
 
 namespace x11_test {
@@ -95,6 +98,42 @@ TEST_F(ZoomletX11, DragMovesTheWindowAndSavesWhereItEnded) {
   ASSERT_TRUE(moved);
   EXPECT_EQ(moved->x, 200);
   EXPECT_EQ(moved->y, kScreenH - 150 - 119);
+}
+
+// A drag and Alt+F4 that reach a busy zoomlet together (here one stopped
+// meanwhile): the close is read before the paint that records the move, and
+// the move is kept all the same.
+TEST_F(ZoomletX11, ADragReadTogetherWithAltF4IsStored) {
+  const Place frame = StartShown();
+  ASSERT_EQ(frame.x, kFrameX);
+  SettledPaints(session, "zoomlet");
+  const pid_t pid = session.Pid("zoomlet");
+  ASSERT_GT(pid, 0);  // kill() of 0 or -1 would stop far more than zoomlet
+  ASSERT_EQ(kill(pid, SIGSTOP), 0);
+  Drag(60, 700, 60 + 193, 700 - 143);
+  probe.Chord(XK_Alt_L, XK_F4);
+  XSync(probe.Get(), False);
+  ASSERT_EQ(kill(pid, SIGCONT), 0);
+  EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+  EXPECT_EQ(session.Stored(), (Record{0, 1, 200, 150, 7, 16, 16}));
+}
+
+// Another client destroys the frame's X window (xdotool windowclose does):
+// the end of a close, the settings kept, no X error for the window that is
+// gone, and the lock released for the next start.
+TEST_F(ZoomletX11, DestroyedFromOutsideItEndsAsACloseDoes) {
+  const Record stored{0, 1, 300, 200, 7, 16, 16};
+  session.Store(stored);
+  const Place frame = StartShown("destroyed");
+  SettledPaints(session, "destroyed");
+  XDestroyWindow(probe.Get(), frame.window);
+  XSync(probe.Get(), False);
+  EXPECT_EQ(session.Wait("destroyed"), 0) << session.Errors("destroyed");
+  EXPECT_EQ(session.Errors("destroyed").find("X error"), std::string::npos) << session.Errors("destroyed");
+  EXPECT_EQ(session.Stored(), stored);
+  StartShown("next");
+  EXPECT_TRUE(session.Calls("WinMessageBox", "next").empty()) << "the next start was refused";
+  EXPECT_TRUE(session.Running("next"));
 }
 
 // A window manager's move (here another client's request) is where the
@@ -252,6 +291,63 @@ TEST_F(ZoomletX11, AnIconStartedMinimizedIsReachedByTheKeyboardAlone) {
   ASSERT_TRUE(PollUntil([&] { return !KeyboardHeld(probe); })) << "the menu closed";
   probe.Chord(XK_Alt_L, XK_F4);
   EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+}
+
+// Pixels of the client's rows on the screen that are not the view of the
+// block at the pointer (X's `pointerX`, `pointerY`) enlarged `factor` times
+// with the grid: its white lines, and, given `screen`, each square the
+// colour of its screen pixel. -1 when no row is on the screen.
+int OnScreenMismatches(const Probe &probe, const Place &client, int pointerX, int pointerY, int factor,
+                       const ScreenPicture *screen) {
+  const int left = std::max(client.x, 0), top = std::max(client.y, 0);
+  const int right = std::min(client.x + client.width, kScreenW), bottom = std::min(client.y + client.height, kScreenH);
+  if (right <= left || bottom <= top) return -1;
+  const std::vector<pm::Pixel> shown = probe.Read(left, top, right - left, bottom - top);
+  int bad = 0;
+  for (int y = top; y < bottom; ++y) {
+    for (int x = left; x < right; ++x) {
+      const int cx = x - client.x, cy = y - client.y;
+      const bool line = cx % factor == factor - 1 || cy % factor == factor - 1;
+      if (!line && !screen) continue;
+      const pm::Pixel expected = line ? 0xFFFFFF : (*screen)(pointerX + cx / factor, pointerY + cy / factor);
+      if (shown[static_cast<std::size_t>((y - top) * (right - left) + (x - left))] != expected) ++bad;
+    }
+  }
+  return bad;
+}
+
+// A frame more than twice the screen's height, its bottom on the screen and
+// its top far above: the runtime keeps the bottom rows of its picture, and
+// the rows on the screen show the view. The wide one covers the whole
+// screen and so magnifies itself: only its grid is known.
+TEST_F(ZoomletX11, ATallFrameIsPaintedWholeOnTheScreen) {
+  const ScreenPicture pattern = Pattern;
+  const struct {
+    std::int16_t columns, rows;
+    int pointerX, pointerY;
+    const ScreenPicture *screen;
+  } cases[] = {
+      {640, 360, 100, 100, nullptr},
+      {100, 310, 800, 100, &pattern},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " at 7");
+    ZoomletSession run;
+    run.Store({0, 1, 7, 7, 7, c.columns, c.rows});
+    probe.MoveTo(c.pointerX, c.pointerY);
+    run.Start("tall");
+    const auto frame = WaitForWindow(probe, "Zoomlet");
+    ASSERT_TRUE(frame) << run.Errors("tall");
+    ASSERT_LT(frame->y, -kScreenH) << "the frame's top is more than a screen above";
+    ASSERT_EQ(frame->y + frame->height, kScreenH - 7) << "its bottom where it was stored";
+    int bad = -1;
+    EXPECT_TRUE(PollUntil([&] {
+      return (bad = OnScreenMismatches(probe, ClientOf(*frame), c.pointerX, c.pointerY, 7, c.screen)) == 0;
+    })) << bad
+        << " pixels differ";
+    probe.Chord(XK_Alt_L, XK_F4);
+    EXPECT_EQ(run.Wait("tall"), 0) << run.Errors("tall");
+  }
 }
 
 // The window manager's iconify (what `xdotool windowminimize` asks for)

@@ -32,6 +32,8 @@ PMAPI BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, USHORT msgFilterFirs
         if (!ws.NextMessage(*pqmsg, MessageFilter{hwndFilter, msgFilterFirst, msgFilterLast}, true, true)) {
           *pqmsg = QMSG{NULLHANDLE, WM_QUIT, nullptr, nullptr, 0, {0, 0}};
         }
+        // The quit keeps its place before the paints; they are owed all the same.
+        if (pqmsg->msg == WM_QUIT) ws.PaintOutstanding();
         return pqmsg->msg != WM_QUIT ? TRUE : FALSE;
       },
       hab, pqmsg, hwndFilter, msgFilterFirst, msgFilterLast);

@@ -183,4 +183,14 @@ bool WindowSystem::NextMessage(QMSG &out, const MessageFilter &filter, bool remo
   }
 }
 
+void WindowSystem::PaintOutstanding() {
+  std::vector<HWND> painted;
+  while (Window *w = m_painter.NextToPaint()) {
+    // A window that leaves its update region is not painted again.
+    if (std::find(painted.begin(), painted.end(), w->Handle()) != painted.end()) return;
+    painted.push_back(w->Handle());
+    Dispatch({w->Handle(), WM_PAINT, 0, 0, static_cast<ULONG>(m_driver->NowMs()), m_driver->PointerPos()});
+  }
+}
+
 }  // namespace pm

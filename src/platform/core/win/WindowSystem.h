@@ -111,6 +111,10 @@ class WindowSystem {
   // The next message in the platform's order. Without `wait`, false when
   // there is none; with it, waits for the driver until there is.
   bool NextMessage(QMSG &out, const MessageFilter &filter, bool remove, bool wait);
+  // The program's loop is about to end: each visible window whose paint is
+  // still owed gets it, once, so what a paint records (a finished move)
+  // is not lost to a quit that was posted first.
+  void PaintOutstanding();
 
   // Every API call runs inside one; windows destroyed meanwhile are freed
   // when the outermost ends, so no code still holding one is left dangling.

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -97,7 +98,7 @@ TopLevelWindow::~TopLevelWindow() {
   m_image.Settle();
   Settle();
   xcb_free_gc(m_x.Get(), m_gc);
-  xcb_destroy_window(m_x.Get(), m_window);
+  if (!m_lost) xcb_destroy_window(m_x.Get(), m_window);
   m_x.Flush();
 }
 
@@ -247,12 +248,16 @@ void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
   if (part.Empty()) return;
   m_image.Settle();
   CopyToImage(surface, part, *image, m_format);
-  if (m_mapped) m_image.Put(m_window, m_gc, part);
+  if (m_mapped) m_image.Put(m_window, m_gc, part, RowsAbovePicture(image->height));
   m_x.Flush();
 }
 
+int TopLevelWindow::RowsAbovePicture(int imageHeight) const {
+  return std::max(0, static_cast<int>(m_rect.yTop - m_rect.yBottom) - imageHeight);
+}
+
 void TopLevelWindow::Put(const Image &image, const XRect &part) {
-  m_lastPut = ShmPut(m_x, m_window, m_gc, image, part);
+  m_lastPut = ShmPut(m_x, m_window, m_gc, image, part, RowsAbovePicture(image.height));
   m_putWaiting = true;
 }
 
@@ -265,13 +270,17 @@ void TopLevelWindow::Settle() {
 
 void TopLevelWindow::Repaint(const XRect &area) {
   if (const Image *image = m_direct.Current()) {
-    const XRect part = Intersect(area, {0, 0, image->width, image->height});
+    const int below = RowsAbovePicture(image->height);
+    const XRect part =
+        Intersect({area.x, area.y - below, area.width, area.height}, {0, 0, image->width, image->height});
     if (!part.Empty()) Put(*image, part);
     return;
   }
-  const XRect part = Intersect(area, {0, 0, m_image.Width(), m_image.Height()});
+  const int below = RowsAbovePicture(m_image.Height());
+  const XRect part =
+      Intersect({area.x, area.y - below, area.width, area.height}, {0, 0, m_image.Width(), m_image.Height()});
   if (part.Empty()) return;  // an exposure means it is on the screen, whatever we asked last
-  m_image.Put(m_window, m_gc, part);
+  m_image.Put(m_window, m_gc, part, below);
 }
 
 }  // namespace pm::x11

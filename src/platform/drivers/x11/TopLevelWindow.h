@@ -54,6 +54,8 @@ class TopLevelWindow {
   // a place we asked for a moment ago.
   std::optional<POINTL> DesktopMove(const xcb_configure_notify_event_t &notice, bool sent);
   void Reparented(bool byManager) { m_reparented = byManager; }
+  // Another client destroyed the window: it is not destroyed again.
+  void Lost() { m_lost = true; }
   // The server's notice of the window's size. A window manager resizes it
   // later than the runtime drew it, and the server keeps what the window
   // showed at its old size (bit gravity) where no exposure follows: the
@@ -69,6 +71,9 @@ class TopLevelWindow {
  private:
   void SetSkipTaskbar(bool skip);
   void Put(const Image &image, const XRect &part);
+  // How far the picture's top row lies below the window's: the runtime
+  // keeps a tall window's bottom rows, where its surface is anchored.
+  int RowsAbovePicture(int imageHeight) const;
   void SetProperty(xcb_atom_t property, xcb_atom_t type, int format, std::size_t count, const void *data);
   void SetText(xcb_atom_t property, xcb_atom_t type, const std::string &text);
 
@@ -84,6 +89,7 @@ class TopLevelWindow {
   RECTL m_rect{0, 0, 0, 0};
   bool m_visible = false;
   bool m_mapped = false;
+  bool m_lost = false;
   bool m_reparented = false;                  // then real configure notices are relative to the manager's frame
   int m_serverWidth = 1, m_serverHeight = 1;  // as the server last said
   std::deque<XRect> m_asked;                  // the latest places we asked for, X's terms

@@ -19,9 +19,9 @@ struct X11Config {
   std::string display;
   bool noShm = false;
   std::optional<std::string> gdkScale;  // GDK_SCALE
-  // How long the driver may sleep before it asks where the pointer is, for
-  // warps that make no raw motion (with XInput2), or for every move outside
-  // our windows (without). Not a setting of the environment.
+  // How long after its last answer about the pointer the driver asks again,
+  // for warps that make no raw motion (with XInput2), or for every move
+  // outside our windows (without). Not a setting of the environment.
   std::uint64_t pointerFallbackMs = 250;
 
   // Throws DisplayError naming the setting that cannot be used.

@@ -65,6 +65,7 @@ X11Driver::X11Driver(const X11Config &config)
       m_reader(m_x, m_format, WantShm(m_x, config), m_pixels),
       m_raw(m_x),
       m_watch(m_x),
+      m_check(config.display, m_x.Root()),
       m_keys(m_x),
       m_monitors(m_x) {
   InstallHandlers();

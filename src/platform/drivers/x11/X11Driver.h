@@ -16,8 +16,9 @@
 // InputEvents on a queue. Pointer motion anywhere on the screen arrives as
 // XInput2 raw events (RawMotion), answered by one pointer query a display
 // refresh at most, the first move after a rest at once (MotionPace);
-// a warped pointer makes no raw event, so when nothing at all has woken the
-// driver for a while (X11Config) it asks once where the pointer is. The
+// a warped pointer makes no raw event, so a while after each answer
+// (X11Config) it asks once where the pointer is, whatever woke it
+// meanwhile, on a timer the server keeps where it can (PointerCheck). The
 // screen-change notice for a live view is ScreenWatch, on DAMAGE. Every
 // request goes through XCB and every answer is checked before use; an
 // unexpected X error is told once and never fatal, a lost connection ends
@@ -45,6 +46,7 @@
 #include "drivers/x11/Monitors.h"
 #include "drivers/x11/MotionPace.h"
 #include "drivers/x11/PixelFormat.h"
+#include "drivers/x11/PointerCheck.h"
 #include "drivers/x11/RawMotion.h"
 #include "drivers/x11/ScreenReader.h"
 #include "drivers/x11/ScreenWatch.h"
@@ -128,6 +130,12 @@ class X11Driver final : public DisplayDriver {
   std::optional<InputEvent> Take();
   void Dispatch(const xcb_generic_event_t &e);
   void QueryPointer();
+  // The check for warps: a pointer query alone, the read only once it moved.
+  void CheckPointer();
+  void TakeCheck();
+  void CheckIfDue();
+  void Answered(const std::optional<PointerAnswer> &answer);
+  std::uint64_t FallbackMs() const;
   XPos PointerInX() const { return {m_pointer.x, m_x.RootHeight() - 1 - m_pointer.y}; }
   void PushPointer(InputKind kind, int rootX, int rootY, int button, std::uint64_t timeMs);
   std::uint64_t Monotonic(std::uint64_t timeMs);
@@ -149,6 +157,8 @@ class X11Driver final : public DisplayDriver {
   void SetFocus(xcb_window_t w);
   void Restack(xcb_window_t w, xcb_window_t sibling, std::uint32_t mode);
   void OnReparent(const xcb_generic_event_t &e);
+  void OnDestroy(const xcb_generic_event_t &e);
+  void PushClose();
   void PushMove(SurfaceId id, POINTL at);
 
   X11Config m_config;
@@ -160,6 +170,7 @@ class X11Driver final : public DisplayDriver {
   std::optional<WindowReader> m_windowReader;  // on a rootless XWayland only
   RawMotion m_raw;
   ScreenWatch m_watch;
+  PointerCheck m_check;
   std::array<Handler, XCB_GE_GENERIC + 1> m_handlers{};
   KeyboardMap m_keys;
   mutable MonitorList m_monitors;
@@ -178,7 +189,7 @@ class X11Driver final : public DisplayDriver {
   POINTL m_handedPointer{0, 0};  // as of the last event handed out
   MotionPace m_pace;             // raw motion's queries, one a display refresh
   bool m_grabbed = false;
-  std::uint64_t m_lastWake = 0;
+  std::uint64_t m_nextCheck = 0;  // when to ask for warps, if the server keeps no time for it
   std::uint64_t m_lastTime = 0;   // of the last event handed out
   xcb_window_t m_focusOnMap = 0;  // a frame that takes the keyboard once it is mapped
   std::uint32_t m_userTime = 0;   // the server's time of the last press of a key or button

@@ -28,6 +28,7 @@ void X11Driver::InstallHandlers() {
   m_handlers[XCB_MAPPING_NOTIFY] = &X11Driver::OnMapping;
   m_handlers[XCB_FOCUS_IN] = &X11Driver::OnFocus;
   m_handlers[XCB_MAP_NOTIFY] = &X11Driver::OnMap;
+  m_handlers[XCB_DESTROY_NOTIFY] = &X11Driver::OnDestroy;
 }
 
 void X11Driver::GrabPointer(bool grab) {
@@ -68,13 +69,52 @@ std::uint64_t X11Driver::Monotonic(std::uint64_t timeMs) {
   return m_lastTime;
 }
 
+std::uint64_t X11Driver::FallbackMs() const {
+  return m_raw.Available() ? m_config.pointerFallbackMs : std::min(m_config.pointerFallbackMs, kPollingMs);
+}
+
 // With the screen read that is likely to follow, in one flight (ScreenReader).
-void X11Driver::QueryPointer() {
+void X11Driver::QueryPointer() { Answered(m_reader.QueryPointer(PointerInX())); }
+
+void X11Driver::CheckPointer() {
+  const auto reply =
+      m_x.Answer<xcb_query_pointer_reply_t>(xcb_query_pointer(m_x.Get(), m_x.Root()), xcb_query_pointer_reply);
+  Answered(reply ? std::optional<PointerAnswer>({reply->root_x, reply->root_y, reply->same_screen != 0})
+                 : std::nullopt);
+}
+
+// The server's answer to the check it timed, once the time has come. Its
+// connection is not ordered with this one's events, so it may be older
+// than a move read here since: a place it tells that is not the latest
+// known is asked for again here, with the read a move brings.
+void X11Driver::TakeCheck() {
+  const auto answer = m_check.Take(NowMs());
+  if (!answer) {
+    // Failed: the driver times the checks itself from now on.
+    if (!m_check.Available()) m_nextCheck = NowMs() + FallbackMs();
+    return;
+  }
+  const POINTL at = PointFromX(answer->rootX, answer->rootY, m_x.RootHeight());
+  if (answer->sameScreen && (at.x != m_pointer.x || at.y != m_pointer.y)) return QueryPointer();
+  Answered(answer);
+}
+
+// Every answer puts the next check off, whatever asked.
+void X11Driver::Answered(const std::optional<PointerAnswer> &answer) {
   ++m_pointerQueries;
-  const auto answer = m_reader.QueryPointer(PointerInX());
+  m_nextCheck = NowMs() + FallbackMs();
   // Not the same screen: the pointer is on another screen of this display.
   if (!answer || !answer->sameScreen) return;
   PushPointer(InputKind::PointerMove, answer->rootX, answer->rootY, 0, NowMs());
+}
+
+void X11Driver::CheckIfDue() {
+  const std::uint64_t now = NowMs();
+  if (m_check.Available()) {
+    if (m_check.Due(now)) TakeCheck();
+    m_check.Arm(static_cast<std::uint32_t>(std::min<std::uint64_t>(FallbackMs(), 0xFFFFFFFF)), now);
+  }
+  if (!m_check.Available() && now >= m_nextCheck) CheckPointer();
 }
 
 // The events as XCB lays them out; `e` is one of the kind its handler was given for.
@@ -130,11 +170,33 @@ void X11Driver::OnClientMessage(const xcb_generic_event_t &e) {
     return;
   }
   if (c.data.data32[0] != m_x.Atom().wmDeleteWindow || !FindNative(c.window)) return;
+  PushClose();
+}
+
+void X11Driver::PushClose() {
   InputEvent close;
   close.kind = InputKind::CloseRequest;
   close.pt = m_pointer;
   close.timeMs = Monotonic(NowMs());
   m_queue.push_back(std::move(close));
+}
+
+// Another client destroyed one of our windows (our own are gone from the
+// table by the time their notice comes). The runtime's surface stays, shown
+// nowhere; a frame destroyed so is closed, as the window manager's close does.
+void X11Driver::OnDestroy(const xcb_generic_event_t &e) {
+  if ((e.response_type & 0x80) != 0) return;  // the server's word only: another client may send anything
+  const auto &d = As<xcb_destroy_notify_event_t>(e);
+  for (const auto &[id, w] : m_windows) {
+    if (w->Handle() != d.window) continue;
+    const SurfaceId lost = id;
+    const bool frame = w->Kind() == TopLevelKind::Frame;
+    m_x.Gone(d.window);
+    w->Lost();
+    DestroyTopLevel(lost);
+    if (frame) PushClose();
+    return;
+  }
 }
 
 void X11Driver::OnConfigure(const xcb_generic_event_t &e) {
@@ -217,6 +279,7 @@ void X11Driver::Dispatch(const xcb_generic_event_t &e) {
 void X11Driver::Drain(bool read) {
   for (EventPtr e = m_x.Next(read); e; e = m_x.Next(read)) Dispatch(*e);
   if (m_pace.Due(NowMs())) QueryPointer();
+  CheckIfDue();
 }
 
 std::optional<InputEvent> X11Driver::Take() {
@@ -237,8 +300,6 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
   // The timeout on a clock finer than NowMs(), so it never ends early.
   const bool limited = timeoutMs.has_value();
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limited ? *timeoutMs : 0);
-  const std::uint64_t fallbackMs =
-      m_raw.Available() ? m_config.pointerFallbackMs : std::min(m_config.pointerFallbackMs, kPollingMs);
   for (;;) {
     if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(true);
     if (auto e = Take()) return e;
@@ -250,7 +311,11 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
     if (m_change) return std::nullopt;  // still waiting to be taken
     if (m_keyboardRetryAt && now >= *m_keyboardRetryAt) GrabKeyboard();
 
-    std::uint64_t until = m_lastWake + fallbackMs;
+    // The check for warps: the server's timer wakes the wait with its
+    // answer, or else ours does.
+    CheckIfDue();
+    if (!m_queue.empty()) continue;
+    std::uint64_t until = m_check.Available() ? now + 60'000 : m_nextCheck;
     if (const auto deadline = m_watch.Deadline()) until = std::min(until, *deadline);
     if (const auto deadline = m_pace.Deadline()) until = std::min(until, *deadline);
     if (m_keyboardRetryAt) until = std::min(until, *m_keyboardRetryAt);
@@ -264,8 +329,8 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
 
     if (m_pace.Quiet(now)) {
       // A moving pointer's refresh: sleep through it, reading nothing. The
-      // pointer is known to move, so no fallback query is due; a watch or
-      // a keyboard retry may wait out the refresh.
+      // pointer is known to move, and its query puts off the check; a watch
+      // or a keyboard retry may wait out the refresh.
       std::uint64_t sleepMs = m_pace.QuietUntil() - now;
       if (limited) {
         const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
@@ -273,7 +338,6 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       }
       m_x.Flush();
       poll(nullptr, 0, static_cast<int>(sleepMs));
-      m_lastWake = NowMs();
       continue;
     }
     // Sent before the wait; an answer read meanwhile may have brought events along.
@@ -282,16 +346,11 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       Dispatch(*e);
       continue;
     }
-    pollfd fd{m_x.Fd(), POLLIN, 0};
-    const int ready = poll(&fd, 1, static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
-    const std::uint64_t after = NowMs();
-    if (ready > 0 && (fd.revents & (POLLERR | POLLHUP)) != 0) m_x.Check();
-    if (ready > 0) {
-      m_lastWake = after;
-    } else if (ready == 0 && after >= m_lastWake + fallbackMs) {
-      m_lastWake = after;
-      QueryPointer();
-    }
+    std::array<pollfd, 2> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_check.Fd(), POLLIN, 0}};
+    const nfds_t count = m_check.Armed() ? 2 : 1;
+    const int ready = poll(fds.data(), count, static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
+    if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0) m_x.Check();
+    if (ready > 0 && count == 2 && fds[1].revents != 0) TakeCheck();
   }
 }
 

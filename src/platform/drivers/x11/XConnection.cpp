@@ -7,9 +7,9 @@
 #include <xcb/xfixes.h>
 #include <xcb/xinput.h>
 
-#include <csignal>
-
+#include <algorithm>
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -198,7 +198,15 @@ void ErrorLog::MayFail(unsigned int sequence) {
   ++m_waiting;
 }
 
+void ErrorLog::Gone(std::uint32_t resource) {
+  m_gone[m_goneNext] = resource;
+  m_goneNext = (m_goneNext + 1) % m_gone.size();
+}
+
 std::optional<std::string> ErrorLog::Take(const xcb_generic_error_t &error) {
+  if (error.resource_id != 0 && std::find(m_gone.begin(), m_gone.end(), error.resource_id) != m_gone.end()) {
+    return std::nullopt;
+  }
   // Errors come in the order of their requests: older expectations are done.
   while (m_waiting > 0 && After(error.full_sequence, m_mayFail[m_first])) {
     m_first = (m_first + 1) % m_mayFail.size();

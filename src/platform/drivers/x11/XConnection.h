@@ -51,6 +51,8 @@ class ErrorLog {
  public:
   // The request of `sequence` may fail.
   void MayFail(unsigned int sequence);
+  // Another client destroyed `resource`: requests sent before we heard fail, as they may.
+  void Gone(std::uint32_t resource);
   // The line to write for `error`, if it is news.
   std::optional<std::string> Take(const xcb_generic_error_t &error);
   // Unexpected errors so far, told or not.
@@ -61,6 +63,8 @@ class ErrorLog {
   std::array<unsigned int, 64> m_mayFail{};
   std::size_t m_first = 0;
   std::size_t m_waiting = 0;
+  std::array<std::uint32_t, 8> m_gone{};  // the latest, in a ring
+  std::size_t m_goneNext = 0;
   std::set<std::pair<int, int>> m_told;  // request and minor code already written
   unsigned long m_count = 0;
 };
@@ -120,6 +124,8 @@ class XConnection {
 
   // The request of `sequence` may fail; its error is no news.
   void MayFail(unsigned int sequence) { m_errors.MayFail(sequence); }
+  // Another client destroyed `resource`; errors naming it are no news.
+  void Gone(std::uint32_t resource) { m_errors.Gone(resource); }
   // Whether the server has answered the request of `sequence`: an answer
   // or event of that request or a later one was read.
   bool Answered(unsigned int sequence) const;
