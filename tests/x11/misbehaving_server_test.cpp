@@ -253,7 +253,14 @@ TEST_P(ConnectionCut, EndsWithOneLineAndTheDisplayFailureStatus) {
     XSync(probe.Get(), False);
   }
   EXPECT_EQ(session.Wait("zoomlet"), 2) << session.Errors("zoomlet");
-  EXPECT_EQ(proxy->Cuts(), c.loss == Loss::Killed || c.loss == Loss::Deaf ? 0 : 1);
+  // A cut of the proxy's own reaches every connection zoomlet has open (the
+  // pointer check keeps a second one once the view shows).
+  if (c.loss == Loss::Killed || c.loss == Loss::Deaf) {
+    EXPECT_EQ(proxy->Cuts(), 0);
+  } else {
+    EXPECT_GE(proxy->Cuts(), 1);
+    EXPECT_LE(proxy->Cuts(), proxy->Connections());
+  }
   EXPECT_EQ(Lines(session.Errors("zoomlet")),
             std::vector<std::string>{"zoomlet: lost the X display " + proxy->Display()});
   EXPECT_EQ(session.Stored(), kStored);
