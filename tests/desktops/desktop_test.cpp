@@ -35,12 +35,6 @@ struct KnownFault {
 // Rows that fail today with the current x11 driver. DESKTOP_KNOWN_FAULTS=run
 // runs them all the same, to see which a change has mended.
 const KnownFault kKnownFaults[] = {
-    {"fluxbox", "OpensInsideTheWorkArea",
-     "the first place ignores the reserved area (_NET_WORKAREA, the toolbar's strut): the frame sits under the "
-     "toolbar"},
-    {"icewm", "OpensInsideTheWorkArea",
-     "the first place ignores the reserved area (_NET_WORKAREA, the taskbar's strut): the frame sits under the "
-     "taskbar"},
     {"i3", "OpensInsideTheWorkArea",
      "i3 tiles the frame (no fixed size hint or floating type): it fills the workspace, not Zoomlet's place"},
     {"i3", "TheViewIsExact",
