@@ -2,12 +2,14 @@
 // Windows on a screen of several monitors: a frame that would show where no
 // monitor does, or under a panel, comes into a monitor's work area, and
 // icons line up along the bottom of the primary's work area.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
 
 #include "Runtime.h"
 #include "core/win/MonitorPlacement.h"
+#include "core/text/Font.h"
 
 namespace pm::test {
 namespace {
@@ -104,6 +106,8 @@ class MonitorTest : public RuntimeTest {
     return frame;
   }
   static std::pair<int, int> Corner(const SWP &swp) { return {swp.x, swp.y}; }
+  // Beneath an icon: its title, one pixel apart, in the system font; and never less than half the icon.
+  static LONG TitleRoom() { return std::max<LONG>(16, text::SystemFont().Metrics().height + 2 * 2 + 1); }
   static SWP Pos(HWND hwnd) {
     SWP swp{};
     WinQueryWindowPos(hwnd, &swp);
@@ -134,7 +138,7 @@ TEST_F(MonitorTest, IconsLineUpOnThePrimaryAndRestoreOntoAMonitor) {
   const HWND second = HiddenFrame(160, 160);
   for (HWND frame : {first, second}) WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE | SWP_SHOW);
   const SWP a = Pos(first), b = Pos(second);
-  EXPECT_EQ(a.y, kPrimary.yBottom + a.cy / 2) << "the primary's bottom, not the screen's";
+  EXPECT_EQ(a.y, kPrimary.yBottom + TitleRoom()) << "the primary's bottom, not the screen's";
   EXPECT_EQ(b.y, a.y);
   EXPECT_GE(a.x, kPrimary.xLeft);
   EXPECT_GT(b.x, a.x);
@@ -179,7 +183,7 @@ TEST_F(WorkAreaTest, FramesOpenAndIconsLineUpInsideTheWorkArea) {
   WinSetWindowPos(kept, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
   WinSetWindowPos(top, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
   const SWP a = Pos(kept), b = Pos(top);
-  EXPECT_EQ(a.y, 24 + a.cy / 2) << "along the work area's bottom";
+  EXPECT_EQ(a.y, 24 + TitleRoom()) << "along the work area's bottom, its title above that";
   EXPECT_GE(a.x, 30);
   EXPECT_EQ(b.y, a.y);
   EXPECT_GT(b.x, a.x);

@@ -6,6 +6,8 @@
 // tracking of its border (WM_TRACKFRAME) and the default system commands.
 #include "core/win/FrameProc.h"
 
+#include <algorithm>
+
 #include "core/resource/ProgramIcon.h"
 #include "core/win/Chrome.h"
 #include "core/win/DefaultWindowProc.h"
@@ -59,7 +61,9 @@ POINTL IconSlot(WindowSystem &ws, const Window &frame) {
   const RECTL primary =
       areas.empty() ? RECTL{0, 0, ws.Driver().ScreenWidth(), ws.Driver().ScreenHeight()} : areas.front().work;
   for (LONG slot = 0;; ++slot) {
-    const POINTL at{primary.xLeft + slot * pitch + (pitch - icon) / 2, primary.yBottom + icon / 2 * scale};
+    // Its title beneath it in the work area too.
+    const POINTL at{primary.xLeft + slot * pitch + (pitch - icon) / 2,
+                    primary.yBottom + std::max(icon / 2 * scale, look::IconTitleRoom(ws))};
     bool taken = false;
     for (const Window *other : ws.Tree().Desktop().Children()) {
       if (other != &frame && other->HasStyle(WS_MINIMIZED) && other->X() == at.x && other->Y() == at.y) taken = true;

@@ -54,6 +54,8 @@ class TopLevelWindow {
   // a place we asked for a moment ago.
   std::optional<POINTL> DesktopMove(const xcb_configure_notify_event_t &notice, bool sent);
   void Reparented(bool byManager) { m_reparented = byManager; }
+  // The server mapped it.
+  void Mapped();
   // The server's notice of the window's size. A window manager resizes it
   // later than the runtime drew it, and the server keeps what the window
   // showed at its old size (bit gravity) where no exposure follows: the
@@ -84,6 +86,7 @@ class TopLevelWindow {
   RECTL m_rect{0, 0, 0, 0};
   bool m_visible = false;
   bool m_mapped = false;
+  bool m_placing = false;                     // asked to map, and the manager's word on its place yet to come
   bool m_reparented = false;                  // then real configure notices are relative to the manager's frame
   int m_serverWidth = 1, m_serverHeight = 1;  // as the server last said
   std::deque<XRect> m_asked;                  // the latest places we asked for, X's terms
