@@ -39,13 +39,6 @@ struct KnownFault {
 const KnownFault kKnownFaults[] = {
     {"icewm", "TheKeyboardOpensTheIconsMenu",
      "IceWM keeps Alt+Space and Shift+Escape for its own menus: no key to the icon's menu is left free"},
-    {"i3", "AClickOnTheIconOpensItsMenu",
-     "i3 moves an icon it maps as a new floating window: the title is left where the icon was asked to be, and a "
-     "click on the icon opens no menu"},
-    {"i3", "TheKeyboardOpensTheIconsMenu", "as AClickOnTheIconOpensItsMenu: an icon started minimized is out of reach"},
-    {"i3", "TheIconsMenuChangesTheFactorAndTheGrid",
-     "as AClickOnTheIconOpensItsMenu: an icon started minimized is out of reach"},
-    {"i3", "TheIconsMenuRestores", "as AClickOnTheIconOpensItsMenu: an icon started minimized is out of reach"},
     {"i3", "TheManagersIconifyAndActivation", "i3 has no iconified state: it ignores WM_CHANGE_STATE's IconicState"},
     {"*", "DestroyedFromOutsideEndsAsACloseDoes",
      "a top-level window another client destroys does not end Zoomlet: it runs on with no window and keeps its "

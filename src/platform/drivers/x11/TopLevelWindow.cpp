@@ -195,7 +195,7 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible) {
   }
   if (show && !m_mapped) {
     xcb_map_window(c, m_window);
-    m_placing = true;
+    m_placing = Placing::Mapping;
   }
   // Withdraw, not just unmap: a window manager may not have mapped it yet,
   // and only the notice to the root tells it that it should not (ICCCM 4.1.4).
@@ -217,14 +217,14 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible) {
 // it keeps (openbox): the window is asked for its place again once mapped,
 // so that the manager's first word on it comes soon either way.
 void TopLevelWindow::Mapped() {
-  if (!m_placing) return;
+  if (m_placing != Placing::Mapping) return;
   if (!m_reparented) {
-    m_placing = false;  // no manager's frame around it: nobody else places it
+    m_placing = Placing::Done;  // no manager's frame around it: nobody else places it
     return;
   }
   m_followed.reset();
   Configure(m_rect, m_visible);
-  m_placing = true;
+  m_placing = Placing::Asked;
 }
 
 std::optional<POINTL> TopLevelWindow::DesktopMove(const xcb_configure_notify_event_t &notice, bool sent) {
@@ -234,14 +234,15 @@ std::optional<POINTL> TopLevelWindow::DesktopMove(const xcb_configure_notify_eve
   const XRect placed{notice.x, notice.y, notice.width, notice.height};
   const XRect ours = ToX(m_rect, m_x.RootHeight());
   if (!m_mapped || (placed.x == ours.x && placed.y == ours.y)) {
-    // The manager's word ends its placing; the server's echo of our own
-    // request, before the manager took the window, does not.
-    if (sent) m_placing = false;
+    // The manager's word once the window is mapped ends its placing; an
+    // echo of our own requests before then does not.
+    if (sent && m_placing == Placing::Asked) m_placing = Placing::Done;
     return std::nullopt;
   }
   // Where a manager puts a window it maps is no move of the user's: it is
   // asked for its place once more.
-  if (std::exchange(m_placing, false)) {
+  if (m_placing == Placing::Mapping) return std::nullopt;  // asked again once mapped
+  if (std::exchange(m_placing, Placing::Done) == Placing::Asked) {
     Configure(m_rect, m_visible);
     return std::nullopt;
   }

@@ -86,7 +86,10 @@ class TopLevelWindow {
   RECTL m_rect{0, 0, 0, 0};
   bool m_visible = false;
   bool m_mapped = false;
-  bool m_placing = false;                     // asked to map, and the manager's word on its place yet to come
+  // A manager placing the window it maps: asked to map, then asked again
+  // for the place once mapped, then its word on that.
+  enum class Placing { Done, Mapping, Asked };
+  Placing m_placing = Placing::Done;
   bool m_reparented = false;                  // then real configure notices are relative to the manager's frame
   int m_serverWidth = 1, m_serverHeight = 1;  // as the server last said
   std::deque<XRect> m_asked;                  // the latest places we asked for, X's terms
