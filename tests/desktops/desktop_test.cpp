@@ -13,6 +13,8 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "zoomlet_x11.h"
@@ -35,20 +37,9 @@ struct KnownFault {
 // Rows that fail today with the current x11 driver. DESKTOP_KNOWN_FAULTS=run
 // runs them all the same, to see which a change has mended.
 const KnownFault kKnownFaults[] = {
-    {"fluxbox", "OpensInsideTheWorkArea",
-     "the first place ignores the reserved area (_NET_WORKAREA, the toolbar's strut): the frame sits under the "
-     "toolbar"},
-    {"icewm", "OpensInsideTheWorkArea",
-     "the first place ignores the reserved area (_NET_WORKAREA, the taskbar's strut): the frame sits under the "
-     "taskbar"},
-    {"i3", "OpensInsideTheWorkArea",
-     "i3 tiles the frame (no fixed size hint or floating type): it fills the workspace, not Zoomlet's place"},
-    {"i3", "TheViewIsExact",
-     "i3 tiles the frame and Zoomlet keeps its own size inside the tile: the rest is never painted"},
-    {"i3", "ADragMovesItAndIsStored",
-     "i3 tiles the frame: a drag by the view does not move it, and the place i3 gave it is stored instead"},
-    {"i3", "AltF4EndsWithZeroAndKeepsTheSettings",
-     "the place i3 gives the frame it tiles is stored as the user's: the settings are not kept"},
+    {"icewm", "TheKeyboardOpensTheIconsMenu",
+     "IceWM keeps Alt+Space and Shift+Escape for its own menus: no key to the icon's menu is left free"},
+    {"i3", "TheManagersIconifyAndActivation", "i3 has no iconified state: it ignores WM_CHANGE_STATE's IconicState"},
 };
 
 bool RunKnownFaults() {
@@ -254,6 +245,202 @@ void DestroyedFromOutsideEndsAsACloseDoes(Probe &probe, ZoomletSession &session)
   EXPECT_TRUE(session.Calls("WinMessageBox", "next").empty()) << "the next start was refused";
 }
 
+// The settings of an icon at the stored place.
+constexpr Record kStoredIcon{1, 1, 200, 150, 7, 16, 16};
+
+// The icon on the screen once it shows: the one of Zoomlet's windows
+// narrower than the frame, its title (which is no window of its own to a
+// manager) beside it.
+struct IconOnScreen {
+  Place icon;
+  Place title;
+};
+
+std::optional<IconOnScreen> WaitForIcon(Probe &probe) {
+  std::vector<Place> shown;
+  if (!PollUntil([&] {
+        shown = FindWindows(probe, "Zoomlet");
+        return shown.size() == 2 && shown[0].width < kFrameSide && shown[1].width < 3 * kFrameSide;
+      })) {
+    ADD_FAILURE() << "no icon and title: " << shown.size() << " windows";
+    return std::nullopt;
+  }
+  // A moment for a manager that moves what it maps.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  shown = FindWindows(probe, "Zoomlet");
+  if (shown.size() != 2) return std::nullopt;
+  if (shown[0].overrideRedirect) std::swap(shown[0], shown[1]);
+  return IconOnScreen{shown[0], shown[1]};
+}
+
+// The icon, and its title beneath it, in the work area; the title no
+// farther from the icon than a line of text.
+void ExpectOneIconInTheWorkArea(Probe &probe, const IconOnScreen &shown) {
+  const Place area = WorkArea(probe);
+  const Place &i = shown.icon, &t = shown.title;
+  SCOPED_TRACE("icon " + std::to_string(i.x) + "," + std::to_string(i.y) + ", title " + std::to_string(t.x) + "," +
+               std::to_string(t.y) + " " + std::to_string(t.width) + "x" + std::to_string(t.height) +
+               ", work area bottom " + std::to_string(area.y + area.height));
+  EXPECT_FALSE(i.overrideRedirect);
+  EXPECT_TRUE(t.overrideRedirect);
+  for (const Place &p : {i, t}) {
+    EXPECT_GE(p.x, area.x);
+    EXPECT_LE(p.x + p.width, area.x + area.width);
+    EXPECT_GE(p.y, area.y);
+    EXPECT_LE(p.y + p.height, area.y + area.height);
+  }
+  EXPECT_GT(i.y + i.height, area.y + area.height - 3 * i.height) << "along the work area's bottom";
+  EXPECT_GE(t.y, i.y + i.height) << "the title beneath the icon";
+  EXPECT_LE(t.y, i.y + i.height + 8);
+  EXPECT_LT(t.x, i.x + i.width);
+  EXPECT_GT(t.x + t.width, i.x);
+}
+
+// Starts from `stored` minimized: the icon once it is on the screen.
+std::optional<IconOnScreen> StartAsIcon(Probe &probe, ZoomletSession &session, const Record &stored) {
+  session.Store(stored);
+  session.Start("zoomlet");
+  if (!WaitForWindow(probe, "Zoomlet")) {
+    ADD_FAILURE() << "nothing on the screen: " << session.Errors("zoomlet");
+    return std::nullopt;
+  }
+  return WaitForIcon(probe);
+}
+
+void Click(Probe &probe, int x, int y) {
+  probe.MoveTo(x, y);
+  probe.Button(1, true);
+  probe.Button(1, false);
+}
+
+// A click on the icon opens its menu, which takes the keyboard; `at`: how
+// far across the icon, in quarters (two clicks in one place are a double click).
+bool MenuByAClick(Probe &probe, const Place &icon, int at) {
+  Click(probe, icon.x + icon.width * at / 4, icon.y + icon.height * at / 4);
+  return PollUntil([&] { return KeyboardHeld(probe); });
+}
+
+// The menu opens with Restore selected: Move, Close (Minimize is disabled),
+// Magnification, into it (3x), 4x, 5x.
+void ChooseFactor5(Probe &probe) {
+  const KeySym keys[] = {XK_Down, XK_Down, XK_Down, XK_Right, XK_Down, XK_Down, XK_Return};
+  for (const KeySym key : keys) probe.Key(key);
+}
+
+void ADoubleClickGivesTheIconInTheWorkArea(Probe &probe, ZoomletSession &session) {
+  const auto frame = StartFromStored(probe, session);
+  ASSERT_TRUE(frame);
+  // The click waits until zoomlet has seen the pointer arrive over it.
+  const std::size_t before = SettledPaints(session, "zoomlet", 100);
+  probe.MoveTo(frame->x + 60, frame->y + 60);
+  ASSERT_TRUE(PollUntil([&] { return session.Calls("WinBeginPaint", "zoomlet").size() > before; }));
+  // Clicks a hand makes: a manager that sees the second press only a
+  // moment after the first release may keep it (openbox does).
+  for (int i = 0; i < 2; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    probe.Button(1, true);
+    probe.Button(1, false);
+  }
+  EXPECT_EQ(session.StoredWithin(kStoredIcon), kStoredIcon);
+  const auto shown = WaitForIcon(probe);
+  ASSERT_TRUE(shown);
+  ExpectOneIconInTheWorkArea(probe, *shown);
+  // And it answers a click where it shows.
+  EXPECT_TRUE(MenuByAClick(probe, shown->icon, 1)) << "a click on the icon opened no menu";
+  probe.Key(XK_Escape);
+}
+
+void AClickOnTheIconOpensItsMenu(Probe &probe, ZoomletSession &session) {
+  const auto shown = StartAsIcon(probe, session, kStoredIcon);
+  ASSERT_TRUE(shown);
+  ExpectOneIconInTheWorkArea(probe, *shown);
+  ASSERT_TRUE(MenuByAClick(probe, shown->icon, 1)) << "the menu takes the keyboard as it shows";
+  probe.Key(XK_Escape);
+  EXPECT_TRUE(PollUntil([&] { return !KeyboardHeld(probe); })) << "Escape closed the menu";
+  EXPECT_EQ(session.Stored(), kStoredIcon);
+}
+
+// Shift+Escape, which the managers here leave free, but IceWM.
+void TheKeyboardOpensTheIconsMenu(Probe &probe, ZoomletSession &session) {
+  ASSERT_TRUE(StartAsIcon(probe, session, kStoredIcon));
+  probe.MoveTo(900, 100);  // not over it: the keys go where the focus is
+  bool menu = false;
+  for (int i = 0; i < 5 && !menu; ++i) {
+    probe.Chord(XK_Shift_L, XK_Escape);
+    menu = PollUntil([&] { return KeyboardHeld(probe); }, 1000);
+  }
+  ASSERT_TRUE(menu) << "Shift+Escape opened no menu";
+  ChooseFactor5(probe);
+  const Record at5{1, 1, 200, 150, 5, 23, 23};
+  EXPECT_EQ(session.StoredWithin(at5), at5);
+}
+
+void TheIconsMenuChangesTheFactorAndTheGrid(Probe &probe, ZoomletSession &session) {
+  const auto shown = StartAsIcon(probe, session, kStoredIcon);
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(MenuByAClick(probe, shown->icon, 1));
+  ChooseFactor5(probe);
+  const Record at5{1, 1, 200, 150, 5, 23, 23};
+  EXPECT_EQ(session.StoredWithin(at5), at5);
+  ASSERT_TRUE(PollUntil([&] { return !KeyboardHeld(probe); })) << "the menu closed";
+  ASSERT_TRUE(MenuByAClick(probe, shown->icon, 3));
+  // Move, Close, Magnification, Crosshatch.
+  const KeySym keys[] = {XK_Down, XK_Down, XK_Down, XK_Down, XK_Return};
+  for (const KeySym key : keys) probe.Key(key);
+  const Record noGrid{1, 0, 200, 150, 5, 23, 23};
+  EXPECT_EQ(session.StoredWithin(noGrid), noGrid);
+}
+
+void TheIconsMenuRestores(Probe &probe, ZoomletSession &session) {
+  const auto shown = StartAsIcon(probe, session, kStoredIcon);
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(MenuByAClick(probe, shown->icon, 1));
+  probe.Key(XK_Return);  // Restore
+  EXPECT_EQ(session.StoredWithin(kStored), kStored);
+  const auto frame = WaitForWindow(probe, "Zoomlet", 3000, kFrameSide);
+  ASSERT_TRUE(frame) << "no frame " << kFrameSide << " wide";
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto now = FindWindow(probe, "Zoomlet", kFrameSide);
+  ASSERT_TRUE(now);
+  EXPECT_EQ(now->x, kStored[2]) << "back at its place";
+  EXPECT_EQ(now->y, kScreenH - kStored[3] - kFrameSide);
+  EXPECT_EQ(FindWindows(probe, "Zoomlet").size(), 1u) << "the icon's title went with it";
+  probe.MoveTo(600, 300);
+  EXPECT_TRUE(PollUntil([&] { return ViewMismatches(probe, ClientOf(*now), 600, 300, true) == 0; }));
+}
+
+// As `xdotool windowminimize` asks and a taskbar's click undoes: the view
+// hidden on the desktop's side only, and back, live, where it was.
+void TheManagersIconifyAndActivation(Probe &probe, ZoomletSession &session) {
+  const auto frame = StartFromStored(probe, session);
+  ASSERT_TRUE(frame);
+  Display *d = probe.Get();
+  const auto send = [&](const char *type, long l0, long l1) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = frame->window;
+    e.xclient.message_type = XInternAtom(d, type, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = l0;
+    e.xclient.data.l[1] = l1;
+    XSendEvent(d, probe.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(d, False);
+  };
+  send("WM_CHANGE_STATE", IconicState, 0);
+  ASSERT_TRUE(PollUntil([&] { return !FindWindow(probe, "Zoomlet"); })) << "the view is iconified";
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(session.Stored(), kStored) << "still restored: nothing to record";
+  send("_NET_ACTIVE_WINDOW", 2, CurrentTime);  // 2: from a pager or taskbar
+  std::optional<Place> back;
+  ASSERT_TRUE(PollUntil([&] { return (back = FindWindow(probe, "Zoomlet")).has_value(); })) << "the view is back";
+  EXPECT_EQ(back->x, frame->x);
+  EXPECT_EQ(back->y, frame->y);
+  EXPECT_EQ(back->width, kFrameSide);
+  probe.MoveTo(600, 300);
+  EXPECT_TRUE(PollUntil([&] { return ViewMismatches(probe, ClientOf(*back), 600, 300, true) == 0; }));
+  EXPECT_EQ(session.Stored(), kStored);
+}
+
 using Row = void (*)(Probe &, ZoomletSession &);
 const std::map<std::string, Row> kRows = {
     {"OpensInsideTheWorkArea", OpensInsideTheWorkArea},
@@ -262,6 +449,12 @@ const std::map<std::string, Row> kRows = {
     {"AltF4EndsWithZeroAndKeepsTheSettings", AltF4EndsWithZeroAndKeepsTheSettings},
     {"TheManagersCloseEndsWithZeroAndKeepsTheSettings", TheManagersCloseEndsWithZeroAndKeepsTheSettings},
     {"DestroyedFromOutsideEndsAsACloseDoes", DestroyedFromOutsideEndsAsACloseDoes},
+    {"ADoubleClickGivesTheIconInTheWorkArea", ADoubleClickGivesTheIconInTheWorkArea},
+    {"AClickOnTheIconOpensItsMenu", AClickOnTheIconOpensItsMenu},
+    {"TheKeyboardOpensTheIconsMenu", TheKeyboardOpensTheIconsMenu},
+    {"TheIconsMenuChangesTheFactorAndTheGrid", TheIconsMenuChangesTheFactorAndTheGrid},
+    {"TheIconsMenuRestores", TheIconsMenuRestores},
+    {"TheManagersIconifyAndActivation", TheManagersIconifyAndActivation},
 };
 
 TEST_P(Desktop, Row) {
@@ -269,12 +462,15 @@ TEST_P(Desktop, Row) {
   kRows.at(GetParam().name)(probe, session);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, Desktop,
-                         ::testing::Values(RowName{"OpensInsideTheWorkArea"}, RowName{"TheViewIsExact"},
-                                           RowName{"ADragMovesItAndIsStored"},
-                                           RowName{"AltF4EndsWithZeroAndKeepsTheSettings"},
-                                           RowName{"TheManagersCloseEndsWithZeroAndKeepsTheSettings"},
-                                           RowName{"DestroyedFromOutsideEndsAsACloseDoes"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, Desktop,
+    ::testing::Values(RowName{"OpensInsideTheWorkArea"}, RowName{"TheViewIsExact"}, RowName{"ADragMovesItAndIsStored"},
+                      RowName{"AltF4EndsWithZeroAndKeepsTheSettings"},
+                      RowName{"TheManagersCloseEndsWithZeroAndKeepsTheSettings"},
+                      RowName{"DestroyedFromOutsideEndsAsACloseDoes"}, RowName{"ADoubleClickGivesTheIconInTheWorkArea"},
+                      RowName{"AClickOnTheIconOpensItsMenu"}, RowName{"TheKeyboardOpensTheIconsMenu"},
+                      RowName{"TheIconsMenuChangesTheFactorAndTheGrid"}, RowName{"TheIconsMenuRestores"},
+                      RowName{"TheManagersIconifyAndActivation"}));
 
 }  // namespace
 }  // namespace x11_test

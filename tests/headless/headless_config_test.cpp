@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/DisplayError.h"
+#include "gfx/Rect.h"
 #include "support.h"
 #include "temp_dir.h"
 
@@ -65,6 +66,43 @@ TEST(HeadlessConfig, ScreenSizes) {
     }
     EXPECT_EQ(got, expected) << value;
   }
+}
+
+// On a 640 x 480 screen; the work area as left, bottom, right, top.
+TEST(HeadlessConfig, Struts) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"0,0,0,0", "0,0,640,480"},
+      {"0,0,0,24", "0,24,640,480"},
+      {"10,20,30,40", "10,40,620,450"},
+      {"639,0,0,0", "639,0,640,480"},
+      {"0,0,479,0", "0,0,640,1"},
+      {"320,320,0,0", "bad"},
+      {"0,0,240,240", "bad"},
+      {"640,0,0,0", "bad"},
+      {"0,0,0", "bad"},
+      {"0,0,0,0,0", "bad"},
+      {"0,0,0,", "bad"},
+      {",0,0,0", "bad"},
+      {"0,-1,0,0", "bad"},
+      {"0, 0,0,0", "bad"},
+      {"0,0,0,99999999999", "bad"},
+  };
+  for (const auto &[value, expected] : cases) {
+    std::string got;
+    try {
+      const HeadlessConfig c =
+          HeadlessConfig::FromEnvironment(Env({{"PM_HEADLESS_SCREEN", "640x480"}, {"PM_HEADLESS_STRUTS", value}}));
+      const RECTL &w = c.workArea;
+      got = std::to_string(w.xLeft) + "," + std::to_string(w.yBottom) + "," + std::to_string(w.xRight) + "," +
+            std::to_string(w.yTop);
+    } catch (const DisplayError &e) {
+      EXPECT_EQ(std::string(e.what()), "PM_HEADLESS_STRUTS: \"" + value +
+                                           "\" is not LEFT,RIGHT,TOP,BOTTOM leaving some of the screen to windows");
+      got = "bad";
+    }
+    EXPECT_EQ(got, expected) << value;
+  }
+  EXPECT_TRUE(RectEmpty(HeadlessConfig::FromEnvironment(Env({})).workArea)) << "unset: the whole screen";
 }
 
 TEST(HeadlessConfig, TheShotsFolderMustBeAFolder) {

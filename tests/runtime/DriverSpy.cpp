@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "DriverSpy.h"
 
+#include <cstdlib>
+
 namespace pm::test {
 
 Pixel DriverSpy::ScreenAt(LONG x, LONG y) {
@@ -81,6 +83,10 @@ TestDesktop MakeTestDesktop(LONG width, LONG height) {
   HeadlessConfig config;
   config.width = width;
   config.height = height;
+  // The panels a test asks for, as the desktop's own setting names them.
+  if (const char *struts = std::getenv("PM_HEADLESS_STRUTS")) {
+    if (const auto area = ParseStruts(struts, width, height)) config.workArea = *area;
+  }
   auto memory = std::make_unique<MemoryInput>(POINTL{0, 0});
   TestDesktop desktop;
   desktop.input = memory.get();

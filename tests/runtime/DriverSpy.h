@@ -34,7 +34,8 @@ class DriverSpy final : public DisplayDriver {
   std::map<SurfaceId, TopLevelInfo> described;  // the last told of each, kept after it goes
   std::vector<RECTL> presented;                 // every damaged rectangle, in order
   std::map<SurfaceId, Surface> icons;
-  std::vector<RECTL> monitors;  // a test's own, primary first; none: the driver's
+  std::vector<RECTL> monitors;   // a test's own, primary first; none: the driver's
+  std::vector<RECTL> workAreas;  // the same, for the parts of them left to windows
 
   // One pixel of the screen, as the driver reads it.
   Pixel ScreenAt(LONG x, LONG y);
@@ -47,6 +48,10 @@ class DriverSpy final : public DisplayDriver {
   LONG ScreenWidth() const override { return m_real->ScreenWidth(); }
   LONG ScreenHeight() const override { return m_real->ScreenHeight(); }
   std::vector<RECTL> Monitors() const override { return monitors.empty() ? m_real->Monitors() : monitors; }
+  std::vector<RECTL> WorkAreas() const override {
+    if (!workAreas.empty()) return workAreas;
+    return monitors.empty() ? m_real->WorkAreas() : monitors;
+  }
   int UiScale() const override { return m_real->UiScale(); }
   void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) override;
   void DestroyTopLevel(SurfaceId id) override;

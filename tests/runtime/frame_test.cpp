@@ -128,9 +128,9 @@ TEST_F(FrameTest, TheIconIsDraggedAndADoubleClickRestoresIt) {
   Drain();
   SWP icon = Pos(frame);
   EXPECT_EQ(icon.x, 50);
-  EXPECT_EQ(icon.y, 26);
+  EXPECT_EQ(icon.y, 27);
   EXPECT_EQ(WinQueryWindowUShort(frame, QWS_XMINIMIZE), 50) << "the icon's place is remembered";
-  EXPECT_EQ(WinQueryWindowUShort(frame, QWS_YMINIMIZE), 26);
+  EXPECT_EQ(WinQueryWindowUShort(frame, QWS_YMINIMIZE), 27);
   input->Wait(1000);
   input->Move(60, 40);
   input->Click(1);

@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: MIT
 // Windows on a screen of several monitors: a frame that would show where no
-// monitor does comes onto one, and icons line up on the primary monitor.
+// monitor does, or under a panel, comes into a monitor's work area, and
+// icons line up along the bottom of the primary's work area.
+#include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <utility>
 
 #include "Runtime.h"
 #include "core/win/MonitorPlacement.h"
+#include "core/text/Font.h"
 
 namespace pm::test {
 namespace {
@@ -33,7 +38,7 @@ TEST(MonitorPlacement, WhereAFrameNoMonitorShowsGoes) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
-    const auto at = PlaceOnAMonitor(c.frame, {kPrimary, kRight}, kScreen);
+    const auto at = PlaceOnAMonitor(c.frame, MonitorAreas({kPrimary, kRight}, {}), kScreen);
     ASSERT_EQ(at.has_value(), c.expected.has_value());
     if (at) {
       EXPECT_EQ(at->x, c.expected->x);
@@ -41,6 +46,50 @@ TEST(MonitorPlacement, WhereAFrameNoMonitorShowsGoes) {
     }
   }
   EXPECT_FALSE(PlaceOnAMonitor({5000, 5000, 5050, 5050}, {}, kScreen)) << "no monitors: left alone";
+}
+
+// The same monitors, each with panels: the primary a 20-pixel strip along
+// its bottom and a 10-pixel one at its left, the right one 30 pixels along its top.
+const RECTL kPrimaryWork{10, 120, 160, 240};
+const RECTL kRightWork{160, 0, 320, 210};
+
+bool Same(const RECTL &a, const RECTL &b) {
+  return a.xLeft == b.xLeft && a.yBottom == b.yBottom && a.xRight == b.xRight && a.yTop == b.yTop;
+}
+
+TEST(MonitorPlacement, WhereAFrameUnderAPanelGoes) {
+  const struct {
+    const char *what;
+    RECTL frame;
+    std::optional<POINTL> expected;
+  } cases[] = {
+      {"in the primary's work area", {10, 150, 60, 200}, std::nullopt},
+      {"across two work areas, no panel crossed", {130, 130, 190, 190}, std::nullopt},
+      {"the first start's corner, on the primary: from the work area's", {7, 107, 57, 157}, POINTL{17, 127}},
+      {"under the right one's top panel", {200, 200, 250, 250}, POINTL{200, 160}},
+      {"under the top panel, and beyond the right", {300, 220, 350, 270}, POINTL{270, 160}},
+      {"the dead corner: from the primary's work area's corner", {7, 7, 57, 57}, POINTL{17, 127}},
+      {"beyond the right: the nearest work area", {1000, 100, 1050, 250}, POINTL{270, 60}},
+      {"taller than the work area: its top in it", {200, 0, 250, 300}, POINTL{200, -90}},
+  };
+  const std::vector<MonitorArea> areas = MonitorAreas({kPrimary, kRight}, {kPrimaryWork, kRightWork});
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto at = PlaceOnAMonitor(c.frame, areas, kScreen);
+    ASSERT_EQ(at.has_value(), c.expected.has_value());
+    if (at) {
+      EXPECT_EQ(at->x, c.expected->x);
+      EXPECT_EQ(at->y, c.expected->y);
+    }
+  }
+}
+
+TEST(MonitorPlacement, AWorkAreaIsNeverBeyondItsMonitor) {
+  const std::vector<MonitorArea> areas = MonitorAreas({kPrimary, kRight}, {{-50, 0, 1000, 1000}, {400, 0, 500, 100}});
+  ASSERT_EQ(areas.size(), 2u);
+  EXPECT_TRUE(Same(areas[0].work, kPrimary)) << "cut to its monitor";
+  EXPECT_TRUE(Same(areas[1].work, kRight)) << "off its monitor: the whole monitor";
+  EXPECT_TRUE(Same(MonitorAreas({kPrimary, kRight}, {kPrimaryWork})[1].work, kRight)) << "none told";
 }
 
 class MonitorTest : public RuntimeTest {
@@ -57,6 +106,8 @@ class MonitorTest : public RuntimeTest {
     return frame;
   }
   static std::pair<int, int> Corner(const SWP &swp) { return {swp.x, swp.y}; }
+  // Beneath an icon: its title, one pixel apart, in the system font; and never less than half the icon.
+  static LONG TitleRoom() { return std::max<LONG>(16, text::SystemFont().Metrics().height + 2 * 2 + 1); }
   static SWP Pos(HWND hwnd) {
     SWP swp{};
     WinQueryWindowPos(hwnd, &swp);
@@ -87,7 +138,7 @@ TEST_F(MonitorTest, IconsLineUpOnThePrimaryAndRestoreOntoAMonitor) {
   const HWND second = HiddenFrame(160, 160);
   for (HWND frame : {first, second}) WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE | SWP_SHOW);
   const SWP a = Pos(first), b = Pos(second);
-  EXPECT_EQ(a.y, kPrimary.yBottom + a.cy / 2) << "the primary's bottom, not the screen's";
+  EXPECT_EQ(a.y, kPrimary.yBottom + TitleRoom()) << "the primary's bottom, not the screen's";
   EXPECT_EQ(b.y, a.y);
   EXPECT_GE(a.x, kPrimary.xLeft);
   EXPECT_GT(b.x, a.x);
@@ -100,6 +151,51 @@ TEST_F(MonitorTest, IconsLineUpOnThePrimaryAndRestoreOntoAMonitor) {
   const SWP r = Pos(first);
   EXPECT_EQ(Corner(r), std::make_pair(7, 107));
   EXPECT_EQ(r.cx, 50);
+}
+
+// The headless desktop with a panel along its bottom and one at its left
+// (PM_HEADLESS_STRUTS), as a desktop's panels reserve them.
+class WorkAreaTest : public MonitorTest {
+ protected:
+  void SetUp() override {
+    const char *display = std::getenv("PM_DISPLAY");
+    if (display && std::string(display) == "x11") GTEST_SKIP() << "the headless desktop's panels";
+    ASSERT_EQ(setenv("PM_HEADLESS_STRUTS", "30,0,0,24", 1), 0);
+    RuntimeTest::SetUp();
+  }
+  void TearDown() override {
+    if (driver) RuntimeTest::TearDown();
+    unsetenv("PM_HEADLESS_STRUTS");
+  }
+};
+
+TEST_F(WorkAreaTest, FramesOpenAndIconsLineUpInsideTheWorkArea) {
+  ASSERT_EQ(driver->WorkAreas().size(), 1u);
+  ASSERT_TRUE(Same(driver->WorkAreas().front(), RECTL{30, 24, 320, 240}));
+  const HWND first = HiddenFrame(7, 7);
+  const HWND kept = HiddenFrame(200, 150);
+  const HWND top = HiddenFrame(200, 185);
+  for (HWND frame : {first, kept, top}) WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
+  EXPECT_EQ(Corner(Pos(first)), std::make_pair(37, 31)) << "the corner counted from the work area's";
+  EXPECT_EQ(Corner(Pos(kept)), std::make_pair(200, 150)) << "a place in the work area is kept";
+  EXPECT_EQ(Corner(Pos(top)), std::make_pair(200, 185)) << "no panel at the top: kept";
+
+  WinSetWindowPos(kept, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+  WinSetWindowPos(top, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+  const SWP a = Pos(kept), b = Pos(top);
+  EXPECT_EQ(a.y, 24 + TitleRoom()) << "along the work area's bottom, its title above that";
+  EXPECT_GE(a.x, 30);
+  EXPECT_EQ(b.y, a.y);
+  EXPECT_GT(b.x, a.x);
+
+  // Brought back from its icon to a place under the panel.
+  WinSetWindowUShort(kept, QWS_XRESTORE, 100);
+  WinSetWindowUShort(kept, QWS_YRESTORE, 10);
+  WinSetWindowPos(kept, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE);
+  EXPECT_EQ(Corner(Pos(kept)), std::make_pair(100, 34));
+  // Once shown, the program may put it anywhere.
+  WinSetWindowPos(kept, NULLHANDLE, 100, 0, 0, 0, SWP_MOVE);
+  EXPECT_EQ(Pos(kept).y, 0);
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ TEST_F(PositionTest, MinimizeKeepsTheRestoreWordsAndRestoreOpensThere) {
   EXPECT_EQ(icon.cx, WinQuerySysValue(HWND_DESKTOP, SV_CXICON));
   EXPECT_EQ(icon.cy, WinQuerySysValue(HWND_DESKTOP, SV_CYICON));
   EXPECT_EQ(icon.x, 20) << "the first icon place along the bottom";
-  EXPECT_EQ(icon.y, 16);
+  EXPECT_EQ(icon.y, 17);  // its title beneath it, on the screen
   EXPECT_FALSE(WinIsWindowVisible(client)) << "a minimized frame shows only itself";
   EXPECT_EQ(WinQueryWindowUShort(frame, QWS_XRESTORE), 10);
   EXPECT_EQ(WinQueryWindowUShort(frame, QWS_YRESTORE), 20);

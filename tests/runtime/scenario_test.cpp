@@ -189,7 +189,7 @@ TEST(ScenarioTest, AMagnifierDraggedRepaintedAndMinimized) {
   for (LONG y = 0; y < 32; ++y) {
     for (LONG x = 0; x < 32; ++x) {
       differ +=
-          minimized.At(20 + x, 16 + y) != resource::ComposeIconPixel(icon.At(x, y), *RgbFromColorIndex(CLR_PALEGRAY));
+          minimized.At(20 + x, 17 + y) != resource::ComposeIconPixel(icon.At(x, y), *RgbFromColorIndex(CLR_PALEGRAY));
     }
   }
   EXPECT_EQ(differ, 0) << "the default icon: this program carries no icon resource";

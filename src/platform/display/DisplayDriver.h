@@ -70,6 +70,9 @@ class DisplayDriver {
   // The monitors that show the screen, the primary first (rectangles with
   // an exclusive upper-right); where the display tells of none, the screen.
   virtual std::vector<RECTL> Monitors() const { return {{0, 0, ScreenWidth(), ScreenHeight()}}; }
+  // The part of each monitor (in Monitors' order) the desktop leaves to
+  // windows: the monitor less the strips its panels reserve.
+  virtual std::vector<RECTL> WorkAreas() const { return Monitors(); }
 
   // Top-level surfaces. `rect` is the window's place on the screen
   // (exclusive upper-right); a hidden surface is not shown but keeps its pixels.

@@ -6,6 +6,8 @@
 // tracking of its border (WM_TRACKFRAME) and the default system commands.
 #include "core/win/FrameProc.h"
 
+#include <algorithm>
+
 #include "core/resource/ProgramIcon.h"
 #include "core/win/Chrome.h"
 #include "core/win/DefaultWindowProc.h"
@@ -43,18 +45,25 @@ Window *ClientOf(const Window &frame) {
   return nullptr;
 }
 
-// The first icon slot along the bottom of the primary monitor that no
-// other minimized frame holds.
+// The monitors and the parts of them left to windows, primary first.
+std::vector<MonitorArea> Areas(WindowSystem &ws) {
+  return MonitorAreas(ws.Driver().Monitors(), ws.Driver().WorkAreas());
+}
+
+// The first icon slot along the bottom of the primary monitor's work area
+// that no other minimized frame holds.
 POINTL IconSlot(WindowSystem &ws, const Window &frame) {
   const LONG icon = ws.SysValues().IconSize();
   // Room beside and beneath for its title, which grows with the scale.
   const LONG scale = ws.Driver().UiScale();
   const LONG pitch = (icon + 40) * scale;
-  const std::vector<RECTL> monitors = ws.Driver().Monitors();
+  const std::vector<MonitorArea> areas = Areas(ws);
   const RECTL primary =
-      monitors.empty() ? RECTL{0, 0, ws.Driver().ScreenWidth(), ws.Driver().ScreenHeight()} : monitors.front();
+      areas.empty() ? RECTL{0, 0, ws.Driver().ScreenWidth(), ws.Driver().ScreenHeight()} : areas.front().work;
   for (LONG slot = 0;; ++slot) {
-    const POINTL at{primary.xLeft + slot * pitch + (pitch - icon) / 2, primary.yBottom + icon / 2 * scale};
+    // Its title beneath it in the work area too.
+    const POINTL at{primary.xLeft + slot * pitch + (pitch - icon) / 2,
+                    primary.yBottom + std::max(icon / 2 * scale, look::IconTitleRoom(ws))};
     bool taken = false;
     for (const Window *other : ws.Tree().Desktop().Children()) {
       if (other != &frame && other->HasStyle(WS_MINIMIZED) && other->X() == at.x && other->Y() == at.y) taken = true;
@@ -64,7 +73,7 @@ POINTL IconSlot(WindowSystem &ws, const Window &frame) {
 }
 
 // A frame about to show (or come back from its icon) where no monitor shows
-// it moves onto one, keeping its size.
+// it, or under a panel, moves into a monitor's work area, keeping its size.
 void KeepOnAMonitor(WindowSystem &ws, const Window &frame, SWP &swp) {
   const bool shown = (frame.HasStyle(WS_VISIBLE) || (swp.fs & SWP_SHOW)) && !(swp.fs & SWP_HIDE);
   const bool appears = (swp.fs & SWP_SHOW) && !frame.HasStyle(WS_VISIBLE);
@@ -76,7 +85,7 @@ void KeepOnAMonitor(WindowSystem &ws, const Window &frame, SWP &swp) {
   const LONG cx = (swp.fs & SWP_SIZE) ? swp.cx : frame.Cx();
   const LONG cy = (swp.fs & SWP_SIZE) ? swp.cy : frame.Cy();
   const RECTL screen{0, 0, ws.Driver().ScreenWidth(), ws.Driver().ScreenHeight()};
-  if (const auto at = PlaceOnAMonitor({x, y, x + cx, y + cy}, ws.Driver().Monitors(), screen)) {
+  if (const auto at = PlaceOnAMonitor({x, y, x + cx, y + cy}, Areas(ws), screen)) {
     swp.x = static_cast<SHORT>(at->x);
     swp.y = static_cast<SHORT>(at->y);
     swp.fs |= SWP_MOVE;

@@ -48,6 +48,16 @@ HWND IconTitleOf(WindowSystem &ws, const Window &frame) {
   return 0;
 }
 
+namespace {
+
+LONG TitleHeight(WindowSystem &ws) {
+  return (text::SystemFont().Metrics().height + 2 * kPadding) * ws.Driver().UiScale();
+}
+
+}  // namespace
+
+LONG IconTitleRoom(WindowSystem &ws) { return TitleHeight(ws) + 1; }
+
 void FollowFrame(WindowSystem &ws, Window &frame, bool going) {
   WindowTree &tree = ws.Tree();
   HWND title = IconTitleOf(ws, frame);
@@ -63,9 +73,9 @@ void FollowFrame(WindowSystem &ws, Window &frame, bool going) {
   const text::Font font = text::SystemFont();
   const LONG scale = ws.Driver().UiScale();
   const LONG cx = std::min(kMaxWidth, font.TextWidth(frame.Text()) + 2 * kPadding) * scale;
-  const LONG cy = (font.Metrics().height + 2 * kPadding) * scale;
+  const LONG cy = TitleHeight(ws);
   const LONG x = std::max<LONG>(0, frame.X() + (frame.Cx() - cx) / 2);
-  const LONG y = std::max<LONG>(0, frame.Y() - cy - 1);
+  const LONG y = std::max<LONG>(0, frame.Y() - IconTitleRoom(ws));
   if (!title) {
     // Disabled: the pointer finds what is under the title instead.
     title = ws.Lifecycle().Create(HWND_DESKTOP, IconTitleClass(), frame.Text().c_str(), WS_DISABLED, {x, y, cx, cy},

@@ -23,5 +23,7 @@ inline PCSZ IconTitleClass() { return reinterpret_cast<PCSZ>(static_cast<std::ui
 void FollowFrame(WindowSystem &ws, Window &frame, bool going);
 // The frame's icon title, or 0.
 HWND IconTitleOf(WindowSystem &ws, const Window &frame);
+// The height an icon's title takes beneath the icon, its gap included.
+LONG IconTitleRoom(WindowSystem &ws);
 
 }  // namespace pm::look

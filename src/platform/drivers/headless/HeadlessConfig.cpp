@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <charconv>
 #include <string>
 #include <system_error>
@@ -33,6 +34,22 @@ std::optional<std::pair<LONG, LONG>> ParseScreenSize(std::string_view text) {
   return std::pair{*width, *height};
 }
 
+std::optional<RECTL> ParseStruts(std::string_view text, LONG width, LONG height) {
+  std::array<LONG, 4> side{};  // left, right, top, bottom
+  for (std::size_t i = 0; i < side.size(); ++i) {
+    const auto comma = text.find(',');
+    if ((comma == std::string_view::npos) != (i == side.size() - 1)) return std::nullopt;
+    const auto value = ParseSide(text.substr(0, comma));
+    if (!value) return std::nullopt;
+    side[i] = *value;
+    text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
+  }
+  const auto [left, right, top, bottom] = side;
+  // Each against the side first, so that the sums cannot overflow.
+  if (left >= width || right >= width - left || top >= height || bottom >= height - top) return std::nullopt;
+  return RECTL{left, bottom, width - right, height - top};
+}
+
 HeadlessConfig HeadlessConfig::FromEnvironment(const EnvLookup &env) {
   HeadlessConfig config;
   if (const auto screen = env("PM_HEADLESS_SCREEN")) {
@@ -54,6 +71,14 @@ HeadlessConfig HeadlessConfig::FromEnvironment(const EnvLookup &env) {
       throw DisplayError("PM_HEADLESS_SHOTS: \"" + *shots + "\" is not a folder");
     }
     config.shots = *shots;
+  }
+  if (const auto struts = env("PM_HEADLESS_STRUTS")) {
+    const auto area = ParseStruts(*struts, config.width, config.height);
+    if (!area) {
+      throw DisplayError("PM_HEADLESS_STRUTS: \"" + *struts +
+                         "\" is not LEFT,RIGHT,TOP,BOTTOM leaving some of the screen to windows");
+    }
+    config.workArea = *area;
   }
   config.uiScale = UiScaleFor(env("GDK_SCALE"), std::nullopt);
   return config;

@@ -59,12 +59,18 @@ std::optional<LineReader> OpenScript(const std::string &path) {
   }
 }
 
+RECTL WorkAreaOf(const HeadlessConfig &config) {
+  const RECTL &w = config.workArea;
+  return w.xLeft < w.xRight && w.yBottom < w.yTop ? w : RECTL{0, 0, config.width, config.height};
+}
+
 }  // namespace
 
 HeadlessDriver::HeadlessDriver(const HeadlessConfig &config, ErrorLines errors)
     : m_screen(LoadWallpaper(config)),
       m_shots(config.shots),
       m_uiScale(config.uiScale),
+      m_workArea(WorkAreaOf(config)),
       m_pointer{config.width / 2, config.height / 2},
       m_input(std::make_unique<ScriptPlayer>(OpenScript(config.input), config.input,
                                              RECTL{0, 0, config.width, config.height}, m_pointer,
@@ -74,6 +80,7 @@ HeadlessDriver::HeadlessDriver(const HeadlessConfig &config, std::unique_ptr<Inp
     : m_screen(LoadWallpaper(config)),
       m_shots(config.shots),
       m_uiScale(config.uiScale),
+      m_workArea(WorkAreaOf(config)),
       m_pointer{config.width / 2, config.height / 2},
       m_input(std::move(input)),
       m_delivery(delivery) {}

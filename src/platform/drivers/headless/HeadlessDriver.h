@@ -47,6 +47,7 @@ class HeadlessDriver final : public DisplayDriver {
   LONG ScreenWidth() const override { return m_screen.Width(); }
   LONG ScreenHeight() const override { return m_screen.Height(); }
   int UiScale() const override { return m_uiScale; }
+  std::vector<RECTL> WorkAreas() const override { return {m_workArea}; }
 
   void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) override;
   void DestroyTopLevel(SurfaceId id) override;
@@ -81,6 +82,7 @@ class HeadlessDriver final : public DisplayDriver {
   HeadlessScreen m_screen;
   std::string m_shots;  // the folder of shots named without one
   int m_uiScale = 1;
+  RECTL m_workArea;
   POINTL m_pointer;
   std::unique_ptr<InputSource> m_input;
   Delivery m_delivery = Delivery::Idle;

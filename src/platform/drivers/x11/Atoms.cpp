@@ -36,6 +36,10 @@ Atoms Atoms::Intern(XConnection &x, int screen) {
       Name{"_NET_WM_STATE_HIDDEN", &a.netWmStateHidden},
       Name{"_NET_WM_WINDOW_TYPE_UTILITY", &a.netWmWindowTypeUtility},
       Name{"_NET_WM_ICON_NAME", &a.netWmIconName},
+      Name{"_NET_WORKAREA", &a.netWorkarea},
+      Name{"_NET_CURRENT_DESKTOP", &a.netCurrentDesktop},
+      Name{"_NET_WM_STRUT", &a.netWmStrut},
+      Name{"_NET_WM_STRUT_PARTIAL", &a.netWmStrutPartial},
       Name{"UTF8_STRING", &a.utf8String},
       Name{compositor.c_str(), &a.compositor},
   };

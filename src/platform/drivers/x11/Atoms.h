@@ -28,6 +28,10 @@ struct Atoms {
   xcb_atom_t netWmStateHidden = 0;
   xcb_atom_t netWmWindowTypeUtility = 0;
   xcb_atom_t netWmIconName = 0;
+  xcb_atom_t netWorkarea = 0;
+  xcb_atom_t netCurrentDesktop = 0;
+  xcb_atom_t netWmStrut = 0;
+  xcb_atom_t netWmStrutPartial = 0;
   xcb_atom_t utf8String = 0;
   xcb_atom_t compositor = 0;  // _NET_WM_CM_S<screen>
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "drivers/x11/ImageCopy.h"
@@ -22,7 +23,7 @@ constexpr std::uint32_t kEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTO
 
 // ICCCM's WM_HINTS and WM_SIZE_HINTS: their flags, and their lengths in words.
 constexpr std::uint32_t kInputHint = 1, kStateHint = 2, kNormalState = 1;
-constexpr std::uint32_t kUSPosition = 1, kUSSize = 2;
+constexpr std::uint32_t kUSPosition = 1, kUSSize = 2, kPMinSize = 16, kPMaxSize = 32;
 constexpr std::size_t kWmHintsWords = 9, kSizeHintsWords = 18;
 
 xcb_window_t MakeWindow(XConnection &x, TopLevelKind kind) {
@@ -175,11 +176,14 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible) {
     m_asked.push_back(r);
     if (m_asked.size() > kAskedKept) m_asked.pop_front();
     std::array<std::uint32_t, kSizeHintsWords> hints{};
-    hints[0] = kUSPosition | kUSSize;
+    // The size is the runtime's alone (it draws the sizing border and
+    // tracks it): fixed at each size it asks for, so that no manager resizes
+    // the window, and a tiling one (i3) floats it instead of tiling it.
+    hints[0] = kUSPosition | kUSSize | kPMinSize | kPMaxSize;
     hints[1] = static_cast<std::uint32_t>(r.x);
     hints[2] = static_cast<std::uint32_t>(r.y);
-    hints[3] = static_cast<std::uint32_t>(r.width);
-    hints[4] = static_cast<std::uint32_t>(r.height);
+    hints[3] = hints[5] = hints[7] = static_cast<std::uint32_t>(r.width);
+    hints[4] = hints[6] = hints[8] = static_cast<std::uint32_t>(r.height);
     SetProperty(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, hints.size(), hints.data());
     xcb_configure_window_value_list_t place{};
     place.x = r.x;
@@ -190,7 +194,10 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible) {
         c, m_window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
         &place);
   }
-  if (show && !m_mapped) xcb_map_window(c, m_window);
+  if (show && !m_mapped) {
+    xcb_map_window(c, m_window);
+    m_placing = Placing::Mapping;
+  }
   // Withdraw, not just unmap: a window manager may not have mapped it yet,
   // and only the notice to the root tells it that it should not (ICCCM 4.1.4).
   if (!show && m_mapped) {
@@ -206,13 +213,40 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible) {
   m_x.Flush();
 }
 
+// A manager may place a window it maps elsewhere than asked (i3 makes room
+// for a decoration it then does not draw), and may say nothing of a place
+// it keeps (openbox): the window is asked for its place again once mapped,
+// so that the manager's first word on it comes soon either way.
+void TopLevelWindow::Mapped() {
+  if (m_placing != Placing::Mapping) return;
+  if (!m_reparented) {
+    m_placing = Placing::Done;  // no manager's frame around it: nobody else places it
+    return;
+  }
+  m_followed.reset();
+  Configure(m_rect, m_visible);
+  m_placing = Placing::Asked;
+}
+
 std::optional<POINTL> TopLevelWindow::DesktopMove(const xcb_configure_notify_event_t &notice, bool sent) {
   // A manager's own notice (sent, not real) is in root coordinates, as is
   // a real one while the root is the parent.
   if (!sent && m_reparented) return std::nullopt;
   const XRect placed{notice.x, notice.y, notice.width, notice.height};
   const XRect ours = ToX(m_rect, m_x.RootHeight());
-  if (!m_mapped || (placed.x == ours.x && placed.y == ours.y)) return std::nullopt;
+  if (!m_mapped || (placed.x == ours.x && placed.y == ours.y)) {
+    // The manager's word once the window is mapped ends its placing; an
+    // echo of our own requests before then does not.
+    if (sent && m_placing == Placing::Asked) m_placing = Placing::Done;
+    return std::nullopt;
+  }
+  // Where a manager puts a window it maps is no move of the user's: it is
+  // asked for its place once more.
+  if (m_placing == Placing::Mapping) return std::nullopt;  // asked again once mapped
+  if (std::exchange(m_placing, Placing::Done) == Placing::Asked) {
+    Configure(m_rect, m_visible);
+    return std::nullopt;
+  }
   for (const XRect &asked : m_asked) {
     if (asked.x == placed.x && asked.y == placed.y) return std::nullopt;
   }

@@ -56,6 +56,8 @@ class TopLevelWindow {
   void Reparented(bool byManager) { m_reparented = byManager; }
   // Another client destroyed the window: it is not destroyed again.
   void Lost() { m_lost = true; }
+  // The server mapped it.
+  void Mapped();
   // The server's notice of the window's size. A window manager resizes it
   // later than the runtime drew it, and the server keeps what the window
   // showed at its old size (bit gravity) where no exposure follows: the
@@ -90,6 +92,10 @@ class TopLevelWindow {
   bool m_visible = false;
   bool m_mapped = false;
   bool m_lost = false;
+  // A manager placing the window it maps: asked to map, then asked again
+  // for the place once mapped, then its word on that.
+  enum class Placing { Done, Mapping, Asked };
+  Placing m_placing = Placing::Done;
   bool m_reparented = false;                  // then real configure notices are relative to the manager's frame
   int m_serverWidth = 1, m_serverHeight = 1;  // as the server last said
   std::deque<XRect> m_asked;                  // the latest places we asked for, X's terms

@@ -67,7 +67,8 @@ X11Driver::X11Driver(const X11Config &config)
       m_watch(m_x),
       m_check(config.display, m_x.Root()),
       m_keys(m_x),
-      m_monitors(m_x) {
+      m_monitors(m_x),
+      m_workAreas(m_x) {
   InstallHandlers();
   // Asked together, answered in the round trip of the server's time.
   const auto resourcesAsked = AskResources(m_x);
@@ -101,6 +102,14 @@ std::vector<RECTL> X11Driver::Monitors() const {
   std::vector<RECTL> out;
   for (const XRect &r : m_monitors.Read()) out.push_back(FromX(r, m_x.RootHeight()));
   if (out.empty()) out.push_back({0, 0, ScreenWidth(), ScreenHeight()});
+  return out;
+}
+
+std::vector<RECTL> X11Driver::WorkAreas() const {
+  std::vector<XRect> monitors = m_monitors.Read();
+  if (monitors.empty()) monitors.push_back({0, 0, m_x.RootWidth(), m_x.RootHeight()});
+  std::vector<RECTL> out;
+  for (const XRect &r : m_workAreas.Read(monitors)) out.push_back(FromX(r, m_x.RootHeight()));
   return out;
 }
 

@@ -54,6 +54,7 @@
 #include "drivers/x11/SharedPixels.h"
 #include "drivers/x11/TopLevelWindow.h"
 #include "drivers/x11/WindowReader.h"
+#include "drivers/x11/WorkArea.h"
 #include "drivers/x11/X11Config.h"
 #include "drivers/x11/XConnection.h"
 
@@ -77,6 +78,7 @@ class X11Driver final : public DisplayDriver {
   LONG ScreenWidth() const override { return m_x.RootWidth(); }
   LONG ScreenHeight() const override { return m_x.RootHeight(); }
   std::vector<RECTL> Monitors() const override;
+  std::vector<RECTL> WorkAreas() const override;
   int UiScale() const override { return m_uiScale; }
 
   void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) override;
@@ -174,6 +176,7 @@ class X11Driver final : public DisplayDriver {
   std::array<Handler, XCB_GE_GENERIC + 1> m_handlers{};
   KeyboardMap m_keys;
   mutable MonitorList m_monitors;
+  mutable WorkAreaReader m_workAreas;
   int m_uiScale = 1;
 
   std::map<SurfaceId, std::unique_ptr<TopLevelWindow>> m_windows;

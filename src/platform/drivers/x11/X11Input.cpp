@@ -253,7 +253,9 @@ void X11Driver::OnFocus(const xcb_generic_event_t &e) {
 }
 
 void X11Driver::OnMap(const xcb_generic_event_t &e) {
-  if (As<xcb_map_notify_event_t>(e).window == m_focusOnMap) TakeFocusIfMapped();
+  const xcb_window_t w = As<xcb_map_notify_event_t>(e).window;
+  if (TopLevelWindow *mapped = FindNative(w)) mapped->Mapped();
+  if (w == m_focusOnMap) TakeFocusIfMapped();
 }
 
 void X11Driver::OnMapping(const xcb_generic_event_t &e) {
