@@ -69,18 +69,6 @@ std::vector<long> Cardinals(Display *d, Window w, const char *name) {
   return out;
 }
 
-void EachWindow(Display *d, Window w, const std::function<void(Window)> &visit) {
-  visit(w);
-  Window root = 0;
-  Window parent = 0;
-  Window *children = nullptr;
-  unsigned count = 0;
-  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return;
-  const std::vector<Window> list(children, children + count);
-  if (children) XFree(children);
-  for (Window child : list) EachWindow(d, child, visit);
-}
-
 // The work area in X's terms: the manager's _NET_WORKAREA for the current
 // desktop, or, where it says none (i3), the screen less every strut.
 Place WorkArea(const Probe &probe) {
@@ -93,7 +81,7 @@ Place WorkArea(const Probe &probe) {
     return {static_cast<int>(a[0]), static_cast<int>(a[1]), static_cast<int>(a[2]), static_cast<int>(a[3])};
   }
   long left = 0, right = 0, top = 0, bottom = 0;
-  EachWindow(d, probe.Root(), [&](Window w) {
+  Walk(d, probe.Root(), [&](Window w) {
     std::vector<long> strut = Cardinals(d, w, "_NET_WM_STRUT_PARTIAL");
     if (strut.size() < 4) strut = Cardinals(d, w, "_NET_WM_STRUT");
     if (strut.size() < 4) return;
@@ -218,15 +206,7 @@ void TheManagersCloseEndsWithZeroAndKeepsTheSettings(Probe &probe, ZoomletSessio
   const auto frame = StartFromStored(probe, session);
   ASSERT_TRUE(frame);
   Display *d = probe.Get();
-  XEvent close{};
-  close.xclient.type = ClientMessage;
-  close.xclient.window = frame->window;
-  close.xclient.message_type = XInternAtom(d, "_NET_CLOSE_WINDOW", False);
-  close.xclient.format = 32;
-  close.xclient.data.l[0] = CurrentTime;
-  close.xclient.data.l[1] = 2;  // from a pager
-  XSendEvent(d, probe.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &close);
-  XSync(d, False);
+  AskTheManager(d, probe.Root(), frame->window, "_NET_CLOSE_WINDOW", CurrentTime, 2);  // 2: from a pager
   EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
   EXPECT_EQ(session.Stored(), kStored);
 }
@@ -416,15 +396,7 @@ void TheManagersIconifyAndActivation(Probe &probe, ZoomletSession &session) {
   ASSERT_TRUE(frame);
   Display *d = probe.Get();
   const auto send = [&](const char *type, long l0, long l1) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = frame->window;
-    e.xclient.message_type = XInternAtom(d, type, False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = l0;
-    e.xclient.data.l[1] = l1;
-    XSendEvent(d, probe.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(d, False);
+    AskTheManager(d, probe.Root(), frame->window, type, l0, l1);
   };
   send("WM_CHANGE_STATE", IconicState, 0);
   ASSERT_TRUE(PollUntil([&] { return !FindWindow(probe, "Zoomlet"); })) << "the view is iconified";

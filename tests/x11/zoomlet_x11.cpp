@@ -34,6 +34,8 @@ std::string Title(Display *d, Window w) {
   return out;
 }
 
+}  // namespace
+
 void Walk(Display *d, Window w, const std::function<void(Window)> &visit) {
   visit(w);
   Window root = 0;
@@ -46,7 +48,17 @@ void Walk(Display *d, Window w, const std::function<void(Window)> &visit) {
   for (Window child : list) Walk(d, child, visit);
 }
 
-}  // namespace
+void AskTheManager(Display *d, Window root, Window w, const char *type, long l0, long l1) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(d, type, False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = l0;
+  e.xclient.data.l[1] = l1;
+  XSendEvent(d, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+  XSync(d, False);
+}
 
 ZoomletSession::ZoomletSession() : ProgramSession(ZOOMLET_PATH, ZOOMLET_PMINI) {}
 

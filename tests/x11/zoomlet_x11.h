@@ -62,6 +62,11 @@ class ZoomletSession : public test_support::ProgramSession {
 // screen, found by walking the whole tree, so a window manager's frames do
 // not hide it.
 std::optional<Place> FindWindow(const Probe &probe, const std::string &title, int width = 0);
+
+// Visits `w` and every window below it.
+void Walk(Display *d, Window w, const std::function<void(Window)> &visit);
+// A client message about `w` to the window manager (EWMH's way: sent to the root).
+void AskTheManager(Display *d, Window root, Window w, const char *type, long l0, long l1);
 // Every viewable window titled `title`.
 std::vector<Place> FindWindows(const Probe &probe, const std::string &title);
 // The windows a window manager manages (_NET_CLIENT_LIST) titled `title`;

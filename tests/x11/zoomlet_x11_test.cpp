@@ -359,15 +359,7 @@ TEST_F(ZoomletX11, TheWindowManagersIconifyIsUndoneByItsActivation) {
   ASSERT_TRUE(ManagedWindows(probe, "Zoomlet")) << "runs under a window manager";
   Display *d = probe.Get();
   const auto send = [&](const char *type, long l0, long l1) {
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = frame.window;
-    e.xclient.message_type = XInternAtom(d, type, False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = l0;
-    e.xclient.data.l[1] = l1;
-    XSendEvent(d, probe.Root(), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XSync(d, False);
+    AskTheManager(d, probe.Root(), frame.window, type, l0, l1);
   };
   send("WM_CHANGE_STATE", IconicState, 0);
   ASSERT_TRUE(PollUntil([&] { return !FindWindow(probe, "Zoomlet"); })) << "the view is iconified";
