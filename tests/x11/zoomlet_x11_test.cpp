@@ -3,9 +3,11 @@
 // hand would drive it, and checked on the real screen and in its profile.
 #include "zoomlet_x11.h"
 
+#include <X11/Xatom.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 namespace x11_test {
@@ -134,6 +136,100 @@ TEST_F(ZoomletX11, DestroyedFromOutsideItEndsAsACloseDoes) {
   StartShown("next");
   EXPECT_TRUE(session.Calls("WinMessageBox", "next").empty()) << "the next start was refused";
   EXPECT_TRUE(session.Running("next"));
+}
+
+// The viewable windows whose _NET_WM_WINDOW_TYPE is `type`.
+std::vector<Place> WindowsOfType(const Probe &probe, const char *type) {
+  Display *d = probe.Get();
+  const Atom property = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), wanted = XInternAtom(d, type, False);
+  std::vector<Place> found;
+  // A window may go while it is looked at.
+  XSync(d, False);
+  const XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+  Walk(d, probe.Root(), [&](Window w) {
+    Atom actual = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    XWindowAttributes attrs{};
+    const bool typed =
+        XGetWindowProperty(d, w, property, 0, 1, False, XA_ATOM, &actual, &format, &count, &after, &data) == Success &&
+        count == 1 && *reinterpret_cast<Atom *>(data) == wanted;
+    if (data) XFree(data);
+    if (!typed || !XGetWindowAttributes(d, w, &attrs) || attrs.map_state != IsViewable) return;
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d, w, probe.Root(), 0, 0, &x, &y, &child);
+    found.push_back(Place{x, y, attrs.width, attrs.height, w, attrs.override_redirect != 0});
+  });
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  return found;
+}
+
+// Another client destroys a window the program still has: the icon's
+// title, the menu it tracks, a message box it waits on. Each is made anew
+// where it was, showing what it showed, and goes on working.
+TEST_F(ZoomletX11, AnyOtherWindowDestroyedFromOutsideComesBack) {
+  session.Store({1, 1, 40, 50, 7, 16, 16});
+  session.Start("zoomlet");
+  std::vector<Place> shown;
+  ASSERT_TRUE(PollUntil([&] { return (shown = FindWindows(probe, "Zoomlet")).size() == 2; }))
+      << session.Errors("zoomlet");
+  const Place title = shown[0].overrideRedirect ? shown[0] : shown[1];
+  SettledPaints(session, "zoomlet");
+  const auto titlePixels = probe.Read(title.x, title.y, title.width, title.height);
+  XDestroyWindow(probe.Get(), title.window);
+  XSync(probe.Get(), False);
+  std::optional<Place> renewed;
+  ASSERT_TRUE(PollUntil([&] {
+    for (const Place &p : FindWindows(probe, "Zoomlet"))
+      if (p.overrideRedirect && p.window != title.window) renewed = p;
+    return renewed && probe.Read(renewed->x, renewed->y, renewed->width, renewed->height) == titlePixels;
+  })) << "the icon's title came back as it was";
+  EXPECT_EQ((std::array{renewed->x, renewed->y, renewed->width, renewed->height}),
+            (std::array{title.x, title.y, title.width, title.height}));
+
+  probe.MoveTo(900, 100);  // not over the icon: the keys go where the focus is
+  bool held = false;
+  for (int i = 0; i < 5 && !held; ++i) {
+    probe.Chord(XK_Shift_L, XK_Escape);
+    held = PollUntil([&] { return KeyboardHeld(probe); }, 1000);
+  }
+  ASSERT_TRUE(held) << "Shift+Escape opened the menu";
+  std::vector<Place> menus;
+  ASSERT_TRUE(PollUntil([&] { return (menus = WindowsOfType(probe, "_NET_WM_WINDOW_TYPE_POPUP_MENU")).size() == 1; }));
+  SettledPaints(session, "zoomlet");
+  const Place menu = menus[0];
+  const auto menuPixels = probe.Read(menu.x, menu.y, menu.width, menu.height);
+  XDestroyWindow(probe.Get(), menu.window);
+  XSync(probe.Get(), False);
+  ASSERT_TRUE(PollUntil([&] {
+    menus = WindowsOfType(probe, "_NET_WM_WINDOW_TYPE_POPUP_MENU");
+    return menus.size() == 1 && menus[0].window != menu.window &&
+           probe.Read(menu.x, menu.y, menu.width, menu.height) == menuPixels && KeyboardHeld(probe);
+  })) << "the menu came back as it was, holding the keyboard";
+  // Magnification, into it (3x), 4x, 5x, as the menu opened.
+  const KeySym keys[] = {XK_Down, XK_Down, XK_Down, XK_Right, XK_Down, XK_Down, XK_Return};
+  for (const KeySym key : keys) probe.Key(key);
+  const Record at5 = {1, 1, 40, 50, 5, 23, 23};
+  EXPECT_EQ(session.StoredWithin(at5), at5);
+
+  // A second start's refusal: the box it waits on comes back, and answers.
+  session.Start("second");
+  std::optional<Place> box = WaitForWindow(probe, "Whoops!");
+  ASSERT_TRUE(box) << session.Errors("second");
+  XDestroyWindow(probe.Get(), box->window);
+  XSync(probe.Get(), False);
+  ASSERT_TRUE(PollUntil([&] {
+    const auto again = FindWindow(probe, "Whoops!");
+    return again && again->window != box->window;
+  })) << "the message box came back";
+  probe.Key(XK_Escape);
+  EXPECT_EQ(session.Wait("second"), 1) << session.Errors("second");
+  EXPECT_EQ(session.Errors("second").find("X error"), std::string::npos) << session.Errors("second");
+  EXPECT_TRUE(session.Running("zoomlet"));
+  EXPECT_EQ(session.Errors("zoomlet").find("X error"), std::string::npos) << session.Errors("zoomlet");
 }
 
 // A window manager's move (here another client's request) is where the

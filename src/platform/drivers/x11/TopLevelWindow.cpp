@@ -60,7 +60,26 @@ TopLevelWindow::TopLevelWindow(XConnection &x, const TopLevelInfo &info, xcb_win
       m_gc(MakeGc(x, m_window)),
       m_image(x, *x.Format(x.RootDepth()), shared),
       m_direct(x, format, memory) {
-  const Atoms &a = x.Atom();
+  SetUp(info, owner);
+}
+
+// Another client destroyed the window while the runtime still has it (a
+// menu, a message box the program waits on, an icon's title): a new one
+// takes its place, and its first exposure shows the picture the old one had.
+void TopLevelWindow::Renew() {
+  m_window = MakeWindow(m_x, m_kind);
+  m_lost = false;
+  m_mapped = false;
+  m_reparented = false;
+  m_placing = Placing::Done;
+  m_serverWidth = m_serverHeight = 1;
+  m_asked.clear();
+  m_followed.reset();
+  SetUp(m_info, m_owner);
+}
+
+void TopLevelWindow::SetUp(const TopLevelInfo &info, xcb_window_t owner) {
+  const Atoms &a = m_x.Atom();
 
   constexpr char kClass[] = "zoomlet\0Zoomlet";  // instance and class, each ended by a NUL
   SetProperty(XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof kClass, kClass);
@@ -114,6 +133,8 @@ void TopLevelWindow::SetText(xcb_atom_t property, xcb_atom_t type, const std::st
 }
 
 void TopLevelWindow::Describe(const TopLevelInfo &info, xcb_window_t owner) {
+  m_info = info;
+  m_owner = owner;
   const Atoms &a = m_x.Atom();
   SetText(a.netWmName, a.utf8String, info.title);
   SetText(XCB_ATOM_WM_NAME, XCB_ATOM_STRING, info.title);

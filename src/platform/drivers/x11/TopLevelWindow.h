@@ -56,6 +56,9 @@ class TopLevelWindow {
   void Reparented(bool byManager) { m_reparented = byManager; }
   // Another client destroyed the window: it is not destroyed again.
   void Lost() { m_lost = true; }
+  // A new X window in place of a lost one, described as it was; the next
+  // Configure shows it where the runtime has it.
+  void Renew();
   // The server mapped it.
   void Mapped();
   // The server's notice of the window's size. A window manager resizes it
@@ -71,6 +74,7 @@ class TopLevelWindow {
   void Repaint(const XRect &area);
 
  private:
+  void SetUp(const TopLevelInfo &info, xcb_window_t owner);
   void SetSkipTaskbar(bool skip);
   void Put(const Image &image, const XRect &part);
   // How far the picture's top row lies below the window's: the runtime
@@ -82,6 +86,8 @@ class TopLevelWindow {
   XConnection &m_x;
   const PixelFormat &m_format;
   TopLevelKind m_kind;
+  TopLevelInfo m_info;  // as last described, for a window that must be made anew
+  xcb_window_t m_owner = 0;
   xcb_window_t m_window = 0;
   xcb_gcontext_t m_gc = 0;
   ImageBuffer m_image;         // a copy of the picture, for surfaces not in shared memory

@@ -182,19 +182,25 @@ void X11Driver::PushClose() {
 }
 
 // Another client destroyed one of our windows (our own are gone from the
-// table by the time their notice comes). The runtime's surface stays, shown
-// nowhere; a frame destroyed so is closed, as the window manager's close does.
+// table by the time their notice comes). A frame destroyed so is closed, as
+// the window manager's close does. Any other window the program still has
+// (a menu it tracks, a message box it waits on) is made anew where it was.
 void X11Driver::OnDestroy(const xcb_generic_event_t &e) {
   if ((e.response_type & 0x80) != 0) return;  // the server's word only: another client may send anything
   const auto &d = As<xcb_destroy_notify_event_t>(e);
   for (const auto &[id, w] : m_windows) {
     if (w->Handle() != d.window) continue;
     const SurfaceId lost = id;
-    const bool frame = w->Kind() == TopLevelKind::Frame;
     m_x.Gone(d.window);
     w->Lost();
-    DestroyTopLevel(lost);
-    if (frame) PushClose();
+    if (w->Kind() == TopLevelKind::Frame) {
+      DestroyTopLevel(lost);
+      PushClose();
+      return;
+    }
+    if (lost == m_keyboardHolder) ReleaseKeyboard();  // the grab went with the window
+    w->Renew();
+    ConfigureTopLevel(lost, RECTL(w->Rect()), w->Visible());
     return;
   }
 }
