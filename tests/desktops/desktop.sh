@@ -70,6 +70,17 @@ case "$action" in
     rm -rf "${dir:?}/home"
     mkdir -p "$dir/home/.config" "$dir/home/.cache" "$dir/home/xdg" "$dir/home/run"
     chmod 700 "$dir/home/run"
+    # fluxbox sets the root's picture at every start with fbsetbg, whatever
+    # its style says, and fbsetbg, finding no program to do it with, puts a
+    # message box in the middle of the screen, over what the tests magnify:
+    # the manager finds one that does nothing first.
+    path=$PATH
+    if [ "$wm" = fluxbox ]; then
+      mkdir -p "$dir/home/bin"
+      printf '#!/bin/sh\nexit 0\n' >"$dir/home/bin/fbsetbg"
+      chmod +x "$dir/home/bin/fbsetbg"
+      path=$dir/home/bin:$PATH
+    fi
     if [ "$wm" = i3 ]; then
       mkdir -p "$dir/home/.config/i3"
       ln -s /etc/i3/config "$dir/home/.config/i3/config"
@@ -80,7 +91,7 @@ case "$action" in
     # Until the manager manages, no test may count on the display.
     rm -f "$dir/display"
     HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_CACHE_HOME="$dir/home/.cache" \
-      XDG_CONFIG_DIRS="$dir/home/xdg" XDG_RUNTIME_DIR="$dir/home/run" DISPLAY="$display" \
+      XDG_CONFIG_DIRS="$dir/home/xdg" XDG_RUNTIME_DIR="$dir/home/run" DISPLAY="$display" PATH="$path" \
       setsid "${command[@]}" >"$dir/wm.log" 2>&1 </dev/null &
     echo $! >"$dir/desktop.pid"
     for _ in $(seq 150); do
