@@ -96,7 +96,7 @@ void BM_Present(benchmark::State &state) {
   const auto h = static_cast<LONG>(state.range(1));
   pm::Surface view(w, h, 0x336699);
   driver->CreateTopLevel(1, {});
-  driver->ConfigureTopLevel(1, {0, 0, w, h}, true);
+  driver->ConfigureTopLevel(1, {0, 0, w, h}, true, {0, 0});
   driver->Present(1, view, view.Bounds());
   const long before = g_allocations.load();
   pm::Pixel c = 0;

@@ -27,8 +27,8 @@ class MovingPointerDriver : public pm::DisplayDriver {
   LONG ScreenHeight() const override { return m_inner.ScreenHeight(); }
   void CreateTopLevel(pm::SurfaceId id, const pm::TopLevelInfo &info) override { m_inner.CreateTopLevel(id, info); }
   void DestroyTopLevel(pm::SurfaceId id) override { m_inner.DestroyTopLevel(id); }
-  void ConfigureTopLevel(pm::SurfaceId id, const RECTL &rect, bool visible) override {
-    m_inner.ConfigureTopLevel(id, rect, visible);
+  void ConfigureTopLevel(pm::SurfaceId id, const RECTL &rect, bool visible, POINTL pictureAt) override {
+    m_inner.ConfigureTopLevel(id, rect, visible, pictureAt);
   }
   void RestackTopLevel(pm::SurfaceId id, pm::SurfaceId below) override { m_inner.RestackTopLevel(id, below); }
   void Present(pm::SurfaceId id, const pm::Surface &surface, const RECTL &damaged) override {

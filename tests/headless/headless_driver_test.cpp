@@ -244,7 +244,7 @@ TEST_F(HeadlessDriverTest, AShotIsTheWholeScreenAsTheUserSeesIt) {
   HeadlessDriver driver(Scripted("shot first.png\nwait 10\nshot " + (dir / "second.png").string() + "\n"), Errors());
   driver.CreateTopLevel(1, {});
   const Surface window(4, 3, 0x00FF00);
-  driver.ConfigureTopLevel(1, {10, 20, 14, 23}, true);
+  driver.ConfigureTopLevel(1, {10, 20, 14, 23}, true, {0, 0});
   driver.Present(1, window, window.Bounds());
   Session(driver);
   EXPECT_EQ(errors.str(), "");

@@ -29,7 +29,7 @@ class HeadlessScreenTest : public testing::Test {
   Surface Show(SurfaceId id, const RECTL &rect, Pixel color) {
     driver.CreateTopLevel(id, {});
     Surface s(rect.xRight - rect.xLeft, rect.yTop - rect.yBottom, color);
-    driver.ConfigureTopLevel(id, rect, true);
+    driver.ConfigureTopLevel(id, rect, true, {0, 0});
     driver.Present(id, s, s.Bounds());
     return s;
   }
@@ -72,9 +72,9 @@ TEST_F(HeadlessScreenTest, LaterWindowsAreOnTopUntilRestacked) {
 TEST_F(HeadlessScreenTest, HiddenAndDestroyedWindowsShowTheWallpaper) {
   Show(1, {0, 0, 6, 6}, kRed);
   Show(2, {0, 0, 6, 6}, kBlue);
-  driver.ConfigureTopLevel(2, {0, 0, 6, 6}, false);
+  driver.ConfigureTopLevel(2, {0, 0, 6, 6}, false, {0, 0});
   EXPECT_EQ(ScreenAt(2, 2), kRed);
-  driver.ConfigureTopLevel(2, {0, 0, 6, 6}, true);
+  driver.ConfigureTopLevel(2, {0, 0, 6, 6}, true, {0, 0});
   EXPECT_EQ(ScreenAt(2, 2), kBlue);  // a hidden window keeps its pixels
   driver.DestroyTopLevel(2);
   driver.DestroyTopLevel(1);
@@ -84,7 +84,7 @@ TEST_F(HeadlessScreenTest, HiddenAndDestroyedWindowsShowTheWallpaper) {
 
 TEST_F(HeadlessScreenTest, AWindowNeverPresentedShowsNothing) {
   driver.CreateTopLevel(1, {});
-  driver.ConfigureTopLevel(1, {0, 0, 6, 6}, true);
+  driver.ConfigureTopLevel(1, {0, 0, 6, 6}, true, {0, 0});
   EXPECT_EQ(ScreenAt(2, 2), WallpaperPixel(2, 2));
 }
 
@@ -119,7 +119,7 @@ TEST_F(HeadlessScreenTest, MovedWindowsKeepTheirPicture) {
   Surface s = Show(1, {0, 0, 3, 3}, kRed);
   s.Set(0, 0, kBlue);
   driver.Present(1, s, s.Bounds());
-  driver.ConfigureTopLevel(1, {5, 4, 8, 7}, true);
+  driver.ConfigureTopLevel(1, {5, 4, 8, 7}, true, {0, 0});
   EXPECT_EQ(ScreenAt(5, 4), kBlue);
   EXPECT_EQ(ScreenAt(7, 6), kRed);
   EXPECT_EQ(ScreenAt(0, 0), WallpaperPixel(0, 0));
@@ -127,7 +127,7 @@ TEST_F(HeadlessScreenTest, MovedWindowsKeepTheirPicture) {
 
 TEST_F(HeadlessScreenTest, AnEnlargedWindowIsBlackBeyondItsPictureUntilPresented) {
   Show(1, {0, 0, 3, 3}, kRed);
-  driver.ConfigureTopLevel(1, {0, 0, 6, 6}, true);
+  driver.ConfigureTopLevel(1, {0, 0, 6, 6}, true, {0, 0});
   EXPECT_EQ(ScreenAt(2, 2), kRed);
   EXPECT_EQ(ScreenAt(4, 4), 0u);
   const Surface bigger(6, 6, kBlue);

@@ -44,12 +44,13 @@ void DriverSpy::DestroyTopLevel(SurfaceId id) {
   m_real->DestroyTopLevel(id);
 }
 
-void DriverSpy::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) {
+void DriverSpy::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible, POINTL pictureAt) {
   TopLevel &t = m_tops[id];
   t.rect = rect;
   t.visible = visible;
   t.surface = nullptr;  // may be resized; valid again at the next Present
-  m_real->ConfigureTopLevel(id, rect, visible);
+  t.pictureAt = pictureAt;
+  m_real->ConfigureTopLevel(id, rect, visible, pictureAt);
 }
 
 void DriverSpy::Present(SurfaceId id, const Surface &surface, const RECTL &damaged) {

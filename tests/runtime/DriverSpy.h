@@ -26,6 +26,7 @@ class DriverSpy final : public DisplayDriver {
     RECTL rect{0, 0, 0, 0};
     bool visible = false;
     const Surface *surface = nullptr;  // the last presented, until the next configure
+    POINTL pictureAt{0, 0};            // the window's point at the surface's lower-left
     int presents = 0;
   };
   const std::map<SurfaceId, TopLevel> &TopLevels() const { return m_tops; }
@@ -55,7 +56,7 @@ class DriverSpy final : public DisplayDriver {
   int UiScale() const override { return m_real->UiScale(); }
   void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) override;
   void DestroyTopLevel(SurfaceId id) override;
-  void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) override;
+  void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible, POINTL pictureAt) override;
   void RestackTopLevel(SurfaceId id, SurfaceId below) override { m_real->RestackTopLevel(id, below); }
   void Present(SurfaceId id, const Surface &surface, const RECTL &damaged) override;
   std::pmr::memory_resource *PixelMemory() override { return m_real->PixelMemory(); }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Update regions and WM_PAINT, presentation spaces and the GPI calls, and
 // what reaches the screen.
+#include <algorithm>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -317,6 +319,117 @@ TEST_F(PaintTest, AGridOverACopyGivesThePixelsOfTheCopyThenTheLines) {
       EXPECT_EQ(at(91, 40), Rgb(CLR_RED)) << "beside the copy";
     }
   }
+}
+
+// A picture each pixel of which tells where in the window it lies, near
+// enough: rows in bands of colour, every 37th column white.
+constexpr LONG kBandColors[] = {CLR_BLUE, CLR_RED, CLR_PINK, CLR_GREEN, CLR_CYAN, CLR_YELLOW, CLR_BROWN};
+LONG PatternAt(LONG x, LONG y) { return x % 37 == 0 ? CLR_WHITE : kBandColors[(y / 23) % 7]; }
+
+void DrawPattern(HPS hps, const RECTL &r) {
+  for (LONG y = r.yBottom; y < r.yTop; ++y) {
+    GpiSetColor(hps, PatternAt(1, y));
+    POINTL a{r.xLeft, y}, b{r.xRight - 1, y};
+    GpiMove(hps, &a);
+    GpiLine(hps, &b);
+  }
+  GpiSetColor(hps, CLR_WHITE);
+  for (LONG x = (r.xLeft + 36) / 37 * 37; x < r.xRight; x += 37) {
+    POINTL a{x, r.yBottom}, b{x, r.yTop - 1};
+    GpiMove(hps, &a);
+    GpiLine(hps, &b);
+  }
+}
+
+// The pixels of `client`'s part of the screen that are not its picture.
+int PatternMismatches(DriverSpy &driver, HWND client, std::string *first) {
+  POINTL at{0, 0};
+  WinMapWindowPoints(client, HWND_DESKTOP, &at, 1);
+  SWP pos;
+  WinQueryWindowPos(client, &pos);
+  Surface screen;
+  driver.ReadScreen({0, 0, driver.ScreenWidth(), driver.ScreenHeight()}, screen);
+  int bad = 0;
+  for (LONG y = std::max<LONG>(at.y, 0); y < std::min<LONG>(at.y + pos.cy, screen.Height()); ++y) {
+    for (LONG x = std::max<LONG>(at.x, 0); x < std::min<LONG>(at.x + pos.cx, screen.Width()); ++x) {
+      if (screen.At(x, y) == Rgb(PatternAt(x - at.x, y - at.y))) continue;
+      if (bad++ == 0) *first = "first at the screen's (" + std::to_string(x) + ", " + std::to_string(y) + ")";
+    }
+  }
+  return bad;
+}
+
+// A window larger than twice the 320 x 240 screen has pixels only for a
+// band of it: whichever part of it is on the screen shows the window's
+// own pixels there, however it got there.
+TEST_F(PaintTest, AWindowLargerThanItsPixelsShowsItsOwnWhereverItIsOnTheScreen) {
+  struct Step {
+    RECTL frame;
+    bool unpainted = false;  // no paint of the client: its band covers what came on the screen
+  };
+  struct Case {
+    const char *name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"taller, its top on the screen", {{{10, -1800, 110, 200}}}},
+      {"taller, its bottom on the screen", {{{10, 20, 110, 2020}}}},
+      {"taller, its middle on the screen", {{{10, -1000, 110, 1500}}}},
+      {"wider, its right on the screen", {{{-2000, 10, 300, 110}}}},
+      {"wider, its left on the screen", {{{20, 10, 2320, 110}}}},
+      {"larger both ways, its middle on the screen", {{{-1000, -1000, 1500, 1500}}}},
+      {"as large as a SHORT allows, its upper-right on the screen", {{{-32000, -32000, 767, 767}}}},
+      {"moved from its bottom on the screen to its top", {{{10, 20, 110, 2020}}, {{10, -1800, 110, 200}}}},
+      {"dragged down a little at a time",
+       {{{10, 20, 110, 2020}},
+        {{10, -40, 110, 1960}, true},
+        {{10, -200, 110, 1800}},
+        {{10, -390, 110, 1610}},
+        {{10, -700, 110, 1310}},
+        {{10, -1100, 110, 910}},
+        {{10, -1800, 110, 210}}}},
+      {"dragged left a little at a time",
+       {{{20, 10, 2320, 110}}, {{-300, 10, 2000, 110}}, {{-900, 10, 1400, 110}}, {{-2000, 10, 300, 110}}}},
+      {"moved inside its band", {{{10, -1800, 110, 200}}, {{15, -1790, 115, 210}, true}}},
+      {"grown past twice the screen, its top staying", {{{10, 100, 110, 200}}, {{10, -1800, 110, 200}}}},
+      {"shrunk back from its top on the screen", {{{10, -1800, 110, 200}}, {{10, 100, 110, 200}}}},
+  };
+  g_paint = [](HWND, HPS hps) { DrawPattern(hps, g_paintRect); };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t i = 0; i < c.steps.size(); ++i) {
+      SCOPED_TRACE("step " + std::to_string(i));
+      const RECTL &r = c.steps[i].frame;
+      g_paints = 0;
+      ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, static_cast<SHORT>(r.xLeft), static_cast<SHORT>(r.yBottom),
+                                  static_cast<SHORT>(r.xRight - r.xLeft), static_cast<SHORT>(r.yTop - r.yBottom),
+                                  SWP_SIZE | SWP_MOVE));
+      Drain();
+      std::string first;
+      EXPECT_EQ(PatternMismatches(*driver, client, &first), 0) << first;
+      if (c.steps[i].unpainted) {
+        EXPECT_EQ(g_paints, 0);
+      }
+    }
+  }
+}
+
+// A space got before the band moved draws where the window now is.
+TEST_F(PaintTest, ASpaceHeldWhileTheBandMovesDrawsOnTheWindow) {
+  g_paint = [](HWND, HPS hps) { DrawPattern(hps, g_paintRect); };
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 10, 20, 100, 2000, SWP_SIZE | SWP_MOVE));
+  Drain();
+  const HPS held = WinGetPS(client);
+  ASSERT_NE(held, NULLHANDLE);
+  g_paint = nullptr;  // only the held space paints the band's new rows
+  ASSERT_TRUE(WinSetWindowPos(frame, NULLHANDLE, 10, -1800, 0, 0, SWP_MOVE));
+  RECTL all;
+  WinQueryWindowRect(client, &all);
+  DrawPattern(held, all);
+  EXPECT_TRUE(WinReleasePS(held));
+  Drain();
+  std::string first;
+  EXPECT_EQ(PatternMismatches(*driver, client, &first), 0) << first;
 }
 
 // A paint may draw through the window's own presentation space.

@@ -38,7 +38,7 @@ TEST_P(X11DeepColor, ScreenPixelsGoBackOnTheScreenAsTheyWere) {
   Surface out;
   driver->ReadScreen({100, 100, 164, 148}, out);
   driver->CreateTopLevel(1, {});
-  driver->ConfigureTopLevel(1, {500, 300, 564, 348}, true);
+  driver->ConfigureTopLevel(1, {500, 300, 564, 348}, true, {0, 0});
   driver->Present(1, out, out.Bounds());
   Surface settle;
   driver->ReadScreen({0, 0, 1, 1}, settle);
@@ -60,7 +60,7 @@ TEST_P(X11DeepColor, PresentedPixelsAreWidenedToTheVisual) {
     for (LONG x = 0; x < 32; ++x) s.Set(x, y, static_cast<Pixel>(x * 8 << 16 | y * 16 << 8 | 0xFF));
   }
   driver->CreateTopLevel(1, {});
-  driver->ConfigureTopLevel(1, {0, 0, 32, 16}, true);
+  driver->ConfigureTopLevel(1, {0, 0, 32, 16}, true, {0, 0});
   driver->Present(1, s, s.Bounds());
   Surface back;
   driver->ReadScreen({0, 0, 32, 16}, back);

@@ -26,7 +26,7 @@ struct WithFrame {
       : driver(MakeDriver(false, fallbackMs)) {
     const Surface s(200, 200, 0x808080);
     driver->CreateTopLevel(1, {kind, "frame", 0, true});
-    driver->ConfigureTopLevel(1, {100, 468, 300, 668}, true);
+    driver->ConfigureTopLevel(1, {100, 468, 300, 668}, true, {0, 0});
     driver->Present(1, s, s.Bounds());
     probe.MoveTo(150, 150);
     Collect(*driver);
@@ -253,7 +253,7 @@ TEST(X11Input, AMoveByTheDesktopIsToldAndOurOwnAreNot) {
   WithFrame f;
   Display *d = f.probe.Get();
   const Window ours = f.driver->NativeWindow(1);
-  for (const LONG x : {120, 140, 160}) f.driver->ConfigureTopLevel(1, {x, 468, x + 200, 668}, true);
+  for (const LONG x : {120, 140, 160}) f.driver->ConfigureTopLevel(1, {x, 468, x + 200, 668}, true, {0, 0});
   EXPECT_EQ(Describe(Collect(*f.driver)), std::vector<std::string>{}) << "our own moves";
   ASSERT_TRUE(PollUntil([&] { return RootPlace(d, ours) == std::pair{160, 100}; }));
 
@@ -263,7 +263,7 @@ TEST(X11Input, AMoveByTheDesktopIsToldAndOurOwnAreNot) {
   ASSERT_TRUE(PollUntil([&] { return RootPlace(d, ours) == std::pair{400, 200}; }));
   EXPECT_EQ(Describe(Collect(*f.driver)), std::vector<std::string>{"moved to 400," + std::to_string(lowerLeft)});
 
-  f.driver->ConfigureTopLevel(1, {400, lowerLeft, 600, lowerLeft + 200}, true);
+  f.driver->ConfigureTopLevel(1, {400, lowerLeft, 600, lowerLeft + 200}, true, {0, 0});
   EXPECT_EQ(Describe(Collect(*f.driver)), std::vector<std::string>{}) << "taking the place it was told of";
   EXPECT_EQ(RootPlace(d, ours), (std::pair{400, 200}));
 }

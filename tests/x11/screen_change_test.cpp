@@ -31,7 +31,7 @@ TEST(X11ScreenChange, OnlyChangesInTheWatchedAreaOutsideOurWindowsAreTold) {
   const Window outside = probe.MakeWindow(400, 100, 50, 50, 0x102030);
   // Ours, also inside the watched area.
   driver->CreateTopLevel(1, {});
-  driver->ConfigureTopLevel(1, {160, 600, 200, 660}, true);
+  driver->ConfigureTopLevel(1, {160, 600, 200, 660}, true, {0, 0});
   Surface ours(40, 60, 0x445566);
   driver->Present(1, ours, ours.Bounds());
   driver->WatchScreenArea({80, 580, 220, 700});

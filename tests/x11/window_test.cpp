@@ -75,7 +75,7 @@ TEST_P(X11Windows, APresentedSurfaceShowsWhereTheRuntimePutItTopRowUp) {
   EXPECT_EQ(driver->SharedMemory(), !std::get<0>(GetParam()));
   const Surface s = PictureSurface(Memory());
   driver->CreateTopLevel(1, {});
-  driver->ConfigureTopLevel(1, {100, 200, 164, 248}, true);
+  driver->ConfigureTopLevel(1, {100, 200, 164, 248}, true, {0, 0});
   driver->Present(1, s, s.Bounds());
   Settle(*driver);
   Surface seen;
@@ -92,7 +92,7 @@ TEST_P(X11Windows, APresentedSurfaceShowsWhereTheRuntimePutItTopRowUp) {
 TEST_P(X11Windows, OnlyTheDamagedPartIsSent) {
   Surface s = Filled(64, 48, 0x111111);
   driver->CreateTopLevel(1, {});
-  driver->ConfigureTopLevel(1, {0, 0, 64, 48}, true);
+  driver->ConfigureTopLevel(1, {0, 0, 64, 48}, true, {0, 0});
   driver->Present(1, s, s.Bounds());
   Surface expected = s;
   Settle(*driver);
@@ -113,13 +113,13 @@ TEST_P(X11Windows, OnlyTheDamagedPartIsSent) {
 TEST_P(X11Windows, AHiddenWindowShowsTheScreenBelowAndItsPictureComesBack) {
   const Surface s = PictureSurface(Memory());
   driver->CreateTopLevel(1, {});
-  driver->ConfigureTopLevel(1, {300, 300, 364, 348}, true);
+  driver->ConfigureTopLevel(1, {300, 300, 364, 348}, true, {0, 0});
   driver->Present(1, s, s.Bounds());
-  driver->ConfigureTopLevel(1, {300, 300, 364, 348}, false);
+  driver->ConfigureTopLevel(1, {300, 300, 364, 348}, false, {0, 0});
   Settle(*driver);
   EXPECT_EQ(probe.At(300, 768 - 348), Pattern(300, 768 - 348));
   EXPECT_EQ(probe.At(363, 767 - 300), Pattern(363, 767 - 300));
-  driver->ConfigureTopLevel(1, {300, 300, 364, 348}, true);
+  driver->ConfigureTopLevel(1, {300, 300, 364, 348}, true, {0, 0});
   Settle(*driver);  // the exposure, answered from the kept picture
   EXPECT_EQ(Mismatch(probe, 300, 768 - 348, s), "");
 }
@@ -127,7 +127,7 @@ TEST_P(X11Windows, AHiddenWindowShowsTheScreenBelowAndItsPictureComesBack) {
 TEST_P(X11Windows, ExposedPartsArePaintedAgainFromTheLastPicture) {
   const Surface s = PictureSurface(Memory());
   driver->CreateTopLevel(1, {});
-  driver->ConfigureTopLevel(1, {500, 100, 564, 148}, true);
+  driver->ConfigureTopLevel(1, {500, 100, 564, 148}, true, {0, 0});
   driver->Present(1, s, s.Bounds());
   Settle(*driver);
   const Window cover = probe.MakeWindow(520, 768 - 140, 30, 30, 0x00FF00);
@@ -152,8 +152,8 @@ TEST(X11Stacking, WindowsStackAsTheRuntimeSays) {
   const Surface blue(200, 200, 0x0000FF);
   driver->CreateTopLevel(1, {});
   driver->CreateTopLevel(2, {});
-  driver->ConfigureTopLevel(1, {100, 100, 300, 300}, true);
-  driver->ConfigureTopLevel(2, {200, 200, 400, 400}, true);
+  driver->ConfigureTopLevel(1, {100, 100, 300, 300}, true, {0, 0});
+  driver->ConfigureTopLevel(2, {200, 200, 400, 400}, true, {0, 0});
   driver->Present(1, red, red.Bounds());
   driver->Present(2, blue, blue.Bounds());
   struct Step {
@@ -320,7 +320,7 @@ TEST(X11Windows, APingIsAnswered) {
   Probe probe;
   auto driver = MakeDriver();
   driver->CreateTopLevel(1, {TopLevelKind::Frame, "Zoomlet", 0, true});
-  driver->ConfigureTopLevel(1, {100, 100, 200, 200}, true);
+  driver->ConfigureTopLevel(1, {100, 100, 200, 200}, true, {0, 0});
   Settle(*driver);
   Display *d = probe.Get();
   XSelectInput(d, probe.Root(), SubstructureNotifyMask);

@@ -412,30 +412,43 @@ int OnScreenMismatches(const Probe &probe, const Place &client, int pointerX, in
   return bad;
 }
 
-// A frame more than twice the screen's height, its bottom on the screen and
-// its top far above: the runtime keeps the bottom rows of its picture, and
-// the rows on the screen show the view. The wide one covers the whole
-// screen and so magnifies itself: only its grid is known.
+// A frame more than twice the screen's height or width, with its top, its
+// bottom, its middle or its right part on the screen: the runtime keeps
+// the band of its picture around that part, and the pixels on the screen
+// show the view. A frame that covers the whole screen, or shows the view of
+// a block mostly off it, magnifies itself or black: only its grid is known.
 TEST_F(ZoomletX11, ATallFrameIsPaintedWholeOnTheScreen) {
   const ScreenPicture pattern = Pattern;
   const struct {
+    const char *name;
+    std::int16_t x, y;  // where the frame is stored, the platform's terms
     std::int16_t columns, rows;
     int pointerX, pointerY;
     const ScreenPicture *screen;
+    bool beyond;  // part of what is on the screen lies beyond twice the screen from the lower-left
   } cases[] = {
-      {640, 360, 100, 100, nullptr},
-      {100, 310, 800, 100, &pattern},
+      {"640x360, its bottom on the screen", 7, 7, 640, 360, 100, 100, nullptr, false},
+      {"100x310, its bottom on the screen", 7, 7, 100, 310, 800, 100, &pattern, false},
+      {"100x400, its top on the screen", 7, -2150, 100, 400, 800, 100, &pattern, true},
+      {"60x2300, its middle on the screen", 300, -8000, 60, 2300, 900, 100, nullptr, true},
+      {"2300x50, its right part on the screen", -15200, 300, 2300, 50, 100, 600, nullptr, true},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows) + " at 7");
+    SCOPED_TRACE(std::string(c.name) + " at 7");
     ZoomletSession run;
-    run.Store({0, 1, 7, 7, 7, c.columns, c.rows});
+    run.Store({0, 1, c.x, c.y, 7, c.columns, c.rows});
     probe.MoveTo(c.pointerX, c.pointerY);
     run.Start("tall");
     const auto frame = WaitForWindow(probe, "Zoomlet");
     ASSERT_TRUE(frame) << run.Errors("tall");
-    ASSERT_LT(frame->y, -kScreenH) << "the frame's top is more than a screen above";
-    ASSERT_EQ(frame->y + frame->height, kScreenH - 7) << "its bottom where it was stored";
+    ASSERT_TRUE(frame->height > 2 * kScreenH || frame->width > 2 * kScreenW) << "larger than twice the screen";
+    ASSERT_EQ(frame->y + frame->height, kScreenH - c.y) << "its bottom where it was stored";
+    // A manager may move a frame sideways; the case stands while the part
+    // on the screen is, or is not, beyond twice the screen from the
+    // frame's lower-left.
+    const int rowsUp = frame->y + frame->height - std::max(frame->y, 0);
+    const int columnsAcross = std::min(frame->x + frame->width, kScreenW) - frame->x;
+    ASSERT_EQ(rowsUp > 2 * kScreenH || columnsAcross > 2 * kScreenW, c.beyond);
     int bad = -1;
     EXPECT_TRUE(PollUntil([&] {
       return (bad = OnScreenMismatches(probe, ClientOf(*frame), c.pointerX, c.pointerY, 7, c.screen)) == 0;

@@ -76,9 +76,13 @@ class DisplayDriver {
 
   // Top-level surfaces. `rect` is the window's place on the screen
   // (exclusive upper-right); a hidden surface is not shown but keeps its pixels.
+  // The surface's lower-left is the window's point `pictureAt`: (0, 0)
+  // unless the window is larger than twice the screen, whose surface holds
+  // only the band of it around the part on the screen. Where the band
+  // moves, the runtime has moved the surface's pixels with it.
   virtual void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) = 0;
   virtual void DestroyTopLevel(SurfaceId id) = 0;
-  virtual void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) = 0;
+  virtual void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible, POINTL pictureAt) = 0;
   // Stacks `id` directly above `below` (0: at the bottom of every top-level).
   virtual void RestackTopLevel(SurfaceId id, SurfaceId below) = 0;
   // The runtime has drawn `damaged` (surface coordinates) of `surface`; the

@@ -114,6 +114,7 @@ void Painter::AimAt(PsRecord &rec, Window &w) {
   // Setting the same target again would rebuild the clip for nothing.
   if (rec.ps.Target() != target) rec.ps.SetTarget(target);
   rec.ps.SetOrigin(m_tree.SurfaceOrigin(w));
+  rec.band = target ? top->Surface()->Origin() : POINTL{0, 0};
 }
 
 void Painter::ClipToUpdate(PsRecord &rec, Window &w, RECTL *paintBounds) {
@@ -200,7 +201,20 @@ PsRecord *Painter::Resolve(HPS hps) {
   if (!w) return nullptr;
   Window *top = m_tree.TopLevelOf(*w);
   const Surface *target = top && top->Surface() ? &top->Surface()->Pixels() : nullptr;
-  return target == rec->ps.Target() ? rec : nullptr;
+  if (target != rec->ps.Target()) return nullptr;
+  if (target) {
+    // A space held while the band of its top-level moved follows the window.
+    const POINTL band = top->Surface()->Origin();
+    if (band.x != rec->band.x || band.y != rec->band.y) {
+      const POINTL o = rec->ps.Origin();
+      Region clip = rec->ps.Clip();
+      clip.Offset(rec->band.x - band.x, rec->band.y - band.y);
+      rec->ps.SetOrigin({o.x + rec->band.x - band.x, o.y + rec->band.y - band.y});
+      rec->ps.SetClip(clip);
+      rec->band = band;
+    }
+  }
+  return rec;
 }
 
 void Painter::Present(PsRecord &rec) {

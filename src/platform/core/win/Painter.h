@@ -35,6 +35,7 @@ struct PsRecord {
   PresentationSpace ps;
   // A window's own space lent to a paint: EndPaint gives it back.
   bool lentToPaint = false;
+  POINTL band{0, 0};  // the top-level's band when the space was aimed at it
 };
 
 class Painter {

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The pixels of one top-level window and its descendants, and the driver's
-// name for them. A resize keeps the picture anchored at the lower-left, as
-// window contents are, so only newly exposed parts need painting.
+// name for them. They cover the whole window, or, for a window larger than
+// any picture of it can be, the band of it the screen shows (Origin: where
+// the pixels' lower-left lies in the window). A resize or a move of the band
+// keeps what the old pixels showed of the window, so only the parts newly
+// covered need painting.
 #pragma once
 
 #include "display/DisplayDriver.h"
@@ -18,12 +21,17 @@ class TopLevelSurface {
   SurfaceId Id() const { return m_id; }
   Surface &Pixels() { return m_pixels; }
   const Surface &Pixels() const { return m_pixels; }
-  void Resize(LONG cx, LONG cy);
+  POINTL Origin() const { return m_origin; }
+  // The part of the window the pixels cover, in window coordinates.
+  RECTL Band() const;
+  // Covers `band` (window coordinates) from now on.
+  void Place(const RECTL &band);
 
  private:
   SurfaceId m_id;
   Surface m_pixels;
   Surface m_spare;  // the old picture during a resize; keeps its allocation
+  POINTL m_origin{0, 0};
 };
 
 }  // namespace pm

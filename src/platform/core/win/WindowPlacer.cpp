@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/win/WindowPlacer.h"
 
+#include <optional>
+
 #include "core/win/WindowSystem.h"
 #include "gfx/Rect.h"
 
@@ -77,11 +79,14 @@ bool WindowPlacer::SetPos(HWND hwnd, HWND behind, LONG x, LONG y, LONG cx, LONG 
   w->SetRect(nx, ny, ncx, ncy);
   if (fs & SWP_ZORDER) Restack(*w, swp.hwndInsertBehind);
 
+  std::optional<RECTL> oldBand;
   if (tree.IsTopLevel(*w)) {
+    if (w->Surface()) oldBand = w->Surface()->Band();
     tree.SyncTopLevel(*w);
     if (fs & SWP_ZORDER) tree.SyncStacking(*w);
   }
   Repaint(*w, oldRect, wasShowing, stateChanged);
+  if (oldBand) PaintNewBand(*w, *oldBand);
 
   const bool sized = RectWidth(oldRect) != ncx || RectHeight(oldRect) != ncy;
   const bool moved = oldRect.xLeft != nx || oldRect.yBottom != ny;
@@ -133,6 +138,16 @@ void WindowPlacer::Repaint(Window &w, const RECTL &oldRect, bool wasShowing, boo
   const RECTL top{0, oldCy, w.Cx(), w.Cy()};
   painter.Invalidate(w, &right, false);
   painter.Invalidate(w, &top, false);
+}
+
+// The pixels of a moved band that the old one did not cover show black
+// until painted; the window's size change (Repaint) covers the rest.
+void WindowPlacer::PaintNewBand(Window &top, const RECTL &oldBand) {
+  const POINTL was{oldBand.xLeft, oldBand.yBottom}, now = top.Surface()->Origin();
+  if ((was.x == now.x && was.y == now.y) || !m_ws.Tree().IsShowing(top)) return;
+  Region fresh(top.Surface()->Band());
+  fresh.Subtract(oldBand);
+  for (const RECTL &r : fresh) m_ws.Painting().Invalidate(top, &r, true);
 }
 
 void WindowPlacer::QueryPos(const Window &w, SWP &out) const {

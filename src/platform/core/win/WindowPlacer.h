@@ -37,6 +37,7 @@ class WindowPlacer {
   bool ValidInsertBehind(const Window &w, HWND behind) const;
   void Restack(Window &w, HWND behind);
   void Repaint(Window &w, const RECTL &oldRect, bool wasShowing, bool stateChanged);
+  void PaintNewBand(Window &top, const RECTL &oldBand);
 
   WindowSystem &m_ws;
 };

@@ -2,6 +2,7 @@
 #include "core/win/WindowTree.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "gfx/Rect.h"
 #include "pmwin.h"
@@ -55,6 +56,20 @@ void WindowTree::SetParent(Window &window, Window &parent) {
 }
 
 namespace {
+
+// One side of the band a top-level's pixels cover: `size` of the window's
+// `extent` from `at` while they still cover the window's `lo`..`hi` (the
+// part on the screen), else from where they cover it in their middle.
+// Only a window larger than the band moves it, by half a screen at least.
+LONG BandStart(LONG at, LONG size, LONG extent, std::int64_t lo, std::int64_t hi) {
+  if (size >= extent) return 0;
+  at = std::clamp<LONG>(at, 0, extent - size);
+  lo = std::clamp<std::int64_t>(lo, 0, extent);
+  hi = std::clamp<std::int64_t>(hi, 0, extent);
+  if (hi <= lo || (at <= lo && hi <= at + size)) return at;
+  const std::int64_t centred = lo - (size - (hi - lo)) / 2;
+  return static_cast<LONG>(std::clamp<std::int64_t>(centred, 0, extent - size));
+}
 
 // Levels of windows from `w` down, `w` included.
 int Height(const Window &w) {
@@ -139,9 +154,15 @@ POINTL WindowTree::ScreenOrigin(const Window &w) const {
 
 POINTL WindowTree::SurfaceOrigin(const Window &w) const {
   POINTL p{0, 0};
-  for (const Window *a = &w; a && a->Parent() && a->Parent() != m_desktop.get(); a = a->Parent()) {
+  const Window *a = &w;
+  for (; a && a->Parent() && a->Parent() != m_desktop.get(); a = a->Parent()) {
     p.x += a->X();
     p.y += a->Y();
+  }
+  // The one place the band of a window larger than its pixels counts.
+  if (a && a->Surface()) {
+    p.x -= a->Surface()->Origin().x;
+    p.y -= a->Surface()->Origin().y;
   }
   return p;
 }
@@ -167,13 +188,19 @@ Window &WindowTree::WindowAt(POINTL screen) {
 }
 
 void WindowTree::SyncTopLevel(Window &top) {
-  if (!top.Surface()) return;
+  TopLevelSurface *surface = top.Surface();
+  if (!surface) return;
   // A window may be as large as a SHORT allows; its pixels stop at twice the
-  // screen, which no picture of it can outgrow, and past them it shows black.
-  const LONG cx = std::min(top.Cx(), 2 * m_driver.ScreenWidth());
-  const LONG cy = std::min(top.Cy(), 2 * m_driver.ScreenHeight());
-  top.Surface()->Resize(cx, cy);
-  m_driver.ConfigureTopLevel(top.Surface()->Id(), top.RectInParent(), IsShowing(top));
+  // screen, which no picture of it can outgrow: they cover the band of the
+  // window around the part on the screen.
+  const LONG screenCx = m_driver.ScreenWidth(), screenCy = m_driver.ScreenHeight();
+  const LONG cx = std::min(top.Cx(), 2 * screenCx);
+  const LONG cy = std::min(top.Cy(), 2 * screenCy);
+  const POINTL was = surface->Origin();
+  const LONG x = BandStart(was.x, cx, top.Cx(), -std::int64_t{top.X()}, std::int64_t{screenCx} - top.X());
+  const LONG y = BandStart(was.y, cy, top.Cy(), -std::int64_t{top.Y()}, std::int64_t{screenCy} - top.Y());
+  surface->Place({x, y, x + cx, y + cy});
+  m_driver.ConfigureTopLevel(surface->Id(), top.RectInParent(), IsShowing(top), surface->Origin());
 }
 
 void WindowTree::Describe(Window &top) {

@@ -72,7 +72,9 @@ class WindowTree {
   // when none.
   Window &WindowAt(POINTL screen);
 
-  // Keeps the driver's picture of a top-level in step with the window.
+  // Keeps the driver's picture of a top-level in step with the window. The
+  // band of a window larger than its pixels may move: what it newly covers
+  // is left for the caller to invalidate.
   void SyncTopLevel(Window &top);
   void SyncStacking(Window &top);
   // Tells the driver the top-level's title.

@@ -87,8 +87,8 @@ HeadlessDriver::HeadlessDriver(const HeadlessConfig &config, std::unique_ptr<Inp
 
 void HeadlessDriver::CreateTopLevel(SurfaceId id, const TopLevelInfo &) { m_screen.Add(id); }
 void HeadlessDriver::DestroyTopLevel(SurfaceId id) { m_screen.Remove(id); }
-void HeadlessDriver::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) {
-  m_screen.Configure(id, rect, visible);
+void HeadlessDriver::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible, POINTL pictureAt) {
+  m_screen.Configure(id, rect, visible, pictureAt);
 }
 void HeadlessDriver::RestackTopLevel(SurfaceId id, SurfaceId below) { m_screen.Restack(id, below); }
 void HeadlessDriver::Present(SurfaceId id, const Surface &surface, const RECTL &damaged) {

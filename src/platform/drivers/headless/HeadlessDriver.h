@@ -51,7 +51,7 @@ class HeadlessDriver final : public DisplayDriver {
 
   void CreateTopLevel(SurfaceId id, const TopLevelInfo &info) override;
   void DestroyTopLevel(SurfaceId id) override;
-  void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible) override;
+  void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible, POINTL pictureAt) override;
   void RestackTopLevel(SurfaceId id, SurfaceId below) override;
   void Present(SurfaceId id, const Surface &surface, const RECTL &damaged) override;
 

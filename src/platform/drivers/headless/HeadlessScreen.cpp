@@ -31,11 +31,20 @@ void HeadlessScreen::Remove(SurfaceId id) {
   if (it != m_stack.end()) m_stack.erase(it);
 }
 
-void HeadlessScreen::Configure(SurfaceId id, const RECTL &rect, bool visible) {
+void HeadlessScreen::Configure(SurfaceId id, const RECTL &rect, bool visible, POINTL pictureAt) {
   const auto it = Find(id);
   if (it == m_stack.end()) return;
   it->rect = rect;
   it->visible = visible;
+  const POINTL was = std::exchange(it->pictureAt, pictureAt);
+  if ((was.x == pictureAt.x && was.y == pictureAt.y) || it->pixels.Empty()) return;
+  // Both points lie inside the window, so their distance fits a LONG.
+  Surface moved;
+  moved.Resize(it->pixels.Width(), it->pixels.Height());
+  moved.Fill(0);
+  const RECTL all = moved.Bounds();
+  raster::CopyRect(moved, {&all, 1}, {was.x - pictureAt.x, was.y - pictureAt.y}, it->pixels, it->pixels.Bounds());
+  it->pixels = std::move(moved);
 }
 
 void HeadlessScreen::Restack(SurfaceId id, SurfaceId below) {
@@ -89,8 +98,8 @@ void HeadlessScreen::Read(const RECTL &rect, Surface &out) const {
     // The part of the window's copy that lands on `shown`. A window reaching
     // back further than a LONG can count shows only black there, as its
     // copy cannot reach that far.
-    const std::int64_t fromX = std::int64_t{shown.xLeft} - window.rect.xLeft;
-    const std::int64_t fromY = std::int64_t{shown.yBottom} - window.rect.yBottom;
+    const std::int64_t fromX = std::int64_t{shown.xLeft} - window.rect.xLeft - window.pictureAt.x;
+    const std::int64_t fromY = std::int64_t{shown.yBottom} - window.rect.yBottom - window.pictureAt.y;
     if (fromX > window.pixels.Width() || fromY > window.pixels.Height()) {
       raster::FillRect(out, {&clip, 1}, clip, 0);
       continue;

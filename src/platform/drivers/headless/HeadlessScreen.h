@@ -4,9 +4,10 @@
 //
 // Each window keeps its own copy of the pixels the runtime presented, so
 // the screen never holds a pointer into a surface the runtime may resize.
-// A window shows its copy with the copy's lower-left at the window's
-// lower-left, cut to the window's rectangle; where the copy does not reach
-// (a window just made larger, not yet presented) it shows black. Nothing
+// A window shows its copy with the copy's lower-left at the window's point
+// the runtime names (its lower-left, or the band of a window larger than
+// twice the screen), cut to the window's rectangle; where the copy does not
+// reach (a window just made larger, not yet presented) it shows black. Nothing
 // is composed ahead of time: Read() builds just the rectangle asked for.
 #pragma once
 
@@ -29,7 +30,9 @@ class HeadlessScreen {
   // A new window goes on top, hidden. Unknown ids are ignored throughout.
   void Add(SurfaceId id);
   void Remove(SurfaceId id);
-  void Configure(SurfaceId id, const RECTL &rect, bool visible);
+  // The copy's lower-left is the window's point `pictureAt`; where that
+  // moves, the copy moves with it, as the runtime's surface did.
+  void Configure(SurfaceId id, const RECTL &rect, bool visible, POINTL pictureAt);
   // Directly above `below`; 0 puts it at the bottom.
   void Restack(SurfaceId id, SurfaceId below);
   void Present(SurfaceId id, const Surface &surface, const RECTL &damaged);
@@ -45,6 +48,7 @@ class HeadlessScreen {
     SurfaceId id = 0;
     RECTL rect{0, 0, 0, 0};
     bool visible = false;
+    POINTL pictureAt{0, 0};
     Surface pixels;
   };
   std::vector<Window>::iterator Find(SurfaceId id);

@@ -43,13 +43,13 @@ void ImageBuffer::Settle() {
   m_putWaiting = false;
 }
 
-void ImageBuffer::Put(xcb_drawable_t d, xcb_gcontext_t gc, const XRect &part, int dy) {
+void ImageBuffer::Put(xcb_drawable_t d, xcb_gcontext_t gc, const XRect &part, XPos shift) {
   if (!m_image.data || part.Empty()) return;
   if (InSegment()) {
-    m_lastPut = ShmPut(m_x, d, gc, m_image, part, dy);
+    m_lastPut = ShmPut(m_x, d, gc, m_image, part, shift);
     m_putWaiting = true;
   } else {
-    PlainPut(m_x, d, gc, m_image, part, dy);
+    PlainPut(m_x, d, gc, m_image, part, shift);
   }
 }
 

@@ -41,8 +41,8 @@ class ImageBuffer {
   // read, an event it caused) says so; only without one is there a round
   // trip. No completion events are asked for: each would be a wake-up.
   void Settle();
-  // Sends the image's `part` to the same place in `d`, `dy` rows lower.
-  void Put(xcb_drawable_t d, xcb_gcontext_t gc, const XRect &part, int dy = 0);
+  // Sends the image's `part` to the same place in `d`, moved by `shift`.
+  void Put(xcb_drawable_t d, xcb_gcontext_t gc, const XRect &part, XPos shift = {});
   // Fills the whole image from `d` at (x, y); false when the server refused.
   bool Fill(xcb_drawable_t d, int x, int y);
 

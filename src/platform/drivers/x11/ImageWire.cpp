@@ -31,9 +31,9 @@ bool ShmGet(XConnection &x, xcb_drawable_t drawable, const Image &image, int lef
 }
 
 unsigned int ShmPut(XConnection &x, xcb_drawable_t drawable, xcb_gcontext_t gc, const Image &image, const XRect &part,
-                    int dy) {
+                    XPos shift) {
   return xcb_shm_put_image(x.Get(), drawable, gc, Side(image.width), Side(image.height), Side(part.x), Side(part.y),
-                           Side(part.width), Side(part.height), Short(part.x), Short(part.y + dy),
+                           Side(part.width), Side(part.height), Short(part.x + shift.x), Short(part.y + shift.y),
                            static_cast<std::uint8_t>(image.format.depth), XCB_IMAGE_FORMAT_Z_PIXMAP, 0, image.shmseg,
                            image.offset)
       .sequence;
@@ -51,15 +51,16 @@ bool PlainGet(XConnection &x, xcb_drawable_t drawable, Image &image, int left, i
 }
 
 void PlainPut(XConnection &x, xcb_drawable_t drawable, xcb_gcontext_t gc, const Image &image, const XRect &part,
-              int dy) {
+              XPos shift) {
   constexpr std::size_t kHeader = 24;  // a PutImage request's fixed part
   const auto row = static_cast<std::size_t>(image.bytesPerLine);
   const int rows = static_cast<int>(std::max<std::size_t>(1, (x.MaxRequestBytes() - kHeader) / row));
   for (int y = part.y; y < part.y + part.height; y += rows) {
     const int band = std::min(rows, part.y + part.height - y);
     xcb_put_image(
-        x.Get(), XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc, Side(image.width), Side(band), 0, Short(y + dy), 0,
-        static_cast<std::uint8_t>(image.format.depth), static_cast<std::uint32_t>(row * static_cast<std::size_t>(band)),
+        x.Get(), XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, gc, Side(image.width), Side(band), Short(shift.x),
+        Short(y + shift.y), 0, static_cast<std::uint8_t>(image.format.depth),
+        static_cast<std::uint32_t>(row * static_cast<std::size_t>(band)),
         reinterpret_cast<const std::uint8_t *>(image.data + static_cast<std::ptrdiff_t>(y) * image.bytesPerLine));
   }
 }

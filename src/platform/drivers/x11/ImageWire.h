@@ -19,16 +19,16 @@ xcb_shm_get_image_cookie_t SendShmGet(XConnection &x, xcb_drawable_t drawable, c
 bool TakeShmGet(XConnection &x, xcb_shm_get_image_cookie_t cookie, const Image &image);
 bool ShmGet(XConnection &x, xcb_drawable_t drawable, const Image &image, int left, int top);
 
-// `part` of `image` (in a segment) to the same place of `drawable`, `dy`
-// rows lower; the request's number, for knowing when the server has read
+// `part` of `image` (in a segment) to the same place of `drawable`, moved
+// by `shift`; the request's number, for knowing when the server has read
 // the pixels.
 unsigned int ShmPut(XConnection &x, xcb_drawable_t drawable, xcb_gcontext_t gc, const Image &image, const XRect &part,
-                    int dy = 0);
+                    XPos shift = {});
 
 // The same through the socket. A plain put sends whole rows, in requests
 // no larger than the server takes.
 bool PlainGet(XConnection &x, xcb_drawable_t drawable, Image &image, int left, int top);
 void PlainPut(XConnection &x, xcb_drawable_t drawable, xcb_gcontext_t gc, const Image &image, const XRect &part,
-              int dy = 0);
+              XPos shift = {});
 
 }  // namespace pm::x11

@@ -183,9 +183,11 @@ void TopLevelWindow::SetSkipTaskbar(bool skip) {
                  reinterpret_cast<const char *>(&e));
 }
 
-void TopLevelWindow::Configure(const RECTL &rect, bool visible) {
+void TopLevelWindow::Configure(const RECTL &rect, bool visible, POINTL pictureAt) {
   xcb_connection_t *c = m_x.Get();
   m_rect = rect;
+  if (pictureAt.x != m_pictureAt.x || pictureAt.y != m_pictureAt.y) m_pictureMoved = true;
+  m_pictureAt = pictureAt;
   m_visible = visible;
   const XRect r = ToX(rect, m_x.RootHeight());
   const bool show = visible && !r.Empty();
@@ -245,7 +247,7 @@ void TopLevelWindow::Mapped() {
     return;
   }
   m_followed.reset();
-  Configure(m_rect, m_visible);
+  Configure(m_rect, m_visible, m_pictureAt);
   m_placing = Placing::Asked;
 }
 
@@ -265,7 +267,7 @@ std::optional<POINTL> TopLevelWindow::DesktopMove(const xcb_configure_notify_eve
   // asked for its place once more.
   if (m_placing == Placing::Mapping) return std::nullopt;  // asked again once mapped
   if (std::exchange(m_placing, Placing::Done) == Placing::Asked) {
-    Configure(m_rect, m_visible);
+    Configure(m_rect, m_visible, m_pictureAt);
     return std::nullopt;
   }
   for (const XRect &asked : m_asked) {
@@ -286,7 +288,10 @@ void TopLevelWindow::SizedByServer(int width, int height) {
 
 void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
   bool moved = false;
+  // A moved band moved every pixel of the picture.
+  const bool bandMoved = std::exchange(m_pictureMoved, false);
   if (m_direct.Aim(surface, &moved)) {
+    moved = moved || bandMoved;
     m_image.Resize(0, 0);  // no second copy of the picture
     const XRect whole{0, 0, surface.Width(), surface.Height()};
     const XRect part = moved ? whole : Intersect(ToX(damaged, surface.Height()), whole);
@@ -294,7 +299,7 @@ void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
     m_x.Flush();
     return;
   }
-  const bool resized = m_image.Width() != surface.Width() || m_image.Height() != surface.Height();
+  const bool resized = m_image.Width() != surface.Width() || m_image.Height() != surface.Height() || bandMoved;
   m_image.Resize(surface.Width(), surface.Height());
   Image *image = m_image.Get();
   if (!image) return;
@@ -303,16 +308,17 @@ void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
   if (part.Empty()) return;
   m_image.Settle();
   CopyToImage(surface, part, *image, m_format);
-  if (m_mapped) m_image.Put(m_window, m_gc, part, RowsAbovePicture(image->height));
+  if (m_mapped) m_image.Put(m_window, m_gc, part, PictureShift(image->height));
   m_x.Flush();
 }
 
-int TopLevelWindow::RowsAbovePicture(int imageHeight) const {
-  return std::max(0, static_cast<int>(m_rect.yTop - m_rect.yBottom) - imageHeight);
+XPos TopLevelWindow::PictureShift(int imageHeight) const {
+  const int windowHeight = static_cast<int>(m_rect.yTop - m_rect.yBottom);
+  return {static_cast<int>(m_pictureAt.x), windowHeight - static_cast<int>(m_pictureAt.y) - imageHeight};
 }
 
 void TopLevelWindow::Put(const Image &image, const XRect &part) {
-  m_lastPut = ShmPut(m_x, m_window, m_gc, image, part, RowsAbovePicture(image.height));
+  m_lastPut = ShmPut(m_x, m_window, m_gc, image, part, PictureShift(image.height));
   m_putWaiting = true;
 }
 
@@ -325,17 +331,17 @@ void TopLevelWindow::Settle() {
 
 void TopLevelWindow::Repaint(const XRect &area) {
   if (const Image *image = m_direct.Current()) {
-    const int below = RowsAbovePicture(image->height);
+    const XPos shift = PictureShift(image->height);
     const XRect part =
-        Intersect({area.x, area.y - below, area.width, area.height}, {0, 0, image->width, image->height});
+        Intersect({area.x - shift.x, area.y - shift.y, area.width, area.height}, {0, 0, image->width, image->height});
     if (!part.Empty()) Put(*image, part);
     return;
   }
-  const int below = RowsAbovePicture(m_image.Height());
-  const XRect part =
-      Intersect({area.x, area.y - below, area.width, area.height}, {0, 0, m_image.Width(), m_image.Height()});
+  const XPos shift = PictureShift(m_image.Height());
+  const XRect part = Intersect({area.x - shift.x, area.y - shift.y, area.width, area.height},
+                               {0, 0, m_image.Width(), m_image.Height()});
   if (part.Empty()) return;  // an exposure means it is on the screen, whatever we asked last
-  m_image.Put(m_window, m_gc, part, below);
+  m_image.Put(m_window, m_gc, part, shift);
 }
 
 }  // namespace pm::x11

@@ -43,10 +43,13 @@ class TopLevelWindow {
   // Where the runtime put it, in the platform's screen coordinates.
   const RECTL &Rect() const { return m_rect; }
   bool Visible() const { return m_visible; }
+  POINTL PictureAt() const { return m_pictureAt; }
 
   void Describe(const TopLevelInfo &info, xcb_window_t owner);
   void SetIcon(const Surface &icon);
-  void Configure(const RECTL &rect, bool visible);
+  // `pictureAt`: the window's point (the platform's terms) at the lower-left
+  // of the pictures presented from now on.
+  void Configure(const RECTL &rect, bool visible, POINTL pictureAt);
   // A window manager may reparent the window, and move it on its own (a
   // drag with a modifier, a keyboard move). Given the window's configure
   // notice, where the desktop put it (its lower-left, the platform's
@@ -77,9 +80,9 @@ class TopLevelWindow {
   void SetUp(const TopLevelInfo &info, xcb_window_t owner);
   void SetSkipTaskbar(bool skip);
   void Put(const Image &image, const XRect &part);
-  // How far the picture's top row lies below the window's: the runtime
-  // keeps a tall window's bottom rows, where its surface is anchored.
-  int RowsAbovePicture(int imageHeight) const;
+  // Where the picture's upper-left lies in the window, X's terms: the
+  // runtime keeps only a band of a window larger than twice the screen.
+  XPos PictureShift(int imageHeight) const;
   void SetProperty(xcb_atom_t property, xcb_atom_t type, int format, std::size_t count, const void *data);
   void SetText(xcb_atom_t property, xcb_atom_t type, const std::string &text);
 
@@ -95,6 +98,8 @@ class TopLevelWindow {
   unsigned int m_lastPut = 0;  // the request number of the last put in place
   bool m_putWaiting = false;
   RECTL m_rect{0, 0, 0, 0};
+  POINTL m_pictureAt{0, 0};
+  bool m_pictureMoved = false;  // the copy in m_image shows the band where it was
   bool m_visible = false;
   bool m_mapped = false;
   bool m_lost = false;

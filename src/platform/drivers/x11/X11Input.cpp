@@ -200,7 +200,7 @@ void X11Driver::OnDestroy(const xcb_generic_event_t &e) {
     }
     if (lost == m_keyboardHolder) ReleaseKeyboard();  // the grab went with the window
     w->Renew();
-    ConfigureTopLevel(lost, RECTL(w->Rect()), w->Visible());
+    ConfigureTopLevel(lost, RECTL(w->Rect()), w->Visible(), w->PictureAt());
     return;
   }
 }
@@ -221,7 +221,7 @@ void X11Driver::OnConfigure(const xcb_generic_event_t &e) {
   if (c.width == m_x.RootWidth() && c.height == m_x.RootHeight()) return;
   m_x.SetRootSize(c.width, c.height);
   // Our windows keep their place counted from the bottom of the screen.
-  for (const auto &[id, w] : m_windows) w->Configure(w->Rect(), w->Visible());
+  for (const auto &[id, w] : m_windows) w->Configure(w->Rect(), w->Visible(), w->PictureAt());
 }
 
 void X11Driver::OnReparent(const xcb_generic_event_t &e) {
