@@ -135,6 +135,43 @@ TEST_F(HeadlessScreenTest, AnEnlargedWindowIsBlackBeyondItsPictureUntilPresented
   EXPECT_EQ(ScreenAt(4, 4), kBlue);
 }
 
+// A window 20 wide, its columns 12 to 19 on the 10 x 8 screen, whose
+// pictures cover only a band of 8 columns: each column of the window its
+// own colour.
+TEST_F(HeadlessScreenTest, APictureOfABandShowsWhereTheBandIsInTheWindow) {
+  const auto column = [](LONG c) { return static_cast<Pixel>(0x010203 * (c + 1)); };
+  const auto band = [&](LONG from) {
+    Surface s(8, 8, 0);
+    for (LONG y = 0; y < 8; ++y)
+      for (LONG x = 0; x < 8; ++x) s.Set(x, y, column(from + x));
+    return s;
+  };
+  const RECTL rect{-12, 0, 8, 8};
+  driver.CreateTopLevel(1, {});
+  driver.ConfigureTopLevel(1, rect, true, {10, 0});
+  const Surface first = band(10);
+  driver.Present(1, first, first.Bounds());
+  // Screen x is the window's column x + 12.
+  const struct {
+    const char *when;
+    std::vector<Pixel> row;  // the screen's columns 0 to 7, row 3
+  } steps[] = {
+      {"the band from column 10", {column(12), column(13), column(14), column(15), column(16), column(17), 0, 0}},
+      {"moved to column 12, before a present: its old pixels where they were in the window",
+       {column(12), column(13), column(14), column(15), column(16), column(17), 0, 0}},
+      {"presented", {column(12), column(13), column(14), column(15), column(16), column(17), column(18), column(19)}},
+  };
+  for (std::size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(steps[i].when);
+    if (i == 1) driver.ConfigureTopLevel(1, rect, true, {12, 0});
+    if (i == 2) {
+      const Surface moved = band(12);
+      driver.Present(1, moved, moved.Bounds());
+    }
+    for (LONG x = 0; x < 8; ++x) EXPECT_EQ(ScreenAt(x, 3), steps[i].row[static_cast<std::size_t>(x)]) << "x " << x;
+  }
+}
+
 TEST_F(HeadlessScreenTest, ReadScreenResizesItsOutput) {
   Surface out(50, 50);
   driver.ReadScreen({3, 2, 7, 5}, out);
