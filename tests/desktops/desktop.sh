@@ -12,29 +12,14 @@
 # part and it writes none of the user's. stop ends only what start began.
 set -euo pipefail
 action=${1:-} dir=${2:-} wm=${3:-}
-here=$(cd "$(dirname "$0")" && pwd)
-xvfb=$here/../x11/xvfb.sh
 usage() { echo "usage: desktop.sh start DIR WM | stop DIR (WM: openbox fluxbox icewm xfwm4 i3)" >&2; exit 2; }
 [ -n "$dir" ] || usage
-
-# The manager runs in a session of its own (setsid), so stop ends the
-# helpers it started in it too (the session bus, xfconfd); what i3 starts
-# (i3bar, its lock watcher) has sessions of its own and ends with the server.
-stop_wm() {
-  [ -f "$dir/desktop.pid" ] || return 0
-  local pid
-  pid=$(cat "$dir/desktop.pid")
-  rm -f "$dir/desktop.pid"
-  kill -TERM -- "-$pid" 2>/dev/null || return 0
-  # Until none is left but a zombie, which only waits for init to reap it
-  # (pgrep counts zombies as alive).
-  # shellcheck disable=SC2009
-  for _ in $(seq 30); do
-    ps -o stat= -s "$pid" 2>/dev/null | grep -q '^[^Z]' || return 0
-    sleep 0.1
-  done
-  kill -KILL -- "-$pid" 2>/dev/null || true
-}
+# The manager's session (session.sh): the helpers it starts in it (the
+# session bus, xfconfd) end with it; what i3 starts (i3bar, its lock
+# watcher) has sessions of its own and ends with the server.
+session_pid=$dir/desktop.pid
+# shellcheck source=tests/desktops/session.sh
+. "$(dirname "$0")/session.sh"
 
 # The window the root names, if it names one that names itself back.
 check_window() {
@@ -61,12 +46,8 @@ case "$action" in
     [ -n "$wm" ] || usage
     line=$(command_for "$wm") || usage
     read -ra command <<<"$line"
-    command -v "${command[0]}" >/dev/null || { echo "desktop.sh: ${command[0]} is not installed (scripts/deps.sh desktops)" >&2; exit 1; }
-    mkdir -p "$dir"
-    stop_wm
-    "$xvfb" stop "$dir"
-    "$xvfb" start "$dir" 1024x768 24
-    display=$(cat "$dir/display")
+    session_need desktop.sh "${command[0]}"
+    session_xvfb
     rm -rf "${dir:?}/home"
     mkdir -p "$dir/home/.config" "$dir/home/.cache" "$dir/home/xdg" "$dir/home/run"
     chmod 700 "$dir/home/run"
@@ -87,30 +68,21 @@ case "$action" in
     fi
     # No screen saver for a lock program (i3's config starts one) to cover
     # the screen with while the tests run.
-    DISPLAY="$display" xset s off
+    DISPLAY="$host" xset s off
+    session_run "$dir/wm.log" env HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" \
+      XDG_CACHE_HOME="$dir/home/.cache" XDG_CONFIG_DIRS="$dir/home/xdg" XDG_RUNTIME_DIR="$dir/home/run" \
+      DISPLAY="$host" PATH="$path" "${command[@]}"
     # Until the manager manages, no test may count on the display.
-    rm -f "$dir/display"
-    HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_CACHE_HOME="$dir/home/.cache" \
-      XDG_CONFIG_DIRS="$dir/home/xdg" XDG_RUNTIME_DIR="$dir/home/run" DISPLAY="$display" PATH="$path" \
-      setsid "${command[@]}" >"$dir/wm.log" 2>&1 </dev/null &
-    echo $! >"$dir/desktop.pid"
     for _ in $(seq 150); do
-      if check_window "$display"; then
-        echo "$display" >"$dir/display"
+      if check_window "$host"; then
+        echo "$host" >"$dir/display"
         exit 0
       fi
-      if ! kill -0 "$(cat "$dir/desktop.pid")" 2>/dev/null; then break; fi
+      session_alive || break
       sleep 0.1
     done
-    echo "desktop.sh: $wm on $display does not manage:" >&2
-    cat "$dir/wm.log" >&2
-    stop_wm
-    "$xvfb" stop "$dir"
-    exit 1
+    session_fail "desktop.sh: $wm on $host does not manage:" "$dir/wm.log"
     ;;
-  stop)
-    stop_wm
-    "$xvfb" stop "$dir"
-    ;;
+  stop) session_end ;;
   *) usage ;;
 esac
