@@ -4,7 +4,8 @@
 # .clang-format lays it out (clang-format 14; `clang-format -i FILE` fixes
 # it) or when shellcheck finds fault with a script. The scripts are every
 # file of the tree whose first line runs a shell, so a new one is checked
-# without being named here.
+# without being named here; what one sources (no shell on its first line)
+# is checked with it, which also sees the names it sets for the script.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -31,5 +32,5 @@ status=0
 echo "check-tidy: clang-format over ${#sources[@]} C++ files"
 clang-format --dry-run -Werror "${sources[@]}" || status=1
 echo "check-tidy: shellcheck over ${#scripts[@]} scripts"
-shellcheck "${scripts[@]}" || status=1
+shellcheck -x "${scripts[@]}" || status=1
 exit "$status"
