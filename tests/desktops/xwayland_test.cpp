@@ -3,9 +3,13 @@
 // inside an Xvfb). There the root cannot be read, only each X window's own
 // contents: the view shows the X window under the pointer and black where
 // no X window is, and Zoomlet says so once. What Zoomlet's own window
-// shows is read from that window, the one read the server allows.
+// shows is read from that window, the one read the server allows. Weston
+// places every window it maps and says nothing of it: Zoomlet's windows
+// are where the server says they are.
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "zoomlet_x11.h"
@@ -181,6 +185,113 @@ TEST(XWayland, TheViewShowsTheXWindowUnderThePointerAndBlackElsewhere) {
   EXPECT_EQ(Occurrences(errors, kLine), 1) << errors;
   XDestroyWindow(d, patterned);
   XSync(d, False);
+}
+
+// A frame's place on the root in the platform's terms, as stored.
+Record StoredAt(const Place &frame, const Record &from) {
+  Record out = from;
+  out[2] = static_cast<std::int16_t>(frame.x);
+  out[3] = static_cast<std::int16_t>(kScreenH - frame.y - frame.height);
+  return out;
+}
+
+std::string Where(const Place &p) {
+  return std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.width) + "x" +
+         std::to_string(p.height);
+}
+
+// Zoomlet's windows once there are `count` of them on the screen, and
+// weston has had a moment to place what it maps; empty if they never show.
+std::vector<Place> SettledWindows(const Probe &probe, std::size_t count) {
+  std::vector<Place> shown;
+  if (!PollUntil([&] { return (shown = FindWindows(probe, "Zoomlet")).size() == count; })) return {};
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  return FindWindows(probe, "Zoomlet");
+}
+
+// Weston places the windows it maps itself and refuses an X client's
+// move: wherever it keeps the frame is where Zoomlet has it.
+TEST(XWaylandPlaces, TheStoredPlaceIsWhereTheFrameIs) {
+  Probe probe;
+  ZoomletSession session;
+  session.Store(kStored);
+  session.Start("zoomlet");
+  const auto opened = SettledWindows(probe, 1);
+  ASSERT_EQ(opened.size(), 1u) << session.Errors("zoomlet");
+  const Place &frame = opened[0];
+  SCOPED_TRACE("opened at " + Where(frame));
+  // 100 right and 50 up, in small steps as a hand makes them.
+  const int fromX = frame.x + 60, fromY = frame.y + 60;
+  probe.MoveTo(fromX, fromY);
+  probe.Button(1, true);
+  for (int step = 1; step <= 8; ++step) {
+    probe.MoveTo(fromX + 100 * step / 8, fromY - 50 * step / 8);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  probe.Button(1, false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  const auto moved = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(moved);
+  SCOPED_TRACE("after the drag at " + Where(*moved));
+  // A click on the view gives it the keyboard.
+  probe.MoveTo(moved->x + 60, moved->y + 60);
+  probe.Button(1, true);
+  probe.Button(1, false);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const auto last = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(last);
+  probe.Chord(XK_Alt_L, XK_F4);
+  EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+  EXPECT_EQ(session.Stored(), StoredAt(*last, kStored)) << "the frame was at " << Where(*last);
+}
+
+// A double click on the view makes the icon.
+void DoubleClickTheView(Probe &probe, ZoomletSession &session) {
+  const auto frame = SettledWindows(probe, 1);
+  ASSERT_EQ(frame.size(), 1u) << session.Errors("zoomlet");
+  // The clicks wait until Zoomlet has seen the pointer arrive over it.
+  const std::size_t before = SettledPaints(session, "zoomlet", 100);
+  probe.MoveTo(frame[0].x + 60, frame[0].y + 60);
+  ASSERT_TRUE(PollUntil([&] { return session.Calls("WinBeginPaint", "zoomlet").size() > before; }))
+      << "the pointer over the frame at " << Where(frame[0]);
+  for (int i = 0; i < 2; ++i) {
+    probe.Button(1, true);
+    probe.Button(1, false);
+  }
+}
+
+// Weston puts the icon where it likes, as it does every window it maps:
+// its title, which Zoomlet places itself, goes beneath it there.
+TEST(XWaylandPlaces, TheIconsTitleIsBeneathTheIcon) {
+  const struct {
+    const char *how;
+    Record stored;
+    void (*toTheIcon)(Probe &, ZoomletSession &);
+  } kWays[] = {
+      {"started as an icon", {1, 1, 200, 150, 7, 16, 16}, nullptr},
+      {"a double click on the view", kStored, DoubleClickTheView},
+  };
+  for (const auto &way : kWays) {
+    SCOPED_TRACE(way.how);
+    Probe probe;
+    ZoomletSession session;
+    session.Store(way.stored);
+    session.Start("zoomlet");
+    if (way.toTheIcon) {
+      ASSERT_NO_FATAL_FAILURE(way.toTheIcon(probe, session));
+    }
+    std::vector<Place> shown = SettledWindows(probe, 2);
+    ASSERT_EQ(shown.size(), 2u) << "no icon and title: " << session.Errors("zoomlet");
+    if (shown[0].overrideRedirect) std::swap(shown[0], shown[1]);
+    const Place &icon = shown[0], &title = shown[1];
+    SCOPED_TRACE("icon at " + Where(icon) + ", title at " + Where(title));
+    ASSERT_FALSE(icon.overrideRedirect);
+    ASSERT_TRUE(title.overrideRedirect);
+    EXPECT_GE(title.y, icon.y + icon.height) << "the title beneath the icon";
+    EXPECT_LE(title.y, icon.y + icon.height + 8);
+    EXPECT_LT(title.x, icon.x + icon.width);
+    EXPECT_GT(title.x + title.width, icon.x);
+  }
 }
 
 }  // namespace

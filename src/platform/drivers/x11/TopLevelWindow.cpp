@@ -196,6 +196,7 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible, POINTL pictureAt
   const bool following = m_followed && *m_followed == r;
   m_followed.reset();
   if (!r.Empty() && !following) {
+    m_askedUnchecked = true;
     m_asked.push_back(r);
     if (m_asked.size() > kAskedKept) m_asked.pop_front();
     std::array<std::uint32_t, kSizeHintsWords> hints{};
@@ -261,8 +262,10 @@ std::optional<POINTL> TopLevelWindow::DesktopMove(const xcb_configure_notify_eve
     // The manager's word once the window is mapped ends its placing; an
     // echo of our own requests before then does not.
     if (sent && m_placing == Placing::Asked) m_placing = Placing::Done;
+    if (sent && m_mapped) m_desktopKeepsPlace = false;
     return std::nullopt;
   }
+  if (sent) m_desktopKeepsPlace = false;  // it speaks: its word is taken as it comes
   // Where a manager puts a window it maps is no move of the user's: it is
   // asked for its place once more.
   if (m_placing == Placing::Mapping) return std::nullopt;  // asked again once mapped
@@ -276,6 +279,32 @@ std::optional<POINTL> TopLevelWindow::DesktopMove(const xcb_configure_notify_eve
   // The runtime keeps its own size; only the place is the desktop's.
   m_followed = XRect{placed.x, placed.y, ours.width, ours.height};
   return POINTL{placed.x, m_x.RootHeight() - placed.y - ours.height};
+}
+
+std::optional<POINTL> TopLevelWindow::TakeServerPlace() {
+  const auto reply = m_x.Answer<xcb_translate_coordinates_reply_t>(
+      xcb_translate_coordinates(m_x.Get(), m_window, m_x.Root(), 0, 0), xcb_translate_coordinates_reply, true);
+  if (!reply) return std::nullopt;  // gone meanwhile
+  const XRect ours = ToX(m_rect, m_x.RootHeight());
+  if (reply->dst_x == ours.x && reply->dst_y == ours.y) return std::nullopt;
+  // No longer asked for: a notice of one of them later is the desktop's word.
+  m_asked.clear();
+  m_followed = XRect{reply->dst_x, reply->dst_y, ours.width, ours.height};
+  return POINTL{reply->dst_x, m_x.RootHeight() - reply->dst_y - ours.height};
+}
+
+std::optional<POINTL> TopLevelWindow::NoPlacingWord() {
+  if (m_placing != Placing::Asked || !m_mapped) return std::nullopt;
+  m_placing = Placing::Done;
+  m_askedUnchecked = false;
+  auto at = TakeServerPlace();
+  m_desktopKeepsPlace = at.has_value();
+  return at;
+}
+
+std::optional<POINTL> TopLevelWindow::KeptPlace() {
+  if (!std::exchange(m_askedUnchecked, false) || !m_desktopKeepsPlace || !m_mapped) return std::nullopt;
+  return TakeServerPlace();
 }
 
 void TopLevelWindow::SizedByServer(int width, int height) {

@@ -57,6 +57,16 @@ class TopLevelWindow {
   // a place we asked for a moment ago.
   std::optional<POINTL> DesktopMove(const xcb_configure_notify_event_t &notice, bool sent);
   void Reparented(bool byManager) { m_reparented = byManager; }
+  // A manager that places a window it maps and then says no word on it,
+  // nor takes the place asked again (weston's xwm takes no place from an X
+  // client): once the time for its word is over, where the server says the
+  // window is, when that is not where the runtime has it. Until the manager
+  // speaks, every later place is then checked the same way (KeptPlace).
+  bool AwaitsPlacingWord() const { return m_placing == Placing::Asked; }
+  std::optional<POINTL> NoPlacingWord();
+  // After Configure: where the window stays, when the desktop keeps it
+  // elsewhere than the place just asked for.
+  std::optional<POINTL> KeptPlace();
   // Another client destroyed the window: it is not destroyed again.
   void Lost() { m_lost = true; }
   // A new X window in place of a lost one, described as it was; the next
@@ -79,6 +89,9 @@ class TopLevelWindow {
  private:
   void SetUp(const TopLevelInfo &info, xcb_window_t owner);
   void SetSkipTaskbar(bool skip);
+  // The server's place of the window, on the root, when it is not where
+  // the runtime has it: the runtime takes it, and our requests are withdrawn.
+  std::optional<POINTL> TakeServerPlace();
   void Put(const Image &image, const XRect &part);
   // Where the picture's upper-left lies in the window, X's terms: the
   // runtime keeps only a band of a window larger than twice the screen.
@@ -111,6 +124,8 @@ class TopLevelWindow {
   int m_serverWidth = 1, m_serverHeight = 1;  // as the server last said
   std::deque<XRect> m_asked;                  // the latest places we asked for, X's terms
   std::optional<XRect> m_followed;            // the place last told to the runtime as a desktop move
+  bool m_desktopKeepsPlace = false;           // the manager neither took nor answered its place
+  bool m_askedUnchecked = false;              // a place asked for since the last KeptPlace
 };
 
 }  // namespace pm::x11

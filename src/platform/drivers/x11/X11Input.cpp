@@ -229,6 +229,14 @@ void X11Driver::OnReparent(const xcb_generic_event_t &e) {
   if (TopLevelWindow *w = FindNative(r.window)) w->Reparented(r.parent != m_x.Root());
 }
 
+void X11Driver::CheckPlacingWord() {
+  if (!m_placingWordBy || NowMs() < *m_placingWordBy) return;
+  m_placingWordBy.reset();
+  for (const auto &[id, w] : m_windows) {
+    if (const auto at = w->NoPlacingWord()) PushMove(id, *at);
+  }
+}
+
 // Only the latest place of a window matters: one still queued gives way.
 void X11Driver::PushMove(SurfaceId id, POINTL at) {
   std::erase_if(m_queue, [id](const InputEvent &q) { return q.kind == InputKind::Moved && q.surface == id; });
@@ -260,7 +268,10 @@ void X11Driver::OnFocus(const xcb_generic_event_t &e) {
 
 void X11Driver::OnMap(const xcb_generic_event_t &e) {
   const xcb_window_t w = As<xcb_map_notify_event_t>(e).window;
-  if (TopLevelWindow *mapped = FindNative(w)) mapped->Mapped();
+  if (TopLevelWindow *mapped = FindNative(w)) {
+    mapped->Mapped();
+    if (mapped->AwaitsPlacingWord()) m_placingWordBy = NowMs() + kPlacingWordMs;
+  }
   if (w == m_focusOnMap) TakeFocusIfMapped();
 }
 
@@ -288,6 +299,7 @@ void X11Driver::Drain(bool read) {
   for (EventPtr e = m_x.Next(read); e; e = m_x.Next(read)) Dispatch(*e);
   if (m_pace.Due(NowMs())) QueryPointer();
   CheckIfDue();
+  CheckPlacingWord();
 }
 
 std::optional<InputEvent> X11Driver::Take() {
@@ -318,6 +330,7 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
     }
     if (m_change) return std::nullopt;  // still waiting to be taken
     if (m_keyboardRetryAt && now >= *m_keyboardRetryAt) GrabKeyboard();
+    CheckPlacingWord();
 
     // The check for warps: the server's timer wakes the wait with its
     // answer, or else ours does.
@@ -327,6 +340,7 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
     if (const auto deadline = m_watch.Deadline()) until = std::min(until, *deadline);
     if (const auto deadline = m_pace.Deadline()) until = std::min(until, *deadline);
     if (m_keyboardRetryAt) until = std::min(until, *m_keyboardRetryAt);
+    if (m_placingWordBy) until = std::min(until, *m_placingWordBy);
     std::uint64_t waitMs = until > now ? until - now : 0;
     if (limited) {
       const auto left = end - Clock::now();
