@@ -51,10 +51,10 @@ case "$action" in
     rm -rf "${dir:?}/home"
     mkdir -p "$dir/home/.config" "$dir/home/.cache" "$dir/home/xdg" "$dir/home/run"
     chmod 700 "$dir/home/run"
-    # fluxbox sets the root's picture at every start with fbsetbg, whatever
-    # its style says, and fbsetbg, finding no program to do it with, puts a
-    # message box in the middle of the screen, over what the tests magnify:
-    # the manager finds one that does nothing first.
+    # fluxbox sets the root's picture at its start with fbsetbg (even with
+    # the style's background none), and fbsetbg, finding no program to do
+    # it with, puts a message box in the middle of the screen, over what the
+    # tests magnify: the manager finds one that does nothing first.
     path=$PATH
     if [ "$wm" = fluxbox ]; then
       mkdir -p "$dir/home/bin"
