@@ -168,15 +168,9 @@ void TheViewIsExact(Probe &probe, ZoomletSession &session) {
 void ADragMovesItAndIsStored(Probe &probe, ZoomletSession &session) {
   const auto frame = StartFromStored(probe, session);
   ASSERT_TRUE(frame);
-  // 100 right and 50 up, in small steps as a hand makes them.
+  // 100 right and 50 up.
   const int fromX = frame->x + 60, fromY = frame->y + 60;
-  probe.MoveTo(fromX, fromY);
-  probe.Button(1, true);
-  for (int step = 1; step <= 8; ++step) {
-    probe.MoveTo(fromX + 100 * step / 8, fromY - 50 * step / 8);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  probe.Button(1, false);
+  probe.Drag(fromX, fromY, fromX + 100, fromY - 50);
   probe.MoveTo(600, 300);  // the first paint after the drag records it
   const Record moved{0, 1, 300, 200, 7, 16, 16};
   EXPECT_EQ(session.StoredWithin(moved), moved);

@@ -220,15 +220,9 @@ TEST(XWaylandPlaces, TheStoredPlaceIsWhereTheFrameIs) {
   ASSERT_EQ(opened.size(), 1u) << session.Errors("zoomlet");
   const Place &frame = opened[0];
   SCOPED_TRACE("opened at " + Where(frame));
-  // 100 right and 50 up, in small steps as a hand makes them.
+  // 100 right and 50 up.
   const int fromX = frame.x + 60, fromY = frame.y + 60;
-  probe.MoveTo(fromX, fromY);
-  probe.Button(1, true);
-  for (int step = 1; step <= 8; ++step) {
-    probe.MoveTo(fromX + 100 * step / 8, fromY - 50 * step / 8);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  probe.Button(1, false);
+  probe.Drag(fromX, fromY, fromX + 100, fromY - 50);
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   const auto moved = FindWindow(probe, "Zoomlet");
   ASSERT_TRUE(moved);

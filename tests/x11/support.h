@@ -123,6 +123,21 @@ class Probe {
     XTestFakeButtonEvent(Get(), button, press ? True : False, CurrentTime);
     XSync(Get(), False);
   }
+  // A move made of small steps, as a hand makes it.
+  void Glide(int fromX, int fromY, int toX, int toY) {
+    constexpr int kSteps = 8;
+    for (int s = 1; s <= kSteps; ++s) {
+      MoveTo(fromX + (toX - fromX) * s / kSteps, fromY + (toY - fromY) * s / kSteps);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  // The same with the first button held.
+  void Drag(int fromX, int fromY, int toX, int toY) {
+    MoveTo(fromX, fromY);
+    Button(1, true);
+    Glide(fromX, fromY, toX, toY);
+    Button(1, false);
+  }
   // `key` with `modifier` (XK_Alt_L, XK_Shift_L) held.
   void Chord(KeySym modifier, KeySym key) {
     const KeyCode held = XKeysymToKeycode(Get(), modifier);

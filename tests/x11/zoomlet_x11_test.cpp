@@ -32,20 +32,8 @@ class ZoomletX11 : public ::testing::Test {
     return frame.value_or(Place{});
   }
 
-  // A move made of small steps, as a hand makes it.
-  void Glide(int fromX, int fromY, int toX, int toY) {
-    constexpr int kSteps = 8;
-    for (int s = 1; s <= kSteps; ++s) {
-      probe.MoveTo(fromX + (toX - fromX) * s / kSteps, fromY + (toY - fromY) * s / kSteps);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  void Drag(int fromX, int fromY, int toX, int toY) {
-    probe.MoveTo(fromX, fromY);
-    probe.Button(1, true);
-    Glide(fromX, fromY, toX, toY);
-    probe.Button(1, false);
-  }
+  void Glide(int fromX, int fromY, int toX, int toY) { probe.Glide(fromX, fromY, toX, toY); }
+  void Drag(int fromX, int fromY, int toX, int toY) { probe.Drag(fromX, fromY, toX, toY); }
   void Click(int x, int y) {
     probe.MoveTo(x, y);
     probe.Button(1, true);
