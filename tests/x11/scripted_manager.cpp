@@ -12,7 +12,9 @@
 namespace x11_test {
 namespace {
 
-constexpr int kShift = 10;  // how far down its frame Answer::Shift puts the client
+// Where Answer::Contain's frame is on the root: not at its corner, so that
+// the frame's terms are not the root's.
+constexpr int kFrameX = 5, kFrameY = 8;
 
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -111,22 +113,31 @@ void ScriptedManager::Manage(xcb_window_t window) {
   Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr), &std::free);
   if (!g) return;
   Client client{window, xcb_generate_id(m_c), g->x, g->y, g->width, g->height};
-  const bool shift = m_script.answer == ManagerScript::Answer::Shift;
+  const bool contain = m_script.answer == ManagerScript::Answer::Contain;
+  const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
   const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-  xcb_create_window(m_c, XCB_COPY_FROM_PARENT, client.frame, m_root, static_cast<std::int16_t>(client.x),
-                    static_cast<std::int16_t>(client.y), static_cast<std::uint16_t>(client.width),
-                    static_cast<std::uint16_t>(client.height + (shift ? kShift : 0)), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                    XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-  xcb_reparent_window(m_c, window, client.frame, 0, static_cast<std::int16_t>(shift ? kShift : 0));
+  if (contain) {
+    xcb_create_window(m_c, XCB_COPY_FROM_PARENT, client.frame, m_root, kFrameX, kFrameY,
+                      static_cast<std::uint16_t>(screen->width_in_pixels - kFrameX),
+                      static_cast<std::uint16_t>(screen->height_in_pixels - kFrameY), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  } else {
+    xcb_create_window(m_c, XCB_COPY_FROM_PARENT, client.frame, m_root, static_cast<std::int16_t>(client.x),
+                      static_cast<std::int16_t>(client.y), static_cast<std::uint16_t>(client.width),
+                      static_cast<std::uint16_t>(client.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  }
+  xcb_reparent_window(m_c, window, client.frame, static_cast<std::int16_t>(contain ? client.x - kFrameX : 0),
+                      static_cast<std::int16_t>(contain ? client.y - kFrameY : 0));
   xcb_map_window(m_c, window);
   xcb_map_window(m_c, client.frame);
   xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
   m_client = client;
-  if (m_script.answer != ManagerScript::Answer::Clamp && !shift) Tell(client.x, client.y);
+  if (!contain) Tell(client.x, client.y);
 }
 
 void ScriptedManager::Answer(const xcb_configure_request_event_t &request) {
-  Client &client = *m_client;
+  const Client &client = *m_client;
   int x = request.value_mask & XCB_CONFIG_WINDOW_X ? request.x : client.x;
   int y = request.value_mask & XCB_CONFIG_WINDOW_Y ? request.y : client.y;
   const int width = request.value_mask & XCB_CONFIG_WINDOW_WIDTH ? request.width : client.width;
@@ -135,7 +146,7 @@ void ScriptedManager::Answer(const xcb_configure_request_event_t &request) {
   switch (m_script.answer) {
     case ManagerScript::Answer::Grant:
     case ManagerScript::Answer::Coalesce:
-      Place(x, y, width, height, 0);
+      Place(x, y, width, height, false);
       Tell(x, y);
       return;
     case ManagerScript::Answer::Refuse:
@@ -143,40 +154,41 @@ void ScriptedManager::Answer(const xcb_configure_request_event_t &request) {
         x = client.x;
         y = client.y;
       }
-      Place(x, y, width, height, 0);
+      Place(x, y, width, height, false);
       Tell(x, y);
       return;
-    case ManagerScript::Answer::Clamp:
-      Place(std::min(x, m_script.wall), y, width, height, 0);
-      return;
-    case ManagerScript::Answer::Shift:
-      Place(x, y, width, height, kShift);
+    case ManagerScript::Answer::Contain:
+      if (m_script.wall != 0) x = std::min(x, m_script.wall);
+      Place(x, y, width, height, true);
       return;
   }
 }
 
-void ScriptedManager::Place(int x, int y, int width, int height, int below) {
+void ScriptedManager::Place(int x, int y, int width, int height, bool contained) {
   Client &client = *m_client;
   client.x = x;
   client.y = y;
   client.width = width;
   client.height = height;
-  xcb_configure_window_value_list_t frame{};
-  frame.x = x;
-  frame.y = y;
-  frame.width = static_cast<std::uint32_t>(width);
-  frame.height = static_cast<std::uint32_t>(height + below);
   const std::uint16_t all =
       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
-  xcb_configure_window_aux(m_c, client.frame, all, &frame);
-  // The client is configured as well, in its frame: the server's own
-  // notice, in the frame's coordinates.
-  xcb_configure_window_value_list_t inside{};
-  inside.x = 0;
-  inside.y = below;
-  inside.width = frame.width;
-  inside.height = static_cast<std::uint32_t>(height);
-  xcb_configure_window_aux(m_c, client.window, all, &inside);
+  xcb_configure_window_value_list_t place{};
+  place.width = static_cast<std::uint32_t>(width);
+  place.height = static_cast<std::uint32_t>(height);
+  if (contained) {
+    place.x = x - kFrameX;
+    place.y = y - kFrameY;
+    xcb_configure_window_aux(m_c, client.window, all, &place);
+    return;
+  }
+  place.x = x;
+  place.y = y;
+  xcb_configure_window_aux(m_c, client.frame, all, &place);
+  // The client is configured as well, in its frame, as real managers do;
+  // the server tells it nothing unless its size changes.
+  place.x = 0;
+  place.y = 0;
+  xcb_configure_window_aux(m_c, client.window, all, &place);
 }
 
 // ICCCM 4.1.5: the client's place on the root, in a notice of the manager's own.

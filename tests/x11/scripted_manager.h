@@ -21,11 +21,14 @@ struct ManagerScript {
     Grant,     // moves the frame where asked, and says so
     Coalesce,  // the same, a while later, for the latest request only
     Refuse,    // keeps the frame where it is past `wall`, and says where
-    Clamp,     // stops the frame at `wall`, and says nothing
-    Shift,     // moves the frame where asked, puts the client lower in it, and says nothing
+    // Keeps the window in one frame that never moves (a virtual desktop's),
+    // and moves the window in it (no further right than `wall`, if one is
+    // given), saying nothing: the server's notices, in the frame's terms,
+    // are all the window hears.
+    Contain,
   };
   Answer answer = Answer::Grant;
-  int wall = 0;  // the largest x a refused or clamped frame takes
+  int wall = 0;  // the largest x it lets the window take (0: none, for Contain)
 };
 
 class ScriptedManager {
@@ -49,8 +52,8 @@ class ScriptedManager {
   void Handle(const xcb_generic_event_t &e);
   void Manage(xcb_window_t window);
   void Answer(const xcb_configure_request_event_t &request);
-  // The client's frame at (x, y), the client `below` pixels down in it.
-  void Place(int x, int y, int width, int height, int below);
+  // The client at (x, y) on the root, its frame moved with it unless `contained`.
+  void Place(int x, int y, int width, int height, bool contained);
   void Tell(int x, int y);
 
   ManagerScript m_script;

@@ -8,7 +8,7 @@
 namespace x11_test {
 namespace {
 
-// The default frame, 119 x 119 at the platform's (7, 7); the drag takes it
+// The default frame, 119 x 119 at the platform's (7, 7); the drags take it
 // 193 right and 143 up, to the platform's (200, 150).
 constexpr int kSide = 119;
 constexpr int kFrameTop = kScreenH - 7 - kSide;
@@ -51,25 +51,40 @@ TEST_P(ScriptedManagerTest, TheStoredPlaceIsWhereTheWindowIs) {
   const auto start = WaitForWindow(probe, "Zoomlet");
   ASSERT_TRUE(start) << session.Errors("zoomlet");
   ASSERT_EQ(start->x, 7);
-  const int y0 = start->y;
-  EXPECT_TRUE(y0 == kFrameTop || (c.script.answer == ManagerScript::Answer::Shift && y0 == kFrameTop + 10)) << y0;
-  SettledPaints(session, "zoomlet");
-  Drag(60, y0 + 58, 60 + 193, y0 + 58 - 143);
-  // Until the manager has answered the last request and zoomlet drawn what followed.
-  int answered = -1;
-  while (answered != manager.Answered()) {
-    answered = manager.Answered();
-    SettledPaints(session, "zoomlet", 300);
-  }
+  ASSERT_EQ(start->y, kFrameTop);
+  // Two drags: the first within the wall, the second past it (193 right
+  // and 143 up in all).
+  const auto settle = [&] {
+    int answered = -1;
+    do {
+      answered = manager.Answered();
+      SettledPaints(session, "zoomlet", 300);
+    } while (answered != manager.Answered());
+  };
+  settle();
+  Drag(60, kFrameTop + 58, 60 + 40, kFrameTop + 58);
+  settle();
+  const auto first = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->x, 7 + 40) << "the first drag did not move the window";
+  Drag(100, kFrameTop + 58, 100 + 153, kFrameTop + 58 - 143);
+  settle();
+  // The program records the place a drag ends at once, before the manager
+  // answers; a click (a drag of no length) records where the runtime then
+  // has the window.
+  const auto dragged = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(dragged);
+  probe.MoveTo(dragged->x + 60, dragged->y + 60);
+  probe.Button(1, true);
+  probe.Button(1, false);
+  settle();
   const auto end = FindWindow(probe, "Zoomlet");
   ASSERT_TRUE(end);
-  EXPECT_NE(end->x, 7) << "the drag did not move the window";
-  probe.MoveTo(end->x + 60, end->y + 60);
   probe.Chord(XK_Alt_L, XK_F4);
   ASSERT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
   const auto x = static_cast<std::int16_t>(end->x);
   const auto y = static_cast<std::int16_t>(kScreenH - end->y - kSide);
-  EXPECT_EQ(session.Stored(), (Record{0, 1, x, y, 7, 16, 16}));
+  EXPECT_EQ(session.Stored(), (Record{0, 1, x, y, 7, 16, 16})) << session.Errors("zoomlet");
   if (c.exact) {
     EXPECT_EQ(x, c.exact->first);
     EXPECT_EQ(y, c.exact->second);
@@ -82,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"GrantsEachRequest", {A::Grant, 0}, std::pair{200, 150}},
                       Case{"GrantsLateOnlyTheLatest", {A::Coalesce, 0}, std::pair{200, 150}},
                       Case{"RefusesPastAWallSayingWhereItKeepsIt", {A::Refuse, kWall}, std::nullopt},
-                      Case{"StopsAtAWallSayingNothing", {A::Clamp, kWall}, std::nullopt},
-                      Case{"PutsTheClientLowerInItsFrameSayingNothing", {A::Shift, 0}, std::nullopt}),
+                      Case{"MovesItInAFrameSayingNothing", {A::Contain, 0}, std::pair{200, 150}},
+                      Case{"StopsItInAFrameAtAWallSayingNothing", {A::Contain, kWall}, std::nullopt}),
     [](const ::testing::TestParamInfo<Case> &p) { return std::string(p.param.what); });
 
 }  // namespace
