@@ -133,7 +133,10 @@ void ScriptedManager::Manage(xcb_window_t window) {
   xcb_map_window(m_c, client.frame);
   xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
   m_client = client;
-  if (!contain) Tell(client.x, client.y);
+  // Those that say nothing of a request say nothing of the first place either.
+  const bool quiet = contain || m_script.answer == ManagerScript::Answer::Clamp ||
+                     m_script.answer == ManagerScript::Answer::QuietRefuse;
+  if (!quiet) Tell(client.x, client.y);
 }
 
 void ScriptedManager::Answer(const xcb_configure_request_event_t &request) {
@@ -156,6 +159,18 @@ void ScriptedManager::Answer(const xcb_configure_request_event_t &request) {
       }
       Place(x, y, width, height, false);
       Tell(x, y);
+      return;
+    case ManagerScript::Answer::Clamp:
+      if (m_script.wall != 0) x = std::min(x, m_script.wall);
+      Place(x, y, width, height, false);
+      return;
+    case ManagerScript::Answer::QuietRefuse:
+      if (x <= m_script.wall) {
+        Place(x, y, width, height, false);
+        return;
+      }
+      Place(client.x, client.y, width, height, false);
+      Tell(client.x, client.y);
       return;
     case ManagerScript::Answer::Contain:
       if (m_script.wall != 0) x = std::min(x, m_script.wall);

@@ -21,6 +21,10 @@ struct ManagerScript {
     Grant,     // moves the frame where asked, and says so
     Coalesce,  // the same, a while later, for the latest request only
     Refuse,    // keeps the frame where it is past `wall`, and says where
+    Clamp,     // moves the frame where asked, no further right than `wall` (0: none), and says nothing
+    // Moves the frame where asked and says nothing, but keeps it where it
+    // is past `wall`, and says where.
+    QuietRefuse,
     // Keeps the window in one frame that never moves (a virtual desktop's),
     // and moves the window in it (no further right than `wall`, if one is
     // given), saying nothing: the server's notices, in the frame's terms,
@@ -28,7 +32,7 @@ struct ManagerScript {
     Contain,
   };
   Answer answer = Answer::Grant;
-  int wall = 0;  // the largest x it lets the window take (0: none, for Contain)
+  int wall = 0;  // the largest x it lets the window take (0: none, for Clamp and Contain)
 };
 
 class ScriptedManager {

@@ -2,6 +2,10 @@
 // The real zoomlet under a window manager the test scripts, dragged as a
 // hand drags it: whatever the manager does with the requests for a place,
 // the place stored at Alt+F4 is where the window is on the root.
+#include <chrono>
+#include <thread>
+#include <utility>
+
 #include "scripted_manager.h"
 #include "zoomlet_x11.h"
 
@@ -40,6 +44,21 @@ class ScriptedManagerTest : public ::testing::TestWithParam<Case> {
     probe.Button(1, false);
   }
 
+  // Until neither the manager answered nor zoomlet painted for longer than
+  // zoomlet waits before it asks the server where a window nobody told of
+  // is; at most a few seconds, since a zoomlet that shows itself paints on.
+  static void Settle(const ScriptedManager &manager, const ZoomletSession &session) {
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + seconds(5);
+    const auto state = [&] { return std::pair{manager.Answered(), session.Calls("WinBeginPaint", "zoomlet").size()}; };
+    for (auto last = state(); steady_clock::now() < end;) {
+      std::this_thread::sleep_for(milliseconds(600));
+      const auto now = state();
+      if (now == last) return;
+      last = now;
+    }
+  }
+
   Probe probe;
 };
 
@@ -54,13 +73,7 @@ TEST_P(ScriptedManagerTest, TheStoredPlaceIsWhereTheWindowIs) {
   ASSERT_EQ(start->y, kFrameTop);
   // Two drags: the first within the wall, the second past it (193 right
   // and 143 up in all).
-  const auto settle = [&] {
-    int answered = -1;
-    do {
-      answered = manager.Answered();
-      SettledPaints(session, "zoomlet", 300);
-    } while (answered != manager.Answered());
-  };
+  const auto settle = [&] { Settle(manager, session); };
   settle();
   Drag(60, kFrameTop + 58, 60 + 40, kFrameTop + 58);
   settle();
@@ -97,6 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Case{"GrantsEachRequest", {A::Grant, 0}, std::pair{200, 150}},
                       Case{"GrantsLateOnlyTheLatest", {A::Coalesce, 0}, std::pair{200, 150}},
                       Case{"RefusesPastAWallSayingWhereItKeepsIt", {A::Refuse, kWall}, std::nullopt},
+                      Case{"MovesTheFrameSayingNothing", {A::Clamp, 0}, std::pair{200, 150}},
+                      Case{"StopsTheFrameAtAWallSayingNothing", {A::Clamp, kWall}, std::nullopt},
+                      Case{"RefusesPastAWallSayingWhereOnlyThen", {A::QuietRefuse, kWall}, std::nullopt},
                       Case{"MovesItInAFrameSayingNothing", {A::Contain, 0}, std::pair{200, 150}},
                       Case{"StopsItInAFrameAtAWallSayingNothing", {A::Contain, kWall}, std::nullopt}),
     [](const ::testing::TestParamInfo<Case> &p) { return std::string(p.param.what); });
