@@ -124,8 +124,8 @@ void ScriptedManager::Manage(xcb_window_t window) {
   } else {
     xcb_create_window(m_c, XCB_COPY_FROM_PARENT, client.frame, m_root, static_cast<std::int16_t>(client.x),
                       static_cast<std::int16_t>(client.y), static_cast<std::uint16_t>(client.width),
-                      static_cast<std::uint16_t>(client.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+                      static_cast<std::uint16_t>(client.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_EVENT_MASK, &events);
   }
   xcb_reparent_window(m_c, window, client.frame, static_cast<std::int16_t>(contain ? client.x - kFrameX : 0),
                       static_cast<std::int16_t>(contain ? client.y - kFrameY : 0));
