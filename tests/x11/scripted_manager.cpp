@@ -92,6 +92,7 @@ void ScriptedManager::Handle(const xcb_generic_event_t &e) {
         xcb_configure_window_aux(m_c, request.window, request.value_mask, &v);
         return;
       }
+      if (m_muted) return;
       if (m_script.answer == ManagerScript::Answer::Coalesce) m_latest = request;
       else Answer(request);
       return;
@@ -133,10 +134,8 @@ void ScriptedManager::Manage(xcb_window_t window) {
   xcb_map_window(m_c, client.frame);
   xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
   m_client = client;
-  // Those that say nothing of a request say nothing of the first place either.
-  const bool quiet = contain || m_script.answer == ManagerScript::Answer::Clamp ||
-                     m_script.answer == ManagerScript::Answer::QuietRefuse;
-  if (!quiet) Tell(client.x, client.y);
+  // Those that never say where they keep a window say nothing of the first place either.
+  if (!contain && m_script.answer != ManagerScript::Answer::Clamp) Tell(client.x, client.y);
 }
 
 void ScriptedManager::Answer(const xcb_configure_request_event_t &request) {

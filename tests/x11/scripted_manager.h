@@ -44,6 +44,9 @@ class ScriptedManager {
 
   // How many requests for a place it has answered.
   int Answered() const { return m_answered.load(); }
+  // From now on it answers no request for a place, and does nothing with
+  // it: the window stays where it is, and the client hears nothing.
+  void Mute() { m_muted = true; }
 
  private:
   struct Client {
@@ -67,6 +70,7 @@ class ScriptedManager {
   std::optional<xcb_configure_request_event_t> m_latest;  // a request not yet answered
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_answered{0};
+  std::atomic<bool> m_muted{false};
   std::thread m_thread;
 };
 

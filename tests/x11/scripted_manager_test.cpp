@@ -84,9 +84,11 @@ TEST_P(ScriptedManagerTest, TheStoredPlaceIsWhereTheWindowIs) {
   settle();
   // The program records the place a drag ends at once, before the manager
   // answers; a click (a drag of no length) records where the runtime then
-  // has the window.
+  // has the window. The manager, muted, does not answer the click's
+  // request, which would tell zoomlet again what it should know by now.
   const auto dragged = FindWindow(probe, "Zoomlet");
   ASSERT_TRUE(dragged);
+  manager.Mute();
   probe.MoveTo(dragged->x + 60, dragged->y + 60);
   probe.Button(1, true);
   probe.Button(1, false);
