@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
+#include <tuple>
 
 namespace x11_test {
 namespace {
@@ -114,6 +115,7 @@ void ScriptedManager::Manage(xcb_window_t window) {
   Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr), &std::free);
   if (!g) return;
   Client client{window, xcb_generate_id(m_c), g->x, g->y, g->width, g->height};
+  if (m_script.frameAt) std::tie(client.x, client.y) = *m_script.frameAt;
   const bool contain = m_script.answer == ManagerScript::Answer::Contain;
   const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
   const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -135,7 +137,9 @@ void ScriptedManager::Manage(xcb_window_t window) {
   xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
   m_client = client;
   // Those that never say where they keep a window say nothing of the first place either.
-  if (!contain && m_script.answer != ManagerScript::Answer::Clamp) Tell(client.x, client.y);
+  if (!contain && m_script.answer != ManagerScript::Answer::Clamp && m_script.answer != ManagerScript::Answer::Ignore) {
+    Tell(client.x, client.y);
+  }
 }
 
 void ScriptedManager::Answer(const xcb_configure_request_event_t &request) {
@@ -174,6 +178,9 @@ void ScriptedManager::Answer(const xcb_configure_request_event_t &request) {
     case ManagerScript::Answer::Contain:
       if (m_script.wall != 0) x = std::min(x, m_script.wall);
       Place(x, y, width, height, true);
+      return;
+    case ManagerScript::Answer::Ignore:
+      Place(client.x, client.y, width, height, false);
       return;
   }
 }

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 namespace x11_test {
 
@@ -30,9 +31,15 @@ struct ManagerScript {
     // given), saying nothing: the server's notices, in the frame's terms,
     // are all the window hears.
     Contain,
+    // Keeps the frame where it is, taking only the size, and says nothing,
+    // of the first place either (weston's xwm with an X client).
+    Ignore,
   };
   Answer answer = Answer::Grant;
   int wall = 0;  // the largest x it lets the window take (0: none, for Clamp and Contain)
+  // Where it frames a window it maps, on the root (none: where the window
+  // asked to be). Not for Contain.
+  std::optional<std::pair<int, int>> frameAt;
 };
 
 class ScriptedManager {

@@ -109,14 +109,14 @@ TEST_P(ScriptedManagerTest, TheStoredPlaceIsWhereTheWindowIs) {
 using A = ManagerScript::Answer;
 INSTANTIATE_TEST_SUITE_P(
     Managers, ScriptedManagerTest,
-    ::testing::Values(Case{"GrantsEachRequest", {A::Grant, 0}, std::pair{200, 150}},
-                      Case{"GrantsLateOnlyTheLatest", {A::Coalesce, 0}, std::pair{200, 150}},
-                      Case{"RefusesPastAWallSayingWhereItKeepsIt", {A::Refuse, kWall}, std::nullopt},
-                      Case{"MovesTheFrameSayingNothing", {A::Clamp, 0}, std::pair{200, 150}},
-                      Case{"StopsTheFrameAtAWallSayingNothing", {A::Clamp, kWall}, std::nullopt},
-                      Case{"RefusesPastAWallSayingWhereOnlyThen", {A::QuietRefuse, kWall}, std::nullopt},
-                      Case{"MovesItInAFrameSayingNothing", {A::Contain, 0}, std::pair{200, 150}},
-                      Case{"StopsItInAFrameAtAWallSayingNothing", {A::Contain, kWall}, std::nullopt}),
+    ::testing::Values(Case{"GrantsEachRequest", {A::Grant, 0, {}}, std::pair{200, 150}},
+                      Case{"GrantsLateOnlyTheLatest", {A::Coalesce, 0, {}}, std::pair{200, 150}},
+                      Case{"RefusesPastAWallSayingWhereItKeepsIt", {A::Refuse, kWall, {}}, std::nullopt},
+                      Case{"MovesTheFrameSayingNothing", {A::Clamp, 0, {}}, std::pair{200, 150}},
+                      Case{"StopsTheFrameAtAWallSayingNothing", {A::Clamp, kWall, {}}, std::nullopt},
+                      Case{"RefusesPastAWallSayingWhereOnlyThen", {A::QuietRefuse, kWall, {}}, std::nullopt},
+                      Case{"MovesItInAFrameSayingNothing", {A::Contain, 0, {}}, std::pair{200, 150}},
+                      Case{"StopsItInAFrameAtAWallSayingNothing", {A::Contain, kWall, {}}, std::nullopt}),
     [](const ::testing::TestParamInfo<Case> &p) { return std::string(p.param.what); });
 
 }  // namespace
