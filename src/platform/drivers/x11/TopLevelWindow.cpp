@@ -73,7 +73,7 @@ void TopLevelWindow::Renew() {
   m_reparented = false;
   m_placing = Placing::Done;
   m_serverWidth = m_serverHeight = 1;
-  m_asked.clear();
+  m_asked.Clear();
   m_followed.reset();
   SetUp(m_info, m_owner);
 }
@@ -196,9 +196,7 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible, POINTL pictureAt
   const bool following = m_followed && *m_followed == r;
   m_followed.reset();
   if (!r.Empty() && !following) {
-    m_askedUnchecked = true;
-    m_asked.push_back(r);
-    if (m_asked.size() > kAskedKept) m_asked.pop_front();
+    m_asked.Asked(r.x, r.y);
     std::array<std::uint32_t, kSizeHintsWords> hints{};
     // The size is the runtime's alone (it draws the sizing border and
     // tracks it): fixed at each size it asks for, so that no manager resizes
@@ -254,18 +252,25 @@ void TopLevelWindow::Mapped() {
 
 std::optional<POINTL> TopLevelWindow::DesktopMove(const xcb_configure_notify_event_t &notice, bool sent) {
   // A manager's own notice (sent, not real) is in root coordinates, as is
-  // a real one while the root is the parent.
-  if (!sent && m_reparented) return std::nullopt;
-  const XRect placed{notice.x, notice.y, notice.width, notice.height};
+  // a real one while the root is the parent. A real one in a manager's
+  // frame is in the frame's terms, and news of now, no answer: the
+  // manager's word on the same requests may be still to come.
+  const bool framed = !sent && m_reparented;
+  XPos at{notice.x, notice.y};
+  if (framed) {
+    if (!m_mapped || m_placing != Placing::Done) return std::nullopt;
+    const auto root = OnRoot();
+    if (!root) return std::nullopt;
+    at = *root;
+  }
+  const bool answer = framed ? m_asked.Waits(at.x, at.y) : m_asked.Answers(at.x, at.y);
   const XRect ours = ToX(m_rect, m_x.RootHeight());
-  if (!m_mapped || (placed.x == ours.x && placed.y == ours.y)) {
+  if (!m_mapped || (at.x == ours.x && at.y == ours.y)) {
     // The manager's word once the window is mapped ends its placing; an
     // echo of our own requests before then does not.
     if (sent && m_placing == Placing::Asked) m_placing = Placing::Done;
-    if (sent && m_mapped) m_desktopKeepsPlace = false;
     return std::nullopt;
   }
-  if (sent) m_desktopKeepsPlace = false;  // it speaks: its word is taken as it comes
   // Where a manager puts a window it maps is no move of the user's: it is
   // asked for its place once more.
   if (m_placing == Placing::Mapping) return std::nullopt;  // asked again once mapped
@@ -273,38 +278,35 @@ std::optional<POINTL> TopLevelWindow::DesktopMove(const xcb_configure_notify_eve
     Configure(m_rect, m_visible, m_pictureAt);
     return std::nullopt;
   }
-  for (const XRect &asked : m_asked) {
-    if (asked.x == placed.x && asked.y == placed.y) return std::nullopt;
-  }
-  // The runtime keeps its own size; only the place is the desktop's.
-  m_followed = XRect{placed.x, placed.y, ours.width, ours.height};
-  return POINTL{placed.x, m_x.RootHeight() - placed.y - ours.height};
+  if (answer) return std::nullopt;
+  return Follow(at, ours);
 }
 
-std::optional<POINTL> TopLevelWindow::TakeServerPlace() {
+std::optional<POINTL> TopLevelWindow::PlaceAtRest() {
+  if (!m_asked.Waiting() || m_placing == Placing::Mapping) return std::nullopt;
+  m_asked.Clear();
+  if (!m_mapped) return std::nullopt;
+  // A manager that said nothing of the place it gave a window it mapped,
+  // asked twice, keeps it there.
+  m_placing = Placing::Done;
+  const auto at = OnRoot();
+  const XRect ours = ToX(m_rect, m_x.RootHeight());
+  if (!at || (at->x == ours.x && at->y == ours.y)) return std::nullopt;
+  return Follow(*at, ours);
+}
+
+std::optional<XPos> TopLevelWindow::OnRoot() {
+  // Another client may have destroyed the window meanwhile.
   const auto reply = m_x.Answer<xcb_translate_coordinates_reply_t>(
       xcb_translate_coordinates(m_x.Get(), m_window, m_x.Root(), 0, 0), xcb_translate_coordinates_reply, true);
-  if (!reply) return std::nullopt;  // gone meanwhile
-  const XRect ours = ToX(m_rect, m_x.RootHeight());
-  if (reply->dst_x == ours.x && reply->dst_y == ours.y) return std::nullopt;
-  // No longer asked for: a notice of one of them later is the desktop's word.
-  m_asked.clear();
-  m_followed = XRect{reply->dst_x, reply->dst_y, ours.width, ours.height};
-  return POINTL{reply->dst_x, m_x.RootHeight() - reply->dst_y - ours.height};
+  if (!reply) return std::nullopt;
+  return XPos{reply->dst_x, reply->dst_y};
 }
 
-std::optional<POINTL> TopLevelWindow::NoPlacingWord() {
-  if (m_placing != Placing::Asked || !m_mapped) return std::nullopt;
-  m_placing = Placing::Done;
-  m_askedUnchecked = false;
-  auto at = TakeServerPlace();
-  m_desktopKeepsPlace = at.has_value();
-  return at;
-}
-
-std::optional<POINTL> TopLevelWindow::KeptPlace() {
-  if (!std::exchange(m_askedUnchecked, false) || !m_desktopKeepsPlace || !m_mapped) return std::nullopt;
-  return TakeServerPlace();
+// The runtime keeps its own size; only the place is the desktop's.
+POINTL TopLevelWindow::Follow(XPos at, const XRect &ours) {
+  m_followed = XRect{at.x, at.y, ours.width, ours.height};
+  return POINTL{at.x, m_x.RootHeight() - at.y - ours.height};
 }
 
 void TopLevelWindow::SizedByServer(int width, int height) {

@@ -8,11 +8,11 @@
 
 #include <xcb/xcb.h>
 
-#include <deque>
 #include <optional>
 #include <string>
 
 #include "display/DisplayDriver.h"
+#include "drivers/x11/AskedPlaces.h"
 #include "drivers/x11/Geometry.h"
 #include "drivers/x11/ImageBuffer.h"
 #include "drivers/x11/PixelFormat.h"
@@ -25,10 +25,6 @@ namespace pm::x11 {
 
 class TopLevelWindow {
  public:
-  // Echoes of our own requests come back late during a drag; this many of
-  // the latest places asked for are recognised.
-  static constexpr std::size_t kAskedKept = 32;
-
   // `owner`: the X window a message box is transient for (0: none).
   // `memory`: where the runtime's surfaces live (SharedPixels); a surface
   // there is put in place, any other is copied into the window's image.
@@ -51,22 +47,20 @@ class TopLevelWindow {
   // of the pictures presented from now on.
   void Configure(const RECTL &rect, bool visible, POINTL pictureAt);
   // A window manager may reparent the window, and move it on its own (a
-  // drag with a modifier, a keyboard move). Given the window's configure
-  // notice, where the desktop put it (its lower-left, the platform's
-  // terms) when that is neither where the runtime has it nor the echo of
-  // a place we asked for a moment ago.
+  // drag with a modifier, a keyboard move), or elsewhere than asked. Given
+  // the window's configure notice, where the desktop put it (its
+  // lower-left, the platform's terms) when that is neither where the
+  // runtime has it nor the answer to a place we asked for.
   std::optional<POINTL> DesktopMove(const xcb_configure_notify_event_t &notice, bool sent);
+  // Whether requests for a place wait for an answer.
+  bool Asking() const { return m_asked.Waiting() != 0; }
+  // Some managers answer no request (they move their frame and say
+  // nothing), and one may answer a later request with the place an earlier
+  // one asked for: once the requests have rested, the server is asked
+  // where the window is, and that is the desktop's move when it is not
+  // where the runtime has it.
+  std::optional<POINTL> PlaceAtRest();
   void Reparented(bool byManager) { m_reparented = byManager; }
-  // A manager that places a window it maps and then says no word on it,
-  // nor takes the place asked again (weston's xwm takes no place from an X
-  // client): once the time for its word is over, where the server says the
-  // window is, when that is not where the runtime has it. Until the manager
-  // speaks, every later place is then checked the same way (KeptPlace).
-  bool AwaitsPlacingWord() const { return m_placing == Placing::Asked; }
-  std::optional<POINTL> NoPlacingWord();
-  // After Configure: where the window stays, when the desktop keeps it
-  // elsewhere than the place just asked for.
-  std::optional<POINTL> KeptPlace();
   // Another client destroyed the window: it is not destroyed again.
   void Lost() { m_lost = true; }
   // A new X window in place of a lost one, described as it was; the next
@@ -89,9 +83,10 @@ class TopLevelWindow {
  private:
   void SetUp(const TopLevelInfo &info, xcb_window_t owner);
   void SetSkipTaskbar(bool skip);
-  // The server's place of the window, on the root, when it is not where
-  // the runtime has it: the runtime takes it, and our requests are withdrawn.
-  std::optional<POINTL> TakeServerPlace();
+  // Where the window is on the root, whatever frame holds it.
+  std::optional<XPos> OnRoot();
+  // The runtime takes the desktop's place for the window, at its own size.
+  POINTL Follow(XPos at, const XRect &ours);
   void Put(const Image &image, const XRect &part);
   // Where the picture's upper-left lies in the window, X's terms: the
   // runtime keeps only a band of a window larger than twice the screen.
@@ -122,10 +117,8 @@ class TopLevelWindow {
   Placing m_placing = Placing::Done;
   bool m_reparented = false;                  // then real configure notices are relative to the manager's frame
   int m_serverWidth = 1, m_serverHeight = 1;  // as the server last said
-  std::deque<XRect> m_asked;                  // the latest places we asked for, X's terms
+  AskedPlaces m_asked;                        // X's terms
   std::optional<XRect> m_followed;            // the place last told to the runtime as a desktop move
-  bool m_desktopKeepsPlace = false;           // the manager neither took nor answered its place
-  bool m_askedUnchecked = false;              // a place asked for since the last KeptPlace
 };
 
 }  // namespace pm::x11

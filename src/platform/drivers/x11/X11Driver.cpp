@@ -172,7 +172,7 @@ void X11Driver::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible,
                         1, &m_userTime);
   }
   w->Configure(rect, visible, pictureAt);
-  if (const auto kept = w->KeptPlace()) PushMove(id, *kept);
+  AwaitRest();
   // A frame that shows takes the keyboard, as a newly started program's
   // window does, once it is mapped: at once on a bare server, when the
   // window manager has mapped it under one (which may not give the focus

@@ -67,10 +67,9 @@ class X11Driver final : public DisplayDriver {
   static constexpr std::uint64_t kPollingMs = 50;
   static constexpr std::uint64_t kKeyboardRetryMs = 16;
   static constexpr int kKeyboardTries = 60;
-  // How long a manager that placed a window it mapped has to say where
-  // (i3 and IceWM answer within a few milliseconds): then the server's
-  // place is the desktop's.
-  static constexpr std::uint64_t kPlacingWordMs = 300;
+  // Requests for a window's place that nobody answered in this long, with
+  // nothing else said of the window meanwhile, are asked of the server.
+  static constexpr std::uint64_t kPlaceRestMs = 300;
 
   // Throws DisplayError naming DISPLAY when the server cannot be used.
   explicit X11Driver(const X11Config &config);
@@ -166,8 +165,9 @@ class X11Driver final : public DisplayDriver {
   void OnDestroy(const xcb_generic_event_t &e);
   void PushClose();
   void PushMove(SurfaceId id, POINTL at);
-  // Once a manager's time for its word on the windows it placed is over.
-  void CheckPlacingWord();
+  // Puts off the check of places nobody answered, while any wait.
+  void AwaitRest();
+  void CheckPlaces();
 
   X11Config m_config;
   XConnection m_x;
@@ -192,7 +192,7 @@ class X11Driver final : public DisplayDriver {
   bool m_keyboardGrabbed = false;
   int m_keyboardTries = 0;
   std::optional<std::uint64_t> m_keyboardRetryAt;
-  std::optional<std::uint64_t> m_placingWordBy;  // when a manager placing a window has had its time to say so
+  std::optional<std::uint64_t> m_placesAt;  // when to ask the server where windows are (AwaitRest)
 
   std::deque<InputEvent> m_queue;
   POINTL m_pointer{0, 0};        // as last read from the server

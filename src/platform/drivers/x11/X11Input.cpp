@@ -213,6 +213,7 @@ void X11Driver::OnConfigure(const xcb_generic_event_t &e) {
       if (w->Handle() != c.window) continue;
       if (!sent) w->SizedByServer(c.width, c.height);
       if (const auto at = w->DesktopMove(c, sent)) PushMove(id, *at);
+      AwaitRest();
       return;
     }
     return;
@@ -222,19 +223,26 @@ void X11Driver::OnConfigure(const xcb_generic_event_t &e) {
   m_x.SetRootSize(c.width, c.height);
   // Our windows keep their place counted from the bottom of the screen.
   for (const auto &[id, w] : m_windows) w->Configure(w->Rect(), w->Visible(), w->PictureAt());
+  AwaitRest();
+}
+
+void X11Driver::AwaitRest() {
+  m_placesAt.reset();
+  for (const auto &[id, w] : m_windows) {
+    if (w->Asking()) m_placesAt = NowMs() + kPlaceRestMs;
+  }
+}
+
+void X11Driver::CheckPlaces() {
+  for (const auto &[id, w] : m_windows) {
+    if (const auto at = w->PlaceAtRest()) PushMove(id, *at);
+  }
+  AwaitRest();  // one being mapped still waits
 }
 
 void X11Driver::OnReparent(const xcb_generic_event_t &e) {
   const auto &r = As<xcb_reparent_notify_event_t>(e);
   if (TopLevelWindow *w = FindNative(r.window)) w->Reparented(r.parent != m_x.Root());
-}
-
-void X11Driver::CheckPlacingWord() {
-  if (!m_placingWordBy || NowMs() < *m_placingWordBy) return;
-  m_placingWordBy.reset();
-  for (const auto &[id, w] : m_windows) {
-    if (const auto at = w->NoPlacingWord()) PushMove(id, *at);
-  }
 }
 
 // Only the latest place of a window matters: one still queued gives way.
@@ -268,10 +276,8 @@ void X11Driver::OnFocus(const xcb_generic_event_t &e) {
 
 void X11Driver::OnMap(const xcb_generic_event_t &e) {
   const xcb_window_t w = As<xcb_map_notify_event_t>(e).window;
-  if (TopLevelWindow *mapped = FindNative(w)) {
-    mapped->Mapped();
-    if (mapped->AwaitsPlacingWord()) m_placingWordBy = NowMs() + kPlacingWordMs;
-  }
+  if (TopLevelWindow *mapped = FindNative(w)) mapped->Mapped();
+  AwaitRest();
   if (w == m_focusOnMap) TakeFocusIfMapped();
 }
 
@@ -299,7 +305,7 @@ void X11Driver::Drain(bool read) {
   for (EventPtr e = m_x.Next(read); e; e = m_x.Next(read)) Dispatch(*e);
   if (m_pace.Due(NowMs())) QueryPointer();
   CheckIfDue();
-  CheckPlacingWord();
+  if (m_placesAt && NowMs() >= *m_placesAt) CheckPlaces();
 }
 
 std::optional<InputEvent> X11Driver::Take() {
@@ -330,7 +336,6 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
     }
     if (m_change) return std::nullopt;  // still waiting to be taken
     if (m_keyboardRetryAt && now >= *m_keyboardRetryAt) GrabKeyboard();
-    CheckPlacingWord();
 
     // The check for warps: the server's timer wakes the wait with its
     // answer, or else ours does.
@@ -340,7 +345,7 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
     if (const auto deadline = m_watch.Deadline()) until = std::min(until, *deadline);
     if (const auto deadline = m_pace.Deadline()) until = std::min(until, *deadline);
     if (m_keyboardRetryAt) until = std::min(until, *m_keyboardRetryAt);
-    if (m_placingWordBy) until = std::min(until, *m_placingWordBy);
+    if (m_placesAt) until = std::min(until, *m_placesAt);
     std::uint64_t waitMs = until > now ? until - now : 0;
     if (limited) {
       const auto left = end - Clock::now();

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: MIT
+#include "scripted_manager.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <tuple>
+
+namespace x11_test {
+namespace {
+
+// Where Answer::Contain's frame is on the root: not at its corner, so that
+// the frame's terms are not the root's.
+constexpr int kFrameX = 5, kFrameY = 8;
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+}  // namespace
+
+ScriptedManager::ScriptedManager(ManagerScript script) : m_script(script), m_c(xcb_connect(nullptr, nullptr)) {
+  if (xcb_connection_has_error(m_c)) {
+    xcb_disconnect(m_c);
+    throw std::runtime_error("the scripted manager cannot reach the test server");
+  }
+  m_root = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data->root;
+  const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  // Checked, so that the window starts only once there is a manager.
+  Reply<xcb_generic_error_t> error(
+      xcb_request_check(m_c, xcb_change_window_attributes_checked(m_c, m_root, XCB_CW_EVENT_MASK, &events)),
+      &std::free);
+  if (error) {
+    xcb_disconnect(m_c);
+    throw std::runtime_error("another window manager runs on the test server");
+  }
+  m_thread = std::thread([this] { Run(); });
+}
+
+ScriptedManager::~ScriptedManager() {
+  m_stop = true;
+  m_thread.join();
+  xcb_disconnect(m_c);
+}
+
+void ScriptedManager::Run() {
+  pollfd fd{xcb_get_file_descriptor(m_c), POLLIN, 0};
+  while (!m_stop) {
+    poll(&fd, 1, 10);
+    while (xcb_generic_event_t *e = xcb_poll_for_event(m_c)) {
+      Handle(*e);
+      std::free(e);
+    }
+    if (m_latest) {
+      // Requests that come meanwhile replace this one.
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      while (xcb_generic_event_t *e = xcb_poll_for_event(m_c)) {
+        Handle(*e);
+        std::free(e);
+      }
+      const xcb_configure_request_event_t latest = *m_latest;
+      m_latest.reset();
+      Answer(latest);
+    }
+    xcb_flush(m_c);
+    if (xcb_connection_has_error(m_c)) return;
+  }
+}
+
+void ScriptedManager::Handle(const xcb_generic_event_t &e) {
+  switch (e.response_type & 0x7F) {
+    case XCB_MAP_REQUEST: {
+      const auto &map = reinterpret_cast<const xcb_map_request_event_t &>(e);
+      if (!m_client) Manage(map.window);
+      else xcb_map_window(m_c, map.window);
+      return;
+    }
+    case XCB_CONFIGURE_REQUEST: {
+      const auto &request = reinterpret_cast<const xcb_configure_request_event_t &>(e);
+      if (!m_client || request.window != m_client->window) {
+        // Not managed yet: as asked.
+        xcb_configure_window_value_list_t v{};
+        v.x = request.x;
+        v.y = request.y;
+        v.width = request.width;
+        v.height = request.height;
+        v.border_width = request.border_width;
+        v.sibling = request.sibling;
+        v.stack_mode = request.stack_mode;
+        xcb_configure_window_aux(m_c, request.window, request.value_mask, &v);
+        return;
+      }
+      if (m_muted) return;
+      if (m_script.answer == ManagerScript::Answer::Coalesce) m_latest = request;
+      else Answer(request);
+      return;
+    }
+    case XCB_DESTROY_NOTIFY: {
+      const auto &gone = reinterpret_cast<const xcb_destroy_notify_event_t &>(e);
+      if (m_client && gone.window == m_client->window) {
+        xcb_destroy_window(m_c, m_client->frame);
+        m_client.reset();
+      }
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void ScriptedManager::Manage(xcb_window_t window) {
+  Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr), &std::free);
+  if (!g) return;
+  Client client{window, xcb_generate_id(m_c), g->x, g->y, g->width, g->height};
+  if (m_script.frameAt) std::tie(client.x, client.y) = *m_script.frameAt;
+  const bool contain = m_script.answer == ManagerScript::Answer::Contain;
+  const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
+  const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  if (contain) {
+    xcb_create_window(m_c, XCB_COPY_FROM_PARENT, client.frame, m_root, kFrameX, kFrameY,
+                      static_cast<std::uint16_t>(screen->width_in_pixels - kFrameX),
+                      static_cast<std::uint16_t>(screen->height_in_pixels - kFrameY), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  } else {
+    xcb_create_window(m_c, XCB_COPY_FROM_PARENT, client.frame, m_root, static_cast<std::int16_t>(client.x),
+                      static_cast<std::int16_t>(client.y), static_cast<std::uint16_t>(client.width),
+                      static_cast<std::uint16_t>(client.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_EVENT_MASK, &events);
+  }
+  xcb_reparent_window(m_c, window, client.frame, static_cast<std::int16_t>(contain ? client.x - kFrameX : 0),
+                      static_cast<std::int16_t>(contain ? client.y - kFrameY : 0));
+  xcb_map_window(m_c, window);
+  xcb_map_window(m_c, client.frame);
+  xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+  m_client = client;
+  // Those that never say where they keep a window say nothing of the first place either.
+  if (!contain && m_script.answer != ManagerScript::Answer::Clamp && m_script.answer != ManagerScript::Answer::Ignore) {
+    Tell(client.x, client.y);
+  }
+}
+
+void ScriptedManager::Answer(const xcb_configure_request_event_t &request) {
+  const Client &client = *m_client;
+  int x = request.value_mask & XCB_CONFIG_WINDOW_X ? request.x : client.x;
+  int y = request.value_mask & XCB_CONFIG_WINDOW_Y ? request.y : client.y;
+  const int width = request.value_mask & XCB_CONFIG_WINDOW_WIDTH ? request.width : client.width;
+  const int height = request.value_mask & XCB_CONFIG_WINDOW_HEIGHT ? request.height : client.height;
+  ++m_answered;
+  switch (m_script.answer) {
+    case ManagerScript::Answer::Grant:
+    case ManagerScript::Answer::Coalesce:
+      Place(x, y, width, height, false);
+      Tell(x, y);
+      return;
+    case ManagerScript::Answer::Refuse:
+      if (x > m_script.wall) {
+        x = client.x;
+        y = client.y;
+      }
+      Place(x, y, width, height, false);
+      Tell(x, y);
+      return;
+    case ManagerScript::Answer::Clamp:
+      if (m_script.wall != 0) x = std::min(x, m_script.wall);
+      Place(x, y, width, height, false);
+      return;
+    case ManagerScript::Answer::QuietRefuse:
+      if (x <= m_script.wall) {
+        Place(x, y, width, height, false);
+        return;
+      }
+      Place(client.x, client.y, width, height, false);
+      Tell(client.x, client.y);
+      return;
+    case ManagerScript::Answer::Contain:
+      if (m_script.wall != 0) x = std::min(x, m_script.wall);
+      Place(x, y, width, height, true);
+      return;
+    case ManagerScript::Answer::Ignore:
+      Place(client.x, client.y, width, height, false);
+      return;
+  }
+}
+
+void ScriptedManager::Place(int x, int y, int width, int height, bool contained) {
+  Client &client = *m_client;
+  client.x = x;
+  client.y = y;
+  client.width = width;
+  client.height = height;
+  const std::uint16_t all =
+      XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+  xcb_configure_window_value_list_t place{};
+  place.width = static_cast<std::uint32_t>(width);
+  place.height = static_cast<std::uint32_t>(height);
+  if (contained) {
+    place.x = x - kFrameX;
+    place.y = y - kFrameY;
+    xcb_configure_window_aux(m_c, client.window, all, &place);
+    return;
+  }
+  place.x = x;
+  place.y = y;
+  xcb_configure_window_aux(m_c, client.frame, all, &place);
+  // The client is configured as well, in its frame, as real managers do;
+  // the server tells it nothing unless its size changes.
+  place.x = 0;
+  place.y = 0;
+  xcb_configure_window_aux(m_c, client.window, all, &place);
+}
+
+// ICCCM 4.1.5: the client's place on the root, in a notice of the manager's own.
+void ScriptedManager::Tell(int x, int y) {
+  const Client &client = *m_client;
+  xcb_configure_notify_event_t e{};
+  e.response_type = XCB_CONFIGURE_NOTIFY;
+  e.event = client.window;
+  e.window = client.window;
+  e.x = static_cast<std::int16_t>(x);
+  e.y = static_cast<std::int16_t>(y);
+  e.width = static_cast<std::uint16_t>(client.width);
+  e.height = static_cast<std::uint16_t>(client.height);
+  xcb_send_event(m_c, 0, client.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&e));
+}
+
+}  // namespace x11_test

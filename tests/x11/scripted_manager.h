@@ -1,0 +1,84 @@
+// SPDX-License-Identifier: MIT
+// A small window manager the test scripts: on its own connection and
+// thread, it redirects the root's children, puts each window that asks to
+// be mapped into a frame window of its own, and answers the window's
+// requests for a place as its script says (ICCCM 4.1.5: it moves the
+// window, or tells it by a synthetic notice where it keeps it), including
+// the ways a real manager answers wrongly.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <utility>
+
+namespace x11_test {
+
+struct ManagerScript {
+  enum class Answer {
+    Grant,     // moves the frame where asked, and says so
+    Coalesce,  // the same, a while later, for the latest request only
+    Refuse,    // keeps the frame where it is past `wall`, and says where
+    Clamp,     // moves the frame where asked, no further right than `wall` (0: none), and says nothing
+    // Moves the frame where asked and says nothing, but keeps it where it
+    // is past `wall`, and says where.
+    QuietRefuse,
+    // Keeps the window in one frame that never moves (a virtual desktop's),
+    // and moves the window in it (no further right than `wall`, if one is
+    // given), saying nothing: the server's notices, in the frame's terms,
+    // are all the window hears.
+    Contain,
+    // Keeps the frame where it is, taking only the size, and says nothing,
+    // of the first place either (weston's xwm with an X client).
+    Ignore,
+  };
+  Answer answer = Answer::Grant;
+  int wall = 0;  // the largest x it lets the window take (0: none, for Clamp and Contain)
+  // Where it frames a window it maps, on the root (none: where the window
+  // asked to be). Not for Contain.
+  std::optional<std::pair<int, int>> frameAt;
+};
+
+class ScriptedManager {
+ public:
+  explicit ScriptedManager(ManagerScript script);
+  ~ScriptedManager();
+  ScriptedManager(const ScriptedManager &) = delete;
+  ScriptedManager &operator=(const ScriptedManager &) = delete;
+
+  // How many requests for a place it has answered.
+  int Answered() const { return m_answered.load(); }
+  // From now on it answers no request for a place, and does nothing with
+  // it: the window stays where it is, and the client hears nothing.
+  void Mute() { m_muted = true; }
+
+ private:
+  struct Client {
+    xcb_window_t window = 0;
+    xcb_window_t frame = 0;
+    int x = 0, y = 0;  // the frame, on the root
+    int width = 0, height = 0;
+  };
+  void Run();
+  void Handle(const xcb_generic_event_t &e);
+  void Manage(xcb_window_t window);
+  void Answer(const xcb_configure_request_event_t &request);
+  // The client at (x, y) on the root, its frame moved with it unless `contained`.
+  void Place(int x, int y, int width, int height, bool contained);
+  void Tell(int x, int y);
+
+  ManagerScript m_script;
+  xcb_connection_t *m_c = nullptr;
+  xcb_window_t m_root = 0;
+  std::optional<Client> m_client;
+  std::optional<xcb_configure_request_event_t> m_latest;  // a request not yet answered
+  std::atomic<bool> m_stop{false};
+  std::atomic<int> m_answered{0};
+  std::atomic<bool> m_muted{false};
+  std::thread m_thread;
+};
+
+}  // namespace x11_test

@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+// The real zoomlet under a window manager the test scripts, dragged as a
+// hand drags it: whatever the manager does with the requests for a place,
+// the place stored at Alt+F4 is where the window is on the root.
+#include <chrono>
+#include <thread>
+#include <utility>
+
+#include "scripted_manager.h"
+#include "zoomlet_x11.h"
+
+namespace x11_test {
+namespace {
+
+// The default frame, 119 x 119 at the platform's (7, 7); the drags take it
+// 193 right and 143 up, to the platform's (200, 150).
+constexpr int kSide = 119;
+constexpr int kFrameTop = kScreenH - 7 - kSide;
+constexpr int kWall = 100;
+
+struct Case {
+  const char *what;
+  ManagerScript script;
+  std::optional<std::pair<int, int>> exact;  // where a granted drag ends, the platform's terms
+};
+// Named by what the manager does, in the tests' names too.
+void PrintTo(const Case &c, std::ostream *out) { *out << c.what; }
+
+class ScriptedManagerTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override {
+    probe.ShowPattern();
+    probe.MoveTo(600, 300);
+  }
+
+  void Drag(int fromX, int fromY, int toX, int toY) {
+    constexpr int kSteps = 8;
+    probe.MoveTo(fromX, fromY);
+    probe.Button(1, true);
+    for (int s = 1; s <= kSteps; ++s) {
+      probe.MoveTo(fromX + (toX - fromX) * s / kSteps, fromY + (toY - fromY) * s / kSteps);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    probe.Button(1, false);
+  }
+
+  // Until neither the manager answered nor zoomlet painted for longer than
+  // zoomlet waits before it asks the server where a window nobody told of
+  // is; at most a few seconds, since a zoomlet that shows itself paints on.
+  static void Settle(const ScriptedManager &manager, const ZoomletSession &session) {
+    using namespace std::chrono;
+    const auto end = steady_clock::now() + seconds(5);
+    const auto state = [&] { return std::pair{manager.Answered(), session.Calls("WinBeginPaint", "zoomlet").size()}; };
+    for (auto last = state(); steady_clock::now() < end;) {
+      std::this_thread::sleep_for(milliseconds(600));
+      const auto now = state();
+      if (now == last) return;
+      last = now;
+    }
+  }
+
+  Probe probe;
+};
+
+TEST_P(ScriptedManagerTest, TheStoredPlaceIsWhereTheWindowIs) {
+  const Case &c = GetParam();
+  ScriptedManager manager(c.script);
+  ZoomletSession session;
+  session.Start("zoomlet");
+  const auto start = WaitForWindow(probe, "Zoomlet");
+  ASSERT_TRUE(start) << session.Errors("zoomlet");
+  ASSERT_EQ(start->x, 7);
+  ASSERT_EQ(start->y, kFrameTop);
+  // Two drags: the first within the wall, the second past it (193 right
+  // and 143 up in all).
+  const auto settle = [&] { Settle(manager, session); };
+  settle();
+  Drag(60, kFrameTop + 58, 60 + 40, kFrameTop + 58);
+  settle();
+  const auto first = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->x, 7 + 40) << "the first drag did not move the window";
+  Drag(100, kFrameTop + 58, 100 + 153, kFrameTop + 58 - 143);
+  settle();
+  // The program records the place a drag ends at once, before the manager
+  // answers; a click (a drag of no length) records where the runtime then
+  // has the window. The manager, muted, does not answer the click's
+  // request, which would tell zoomlet again what it should know by now.
+  const auto dragged = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(dragged);
+  manager.Mute();
+  probe.MoveTo(dragged->x + 60, dragged->y + 60);
+  probe.Button(1, true);
+  probe.Button(1, false);
+  settle();
+  const auto end = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(end);
+  probe.Chord(XK_Alt_L, XK_F4);
+  ASSERT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+  const auto x = static_cast<std::int16_t>(end->x);
+  const auto y = static_cast<std::int16_t>(kScreenH - end->y - kSide);
+  EXPECT_EQ(session.Stored(), (Record{0, 1, x, y, 7, 16, 16})) << session.Errors("zoomlet");
+  if (c.exact) {
+    EXPECT_EQ(x, c.exact->first);
+    EXPECT_EQ(y, c.exact->second);
+  }
+}
+
+using A = ManagerScript::Answer;
+INSTANTIATE_TEST_SUITE_P(
+    Managers, ScriptedManagerTest,
+    ::testing::Values(Case{"GrantsEachRequest", {A::Grant, 0, {}}, std::pair{200, 150}},
+                      Case{"GrantsLateOnlyTheLatest", {A::Coalesce, 0, {}}, std::pair{200, 150}},
+                      Case{"RefusesPastAWallSayingWhereItKeepsIt", {A::Refuse, kWall, {}}, std::nullopt},
+                      Case{"MovesTheFrameSayingNothing", {A::Clamp, 0, {}}, std::pair{200, 150}},
+                      Case{"StopsTheFrameAtAWallSayingNothing", {A::Clamp, kWall, {}}, std::nullopt},
+                      Case{"RefusesPastAWallSayingWhereOnlyThen", {A::QuietRefuse, kWall, {}}, std::nullopt},
+                      Case{"MovesItInAFrameSayingNothing", {A::Contain, 0, {}}, std::pair{200, 150}},
+                      Case{"StopsItInAFrameAtAWallSayingNothing", {A::Contain, kWall, {}}, std::nullopt}),
+    [](const ::testing::TestParamInfo<Case> &p) { return std::string(p.param.what); });
+
+}  // namespace
+}  // namespace x11_test
