@@ -26,6 +26,22 @@ constexpr Record kStored{0, 1, 200, 150, 7, 16, 16};
 const char *const kLine =
     "zoomlet: XWayland: only X windows can be magnified; Wayland windows and the desktop show black";
 
+// The windows named `name` once there are `count` of them on the screen
+// and weston has placed them: a window is shown where it asked to be before
+// weston moves it to its own place, so until two looks 300 ms apart agree.
+// Empty if they never show.
+std::vector<Place> SettledWindows(const Probe &probe, std::size_t count, const std::string &name = "Zoomlet") {
+  std::vector<Place> shown;
+  if (!PollUntil([&] { return (shown = FindWindows(probe, name)).size() == count; })) return {};
+  for (int look = 0; look < 10; ++look) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto now = FindWindows(probe, name);
+    if (now == shown) break;
+    shown = std::move(now);
+  }
+  return shown;
+}
+
 // `managed`: a window the manager frames (a frame of depth 32 under weston),
 // filled with the pattern from its own corner.
 Window MakePatternWindow(Display *d, Window root, const Place &at, bool managed = false) {
@@ -153,23 +169,29 @@ TEST(XWayland, TheViewShowsTheXWindowUnderThePointerAndBlackElsewhere) {
       << " pixels differ after the window changed";
 
   // A window the manager frames: its frame is what holds the pointer, and
-  // is read (at depth 32 under weston) with the window inside it.
+  // is read (at depth 32 under weston) with the window inside it. Weston
+  // puts it where it likes, over the other patterned window too, which goes.
+  XUnmapWindow(d, patterned);
   const Window managed = MakePatternWindow(d, probe.Root(), {0, 0, 200, 150}, true);
-  std::optional<Place> placed;
-  ASSERT_TRUE(PollUntil([&] { return (placed = FindWindow(probe, "patterned")).has_value(); }));
+  const auto settled = SettledWindows(probe, 1, "patterned");
+  ASSERT_EQ(settled.size(), 1u);
+  const std::optional<Place> placed = settled[0];
   SCOPED_TRACE("a managed window at " + std::to_string(placed->x) + "," + std::to_string(placed->y));
-  // Weston may put it over Zoomlet's frame: a block clear of the others.
+  // Weston may put it over Zoomlet's frame: a block clear of it.
   const auto clear = [&](int x, int y) {
     const auto apart = [&](const Place &p) {
       return x + 16 <= p.x || x >= p.x + p.width || y + 16 <= p.y || y >= p.y + p.height;
     };
-    return apart(*frame) && apart(kPatterned);
+    return apart(*frame);
   };
+  // The first block of a 4-pixel grid wholly inside the window.
   int px = -1, py = -1;
-  for (const auto &[dx, dy] : {std::pair{20, 20}, std::pair{164, 20}, std::pair{20, 114}, std::pair{164, 114}}) {
-    if (px < 0 && clear(placed->x + dx, placed->y + dy)) px = placed->x + dx, py = placed->y + dy;
+  for (int dy = 0; dy <= 150 - 16 && px < 0; dy += 4) {
+    for (int dx = 0; dx <= 200 - 16 && px < 0; dx += 4) {
+      if (clear(placed->x + dx, placed->y + dy)) px = placed->x + dx, py = placed->y + dy;
+    }
   }
-  ASSERT_GE(px, 0) << "the manager put the window under another";
+  ASSERT_GE(px, 0) << "the manager put the window under Zoomlet's frame";
   probe.MoveTo(px, py);
   EXPECT_TRUE(PollUntil([&] {
     bad = ViewMismatches(ReadWindow(d, frame->window, 4, 4, client.width, client.height), client.width, client.height,
@@ -198,15 +220,6 @@ Record StoredAt(const Place &frame, const Record &from) {
 std::string Where(const Place &p) {
   return std::to_string(p.x) + "," + std::to_string(p.y) + " " + std::to_string(p.width) + "x" +
          std::to_string(p.height);
-}
-
-// Zoomlet's windows once there are `count` of them on the screen, and
-// weston has had a moment to place what it maps; empty if they never show.
-std::vector<Place> SettledWindows(const Probe &probe, std::size_t count) {
-  std::vector<Place> shown;
-  if (!PollUntil([&] { return (shown = FindWindows(probe, "Zoomlet")).size() == count; })) return {};
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  return FindWindows(probe, "Zoomlet");
 }
 
 // Weston places the windows it maps itself and refuses an X client's

@@ -34,6 +34,7 @@ struct Place {
   int height = 0;
   Window window = 0;  // the X window itself
   bool overrideRedirect = false;
+  bool operator==(const Place &) const = default;
 };
 
 // The program session on a test X server: runs are named, several at once.
