@@ -24,11 +24,10 @@ ShmSegment::ShmSegment(XConnection &x, std::size_t bytes) : m_x(x), m_size(bytes
   m_data = static_cast<char *>(addr);
   m_seg = xcb_generate_id(x.Get());
   const xcb_void_cookie_t attach = xcb_shm_attach_checked(x.Get(), m_seg, static_cast<std::uint32_t>(id), 0);
-  xcb_generic_error_t *error = xcb_request_check(x.Get(), attach);
+  const XcbPtr<xcb_generic_error_t> error = x.ErrorOf(attach);
   // The server holds it now, or never will: either way it goes with the last detach.
   shmctl(id, IPC_RMID, nullptr);
   m_attached = error == nullptr;
-  FreeDeleter{}(error);
   x.Check();  // a connection lost during the attach ends the program here, the segment already marked
   x.Saw(attach.sequence);
 }

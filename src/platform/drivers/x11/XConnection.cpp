@@ -241,8 +241,20 @@ void *XConnection::Took(void *reply, xcb_generic_error_t *error, unsigned int se
   return reply;
 }
 
+// xcb_request_check writes the round trip it needs and then waits for its
+// answer even when that write failed, so a server that stops reading
+// without closing would hold it for ever: the round trip goes first, here,
+// where a failed write is seen.
+XcbPtr<xcb_generic_error_t> XConnection::ErrorOf(xcb_void_cookie_t cookie) {
+  const xcb_get_input_focus_cookie_t after = xcb_get_input_focus(m_c.get());
+  if (xcb_flush(m_c.get()) <= 0) return nullptr;
+  XcbPtr<xcb_generic_error_t> error(xcb_request_check(m_c.get(), cookie));
+  xcb_discard_reply(m_c.get(), after.sequence);
+  return error;
+}
+
 bool XConnection::Refused(xcb_void_cookie_t cookie, bool mayFail) {
-  const XcbPtr<xcb_generic_error_t> error(xcb_request_check(m_c.get(), cookie));
+  const XcbPtr<xcb_generic_error_t> error = ErrorOf(cookie);
   Check();
   Saw(cookie.sequence);
   if (error && !mayFail) Take(*error);

@@ -142,6 +142,9 @@ class XConnection {
   XcbPtr<Reply> Answer(Cookie cookie, Fetch fetch, bool mayFail = false);
   // A request made checked: whether the server refused it.
   bool Refused(xcb_void_cookie_t cookie, bool mayFail = true);
+  // The error a checked request brought, if any; the caller checks the
+  // connection after (Check).
+  XcbPtr<xcb_generic_error_t> ErrorOf(xcb_void_cookie_t cookie);
   // Ends the program if the connection is gone.
   void Check();
   [[noreturn]] void Lost() const;
