@@ -128,14 +128,14 @@ std::optional<Place> FindWindow(const Probe &probe, const std::string &title, in
   return found;
 }
 
-std::vector<Place> FindWindows(const Probe &probe, const std::string &title) {
+std::vector<Place> FindWindows(const Probe &probe, const std::function<bool(Display *, Window)> &match) {
   Display *d = probe.Get();
   XSync(d, False);
   const XErrorHandler previous = XSetErrorHandler(IgnoreError);
   std::vector<Place> found;
   Walk(d, probe.Root(), [&](Window w) {
     XWindowAttributes attrs{};
-    if (Title(d, w) != title || !XGetWindowAttributes(d, w, &attrs) || attrs.map_state != IsViewable) return;
+    if (!match(d, w) || !XGetWindowAttributes(d, w, &attrs) || attrs.map_state != IsViewable) return;
     int x = 0;
     int y = 0;
     Window child = 0;
@@ -145,6 +145,10 @@ std::vector<Place> FindWindows(const Probe &probe, const std::string &title) {
   XSync(d, False);
   XSetErrorHandler(previous);
   return found;
+}
+
+std::vector<Place> FindWindows(const Probe &probe, const std::string &title) {
+  return FindWindows(probe, [&](Display *d, Window w) { return Title(d, w) == title; });
 }
 
 std::optional<std::size_t> ManagedWindows(const Probe &probe, const std::string &title) {

@@ -68,6 +68,8 @@ std::optional<Place> FindWindow(const Probe &probe, const std::string &title, in
 void Walk(Display *d, Window w, const std::function<void(Window)> &visit);
 // A client message about `w` to the window manager (EWMH's way: sent to the root).
 void AskTheManager(Display *d, Window root, Window w, const char *type, long l0, long l1);
+// Every viewable window `match` takes; a window gone meanwhile is not found.
+std::vector<Place> FindWindows(const Probe &probe, const std::function<bool(Display *, Window)> &match);
 // Every viewable window titled `title`.
 std::vector<Place> FindWindows(const Probe &probe, const std::string &title);
 // The windows a window manager manages (_NET_CLIENT_LIST) titled `title`;

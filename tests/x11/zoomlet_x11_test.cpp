@@ -130,29 +130,17 @@ TEST_F(ZoomletX11, DestroyedFromOutsideItEndsAsACloseDoes) {
 std::vector<Place> WindowsOfType(const Probe &probe, const char *type) {
   Display *d = probe.Get();
   const Atom property = XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), wanted = XInternAtom(d, type, False);
-  std::vector<Place> found;
-  // A window may go while it is looked at.
-  XSync(d, False);
-  const XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
-  Walk(d, probe.Root(), [&](Window w) {
+  return FindWindows(probe, [&](Display *, Window w) {
     Atom actual = 0;
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char *data = nullptr;
-    XWindowAttributes attrs{};
     const bool typed =
         XGetWindowProperty(d, w, property, 0, 1, False, XA_ATOM, &actual, &format, &count, &after, &data) == Success &&
         count == 1 && *reinterpret_cast<Atom *>(data) == wanted;
     if (data) XFree(data);
-    if (!typed || !XGetWindowAttributes(d, w, &attrs) || attrs.map_state != IsViewable) return;
-    int x = 0, y = 0;
-    Window child = 0;
-    XTranslateCoordinates(d, w, probe.Root(), 0, 0, &x, &y, &child);
-    found.push_back(Place{x, y, attrs.width, attrs.height, w, attrs.override_redirect != 0});
+    return typed;
   });
-  XSync(d, False);
-  XSetErrorHandler(previous);
-  return found;
 }
 
 // Another client destroys a window the program still has: the icon's
