@@ -13,6 +13,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <sstream>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -115,11 +116,38 @@ class Desktop : public ::testing::TestWithParam<RowName> {
   ZoomletSession session;
 };
 
+// Why no frame is on the screen, as far as a test can tell: whether zoomlet
+// still runs, its windows in any state (the manager may hold one unmapped),
+// the last calls it made and what it said.
+std::string NoFrame(const Probe &probe, ZoomletSession &session) {
+  Display *d = probe.Get();
+  int unmapped = 0;
+  int viewable = 0;
+  XSync(d, False);
+  // A window may go while it is walked.
+  const XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
+  Walk(d, probe.Root(), [&](Window w) {
+    XWindowAttributes attrs{};
+    if (Title(d, w) != "Zoomlet" || !XGetWindowAttributes(d, w, &attrs)) return;
+    ++(attrs.map_state == IsViewable ? viewable : unmapped);
+  });
+  XSync(d, False);
+  XSetErrorHandler(previous);
+  std::ostringstream out;
+  out << "no frame on the screen: zoomlet " << (session.Running("zoomlet") ? "runs" : "has ended") << ", " << viewable
+      << " viewable and " << unmapped << " other windows titled Zoomlet, managed "
+      << ManagedWindows(probe, "Zoomlet").value_or(0) << "; its last calls:";
+  const std::vector<test_support::TraceRecord> trace = session.Trace("zoomlet");
+  for (std::size_t i = trace.size() > 8 ? trace.size() - 8 : 0; i < trace.size(); ++i) out << "\n  " << trace[i].line;
+  out << "\nits errors: " << session.Errors("zoomlet");
+  return out.str();
+}
+
 void OpensInsideTheWorkArea(Probe &probe, ZoomletSession &session) {
   // A first start: no settings, the place Zoomlet picks itself.
   session.Start("zoomlet");
   const auto frame = WaitForWindow(probe, "Zoomlet");
-  ASSERT_TRUE(frame) << session.Errors("zoomlet");
+  ASSERT_TRUE(frame) << NoFrame(probe, session);
   // Where the manager leaves it once it has placed it.
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const Place at = FindWindow(probe, "Zoomlet").value_or(Place{});
@@ -141,7 +169,7 @@ std::optional<Place> StartFromStored(Probe &probe, ZoomletSession &session) {
   session.Store(kStored);
   session.Start("zoomlet");
   if (!WaitForWindow(probe, "Zoomlet")) {
-    ADD_FAILURE() << "no frame on the screen: " << session.Errors("zoomlet");
+    ADD_FAILURE() << NoFrame(probe, session);
     return std::nullopt;
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -275,7 +303,7 @@ std::optional<IconOnScreen> StartAsIcon(Probe &probe, ZoomletSession &session, c
   session.Store(stored);
   session.Start("zoomlet");
   if (!WaitForWindow(probe, "Zoomlet")) {
-    ADD_FAILURE() << "nothing on the screen: " << session.Errors("zoomlet");
+    ADD_FAILURE() << NoFrame(probe, session);
     return std::nullopt;
   }
   return WaitForIcon(probe);

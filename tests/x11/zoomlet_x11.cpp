@@ -16,7 +16,6 @@
 #include <stdexcept>
 
 namespace x11_test {
-namespace {
 
 std::string Title(Display *d, Window w) {
   const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
@@ -33,8 +32,6 @@ std::string Title(Display *d, Window w) {
   if (data) XFree(data);
   return out;
 }
-
-}  // namespace
 
 void Walk(Display *d, Window w, const std::function<void(Window)> &visit) {
   visit(w);
