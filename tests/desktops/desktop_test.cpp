@@ -117,26 +117,13 @@ class Desktop : public ::testing::TestWithParam<RowName> {
 };
 
 // Why no frame is on the screen, as far as a test can tell: whether zoomlet
-// still runs, its windows in any state (the manager may hold one unmapped),
-// the last calls it made and what it said.
+// still runs, whether the manager has its window, the last calls it made
+// and what it said.
 std::string NoFrame(const Probe &probe, ZoomletSession &session) {
-  Display *d = probe.Get();
-  int unmapped = 0;
-  int viewable = 0;
-  XSync(d, False);
-  // A window may go while it is walked.
-  const XErrorHandler previous = XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
-  Walk(d, probe.Root(), [&](Window w) {
-    XWindowAttributes attrs{};
-    if (Title(d, w) != "Zoomlet" || !XGetWindowAttributes(d, w, &attrs)) return;
-    ++(attrs.map_state == IsViewable ? viewable : unmapped);
-  });
-  XSync(d, False);
-  XSetErrorHandler(previous);
   std::ostringstream out;
-  out << "no frame on the screen: zoomlet " << (session.Running("zoomlet") ? "runs" : "has ended") << ", " << viewable
-      << " viewable and " << unmapped << " other windows titled Zoomlet, managed "
-      << ManagedWindows(probe, "Zoomlet").value_or(0) << "; its last calls:";
+  out << "no frame on the screen: zoomlet " << (session.Running("zoomlet") ? "runs" : "has ended")
+      << ", windows titled Zoomlet the manager has: " << ManagedWindows(probe, "Zoomlet").value_or(0)
+      << "; its last calls:";
   const std::vector<test_support::TraceRecord> trace = session.Trace("zoomlet");
   for (std::size_t i = trace.size() > 8 ? trace.size() - 8 : 0; i < trace.size(); ++i) out << "\n  " << trace[i].line;
   out << "\nits errors: " << session.Errors("zoomlet");

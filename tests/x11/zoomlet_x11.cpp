@@ -16,6 +16,7 @@
 #include <stdexcept>
 
 namespace x11_test {
+namespace {
 
 std::string Title(Display *d, Window w) {
   const Atom name = XInternAtom(d, "_NET_WM_NAME", False);
@@ -32,6 +33,8 @@ std::string Title(Display *d, Window w) {
   if (data) XFree(data);
   return out;
 }
+
+}  // namespace
 
 void Walk(Display *d, Window w, const std::function<void(Window)> &visit) {
   visit(w);
@@ -104,27 +107,6 @@ std::optional<Record> ZoomletSession::StoredWithin(const Record &expected, int m
 // simply not found.
 static int IgnoreError(Display *, XErrorEvent *) { return 0; }
 
-std::optional<Place> FindWindow(const Probe &probe, const std::string &title, int width) {
-  Display *d = probe.Get();
-  XSync(d, False);
-  const XErrorHandler previous = XSetErrorHandler(IgnoreError);
-  std::optional<Place> found;
-  Walk(d, probe.Root(), [&](Window w) {
-    if (found || Title(d, w) != title) return;
-    XWindowAttributes attrs{};
-    if (!XGetWindowAttributes(d, w, &attrs) || attrs.map_state != IsViewable) return;
-    if (width != 0 && attrs.width != width) return;
-    int x = 0;
-    int y = 0;
-    Window child = 0;
-    XTranslateCoordinates(d, w, probe.Root(), 0, 0, &x, &y, &child);
-    found = Place{x, y, attrs.width, attrs.height, w};
-  });
-  XSync(d, False);
-  XSetErrorHandler(previous);
-  return found;
-}
-
 std::vector<Place> FindWindows(const Probe &probe, const std::function<bool(Display *, Window)> &match) {
   Display *d = probe.Get();
   XSync(d, False);
@@ -146,6 +128,12 @@ std::vector<Place> FindWindows(const Probe &probe, const std::function<bool(Disp
 
 std::vector<Place> FindWindows(const Probe &probe, const std::string &title) {
   return FindWindows(probe, [&](Display *d, Window w) { return Title(d, w) == title; });
+}
+
+std::optional<Place> FindWindow(const Probe &probe, const std::string &title, int width) {
+  for (const Place &p : FindWindows(probe, title))
+    if (width == 0 || p.width == width) return p;
+  return std::nullopt;
 }
 
 std::optional<std::size_t> ManagedWindows(const Probe &probe, const std::string &title) {

@@ -64,8 +64,6 @@ class ZoomletSession : public test_support::ProgramSession {
 // not hide it.
 std::optional<Place> FindWindow(const Probe &probe, const std::string &title, int width = 0);
 
-// `w`'s _NET_WM_NAME, or "" without one.
-std::string Title(Display *d, Window w);
 // Visits `w` and every window below it.
 void Walk(Display *d, Window w, const std::function<void(Window)> &visit);
 // A client message about `w` to the window manager (EWMH's way: sent to the root).
