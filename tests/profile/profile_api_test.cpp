@@ -226,7 +226,7 @@ TEST_F(ProfileApi, AFailedWriteIsToldOnceUntilAWriteSucceeds) {
     EXPECT_FALSE(write("Zoomlet", "Position", {3})) << c.label;
     EXPECT_FALSE(write("Zoomlet", "Other", {4})) << c.label;
     const std::string told = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(told.rfind("pm: profile not written: ", 0), 0u) << c.label << ": " << told;
+    EXPECT_EQ(told.rfind("zoomlet: pm: profile not written: ", 0), 0u) << c.label << ": " << told;
     EXPECT_NE(told.find(c.reason), std::string::npos) << c.label << ": " << told;
     EXPECT_NE(told.find(file.string()), std::string::npos) << c.label << ": " << told;
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << c.label << ": " << told;
@@ -333,7 +333,7 @@ TEST_F(ProfileApi, AHeldLockLeavesTheChangeUnwrittenAndTheNextChangeTriesAgain) 
   EXPECT_FALSE(write("Zoomlet", "Position", {3}));
   EXPECT_FALSE(write("Zoomlet", "Position", {4}));
   const std::string told = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(told.find("profile not written: " + file.string() + ".lock: held by another process"), std::string::npos)
+  EXPECT_EQ(told.rfind("zoomlet: pm: profile not written: " + file.string() + ".lock: held by another process", 0), 0u)
       << told;
   EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
   EXPECT_EQ(ReadFile(file), before);

@@ -81,7 +81,7 @@ TEST(TraceTest, OffWhenUnsetAndSaysSoWhenTheFileCannotBeWritten) {
   EXPECT_FALSE(Trace("").On());
   testing::internal::CaptureStderr();
   EXPECT_FALSE(Trace("/nonexistent/dir/trace").On());
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("PM_TRACE"), std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("zoomlet: PM_TRACE: ", 0), 0u);
 }
 
 // A FIFO nobody reads would hold the start for ever, and a device would

@@ -31,7 +31,7 @@ Trace::Trace(const char *path) {
   }
   if (fd >= 0 && ::ftruncate(fd, 0) == 0) m_file.reset(::fdopen(fd, "w"));
   if (fd >= 0 && !m_file) ::close(fd);
-  if (!m_file) std::fprintf(stderr, "PM_TRACE: cannot write %s\n", path);
+  if (!m_file) std::fprintf(stderr, "zoomlet: PM_TRACE: cannot write %s\n", path);
 }
 
 void Trace::Write(const std::string &line) {
