@@ -533,15 +533,23 @@ TEST_F(ZoomletX11, WithTheScreensCornerOnNoMonitorTheWindowAndIconAreOnThePrimar
   EXPECT_GT(icon->y + icon->height, 300 - 2 * icon->height);
 }
 
-// The second names the same server another way: its screen, and the local socket.
+// Each second one names the same server another way: its screen, the local
+// socket, a number with a leading zero, XCB's protocol.
 TEST_F(ZoomletX11, ASecondInstanceOnTheSameDisplayIsRefused) {
   StartShown("first");
-  session.Start("second", "unix" + std::string(std::getenv("DISPLAY")) + ".0");
-  ASSERT_TRUE(WaitForWindow(probe, "Whoops!")) << session.Errors("second");
-  probe.Key(XK_Escape);
-  EXPECT_EQ(session.Wait("second"), 1) << session.Errors("second");
-  EXPECT_EQ(session.Calls("WinMessageBox", "second").size(), 1u);
-  EXPECT_TRUE(session.Calls("WinAddSwitchEntry", "second").empty());
+  const std::string number = std::string(std::getenv("DISPLAY")).substr(1);
+  int run = 0;
+  for (const std::string &display : {"unix:" + number + ".0", ":0" + number, "unix/:" + number, ":" + number + ".0"}) {
+    SCOPED_TRACE(display);
+    const std::string second = "second" + std::to_string(++run);
+    session.Start(second, display);
+    ASSERT_TRUE(WaitForWindow(probe, "Whoops!")) << session.Errors(second);
+    probe.Key(XK_Escape);
+    EXPECT_EQ(session.Wait(second), 1) << session.Errors(second);
+    EXPECT_EQ(session.Calls("WinMessageBox", second).size(), 1u);
+    EXPECT_TRUE(session.Calls("WinAddSwitchEntry", second).empty());
+    ASSERT_TRUE(PollUntil([&] { return !FindWindow(probe, "Whoops!"); }));
+  }
   EXPECT_TRUE(session.Running("first"));
 }
 
