@@ -108,6 +108,47 @@ TEST_F(ZoomletX11, ADragReadTogetherWithAltF4IsStored) {
   EXPECT_EQ(session.Stored(), (Record{0, 1, 200, 150, 7, 16, 16}));
 }
 
+// The server's modifier map with both Alt keys on mod4 instead of mod1
+// (xmodmap's remove and add), put back as it was.
+class AltOnMod4 {
+ public:
+  explicit AltOnMod4(Display *d) : m_d(d), m_saved(XGetModifierMapping(d)) {
+    XModifierKeymap *map = XGetModifierMapping(d);
+    for (const KeySym alt : {KeySym{XK_Alt_L}, KeySym{XK_Alt_R}}) {
+      const KeyCode code = XKeysymToKeycode(d, alt);
+      map = XDeleteModifiermapEntry(map, code, Mod1MapIndex);
+      map = XInsertModifiermapEntry(map, code, Mod4MapIndex);
+    }
+    m_set = XSetModifierMapping(d, map) == MappingSuccess;
+    XFreeModifiermap(map);
+    XSync(d, False);
+  }
+  ~AltOnMod4() {
+    XSetModifierMapping(m_d, m_saved);
+    XFreeModifiermap(m_saved);
+    XSync(m_d, False);
+  }
+  AltOnMod4(const AltOnMod4 &) = delete;
+  AltOnMod4 &operator=(const AltOnMod4 &) = delete;
+  bool Set() const { return m_set; }
+
+ private:
+  Display *m_d;
+  XModifierKeymap *m_saved;
+  bool m_set = false;
+};
+
+// Alt is the modifier the keyboard map puts the Alt keys on, not mod1.
+TEST_F(ZoomletX11, AltF4ClosesWithAltOnAnotherModifier) {
+  const AltOnMod4 moved(probe.Get());
+  ASSERT_TRUE(moved.Set());
+  const Place frame = StartShown();
+  probe.MoveTo(frame.x + frame.width / 2, frame.y + frame.height / 2);
+  SettledPaints(session, "zoomlet");
+  probe.Chord(XK_Alt_L, XK_F4);
+  EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+}
+
 // Another client destroys the frame's X window (xdotool windowclose does):
 // the end of a close, the settings kept, no X error for the window that is
 // gone, and the lock released for the next start.

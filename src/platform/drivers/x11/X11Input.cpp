@@ -141,7 +141,7 @@ void X11Driver::OnMotion(const xcb_generic_event_t &e) {
 void X11Driver::OnKey(const xcb_generic_event_t &e) {
   const auto &key = As<xcb_key_press_event_t>(e);
   const KeySymbol sym = m_keys.Symbol(key.detail, key.state);
-  std::string name = KeyName(sym, TextOf(sym), key.state);
+  std::string name = KeyName(sym, TextOf(sym), key.state, m_keys.Alt());
   if (name.empty()) return;
   m_userTime = key.time;
   InputEvent k;
