@@ -7,6 +7,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <array>
 #include <cstdlib>
 
@@ -106,6 +108,46 @@ TEST_F(ZoomletX11, ADragReadTogetherWithAltF4IsStored) {
   ASSERT_EQ(kill(pid, SIGCONT), 0);
   EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
   EXPECT_EQ(session.Stored(), (Record{0, 1, 200, 150, 7, 16, 16}));
+}
+
+// What zoomlet inherits for `signal` (ignored stays ignored across exec),
+// put back as it was.
+class Inherited {
+ public:
+  Inherited(int signal, void (*disposition)(int)) : m_signal(signal), m_saved(std::signal(signal, disposition)) {}
+  ~Inherited() { std::signal(m_signal, m_saved); }
+  Inherited(const Inherited &) = delete;
+  Inherited &operator=(const Inherited &) = delete;
+
+ private:
+  int m_signal;
+  void (*m_saved)(int);
+};
+
+// SIGTERM, SIGINT and SIGHUP end zoomlet as a close does: a normal end
+// through the whole shutdown, the settings as last saved. A signal it was
+// started ignoring (nohup) it ignores.
+TEST_F(ZoomletX11, TermIntAndHupEndItAsACloseDoes) {
+  const Record stored{0, 1, 300, 200, 7, 16, 16};
+  session.Store(stored);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string name = strsignal(signal);
+    SCOPED_TRACE(name);
+    const Inherited dflt(signal, SIG_DFL);
+    StartShown(name);
+    const pid_t pid = session.Pid(name);
+    ASSERT_GT(pid, 0);  // kill() of 0 or -1 would stop far more than zoomlet
+    ASSERT_EQ(kill(pid, signal), 0);
+    EXPECT_EQ(session.Wait(name), 0) << session.Errors(name);
+    EXPECT_EQ(session.Calls("WinTerminate", name).size(), 1u);
+    EXPECT_EQ(session.Stored(), stored);
+    ASSERT_TRUE(PollUntil([&] { return !FindWindow(probe, "Zoomlet"); }));
+  }
+  const Inherited nohup(SIGHUP, SIG_IGN);
+  StartShown("nohup");
+  ASSERT_GT(session.Pid("nohup"), 0);
+  ASSERT_EQ(kill(session.Pid("nohup"), SIGHUP), 0);
+  EXPECT_EQ(session.Wait("nohup", 500), -1) << "still running, killed by the test";
 }
 
 // The server's modifier map with both Alt keys on mod4 instead of mod1
