@@ -59,8 +59,7 @@ bool QuitSignals::Taken() {
   if (g_caught == 0) return false;
   g_caught = 0;
   std::array<char, 64> bytes;
-  while (m_read && ::read(m_read.Get(), bytes.data(), bytes.size()) > 0) {
-  }
+  while (m_read && ::read(m_read.Get(), bytes.data(), bytes.size()) > 0) {}
   return true;
 }
 
