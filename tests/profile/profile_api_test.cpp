@@ -219,7 +219,7 @@ TEST_F(ProfileApi, AFailedWriteIsToldOnceUntilAWriteSucceeds) {
     EXPECT_FALSE(write("Zoomlet", "Position", {3})) << c.label;
     EXPECT_FALSE(write("Zoomlet", "Other", {4})) << c.label;
     const std::string told = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(told.rfind("pm: profile not written: ", 0), 0u) << c.label << ": " << told;
+    EXPECT_EQ(told.rfind("zoomlet: pm: profile not written: ", 0), 0u) << c.label << ": " << told;
     EXPECT_NE(told.find(c.reason), std::string::npos) << c.label << ": " << told;
     EXPECT_NE(told.find(file.string()), std::string::npos) << c.label << ": " << told;
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << c.label << ": " << told;

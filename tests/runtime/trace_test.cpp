@@ -79,7 +79,7 @@ TEST(TraceTest, OffWhenUnsetAndSaysSoWhenTheFileCannotBeWritten) {
   EXPECT_FALSE(Trace("").On());
   testing::internal::CaptureStderr();
   EXPECT_FALSE(Trace("/nonexistent/dir/trace").On());
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("PM_TRACE"), std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("zoomlet: PM_TRACE: ", 0), 0u);
 }
 
 TEST(TraceTest, ValuesAreWrittenByTheirKind) {

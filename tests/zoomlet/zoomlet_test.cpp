@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -297,11 +298,11 @@ TEST(Zoomlet, ADisplayThatCannotBeOpenedSaysSoAndFails) {
     std::vector<std::pair<std::string, std::string>> env;
     std::string message;
   } cases[] = {
-      {{{"PM_DISPLAY", "x11"}, {"DISPLAY", ":65000"}}, "DISPLAY: cannot open display \":65000\"\n"},
-      {{{"PM_HEADLESS_SCREEN", "0x0"}}, "PM_HEADLESS_SCREEN"},
+      {{{"PM_DISPLAY", "x11"}, {"DISPLAY", ":65000"}}, "zoomlet: DISPLAY: cannot open display \":65000\"\n"},
+      {{{"PM_HEADLESS_SCREEN", "0x0"}}, "zoomlet: PM_HEADLESS_SCREEN"},
       // Neither display named (an empty variable is an unset one): how to get one.
       {{{"PM_DISPLAY", ""}},
-       "DISPLAY: not set; start Zoomlet on an X desktop (or over ssh -X), or set "
+       "zoomlet: DISPLAY: not set; start Zoomlet on an X desktop (or over ssh -X), or set "
        "PM_DISPLAY=headless for the headless desktop\n"},
   };
   for (const auto &c : cases) {
@@ -312,6 +313,34 @@ TEST(Zoomlet, ADisplayThatCannotBeOpenedSaysSoAndFails) {
     EXPECT_EQ(done.errors.find(c.message), 0u) << done.errors;
     EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), 1) << done.errors;
     EXPECT_FALSE(session.StoredBytes());
+  }
+}
+
+// Whichever part of the program speaks, its lines name the program first.
+TEST(Zoomlet, EveryLineOnStandardErrorNamesTheProgram) {
+  const struct {
+    const char *what;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string script;
+    std::string line;  // a part of the line it must write
+  } cases[] = {
+      {"a script line it cannot read", {}, "bogus\n", ":1: unknown command \"bogus\""},
+      {"a menu item that is not there", {}, "choose Nothing\n", "choose: no open menu has an item \"Nothing\""},
+      {"a trace file it cannot write", {{"PM_TRACE", "/proc/no/trace"}}, "move 60 60\n", "PM_TRACE: cannot write"},
+      {"a profile it cannot write",
+       {{"PM_PROFILE", "/proc/no/os2.ini"}},
+       "move 60 60\ndrag 80 80\n",
+       "pm: profile not written: "},
+  };
+  for (const auto &c : cases) {
+    Session session;
+    for (const auto &[name, value] : c.env) session.SetEnv(name, value);
+    const auto done = session.Run(c.script);
+    EXPECT_EQ(done.status, 0) << c.what << ": " << done.errors;
+    EXPECT_NE(done.errors.find(c.line), std::string::npos) << c.what << ": " << done.errors;
+    std::istringstream lines(done.errors);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(line.rfind("zoomlet: ", 0), 0u) << c.what << ": " << line;
   }
 }
 

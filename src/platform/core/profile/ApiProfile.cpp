@@ -66,7 +66,7 @@ BOOL WriteProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, c
     return TRUE;
   } catch (const pm::profile::ProfileError &e) {
     if (bool &told = ws.PartState<WriteFailure>().told; !told) {
-      std::fprintf(stderr, "pm: profile not written: %s\n", e.what());
+      std::fprintf(stderr, "zoomlet: pm: profile not written: %s\n", e.what());
       told = true;
     }
     return FALSE;

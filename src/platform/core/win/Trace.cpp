@@ -14,7 +14,7 @@ Trace::Trace() : Trace(std::getenv("PM_TRACE")) {}
 Trace::Trace(const char *path) {
   if (path == nullptr || path[0] == '\0') return;
   m_file.reset(std::fopen(path, "w"));
-  if (!m_file) std::fprintf(stderr, "PM_TRACE: cannot write %s\n", path);
+  if (!m_file) std::fprintf(stderr, "zoomlet: PM_TRACE: cannot write %s\n", path);
 }
 
 void Trace::Write(const std::string &line) {

@@ -24,7 +24,7 @@ std::uint64_t Later(std::uint64_t now, std::uint64_t delay) {
                                                                  : now + delay;
 }
 
-void ToStandardError(const std::string &line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+void ToStandardError(const std::string &line) { std::fprintf(stderr, "zoomlet: %s\n", line.c_str()); }
 
 // A PNG of another size is tiled from the upper-left corner, so no more of
 // it than the screen's size is ever read.
