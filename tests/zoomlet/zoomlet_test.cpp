@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <optional>
@@ -344,6 +348,34 @@ TEST(Zoomlet, EveryLineOnStandardErrorNamesTheProgram) {
   }
 }
 
+// A FIFO held the start until someone opened its other end, and a device
+// was read or written for ever: each ends the start with its one line.
+TEST(Zoomlet, ASettingNamingASpecialFileSaysSoAndFails) {
+  const struct {
+    const char *variable;
+    const char *value;  // "fifo": a FIFO nobody opens
+  } cases[] = {
+      {"PM_TRACE", "/dev/null"},          {"PM_TRACE", "fifo"},
+      {"PM_HEADLESS_WALLPAPER", "fifo"},  {"PM_HEADLESS_WALLPAPER", "/dev/zero"},
+      {"PM_HEADLESS_INPUT", "/dev/zero"},
+  };
+  for (const auto &c : cases) {
+    Session session;
+    std::string value = c.value;
+    if (value == "fifo") {
+      value = (session.Folder() / "special.fifo").string();
+      ASSERT_EQ(::mkfifo(value.c_str(), 0600), 0);
+    }
+    session.SetEnv(c.variable, value);
+    const auto done = session.Run("move 60 60\n");
+    EXPECT_EQ(done.status, 2) << c.variable << "=" << value << ": " << done.errors;
+    EXPECT_EQ(done.errors.rfind("zoomlet: " + std::string(c.variable) + ": ", 0), 0u) << done.errors;
+    EXPECT_NE(done.errors.find(value), std::string::npos) << done.errors;
+    EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), 1) << done.errors;
+    EXPECT_FALSE(session.StoredBytes());
+  }
+}
+
 TEST(Zoomlet, AKilledInstanceDoesNotBlockTheNext) {
   Session session;
   session.Start("killed");
@@ -353,6 +385,25 @@ TEST(Zoomlet, AKilledInstanceDoesNotBlockTheNext) {
   EXPECT_EQ(next.status, 0) << next.errors;
   EXPECT_TRUE(session.Calls("WinMessageBox", "next").empty());
   EXPECT_EQ(session.Calls("WinAddSwitchEntry", "next").size(), 1u);
+}
+
+// SIGTERM, SIGINT and SIGHUP end zoomlet as a close does, even while its
+// script (a pipe) keeps it waiting: a normal end through the whole
+// shutdown, the settings as last saved.
+TEST(Zoomlet, ASignalEndsItAsACloseDoes) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    Session session;
+    session.Start();
+    session.Send("move 60 60\ndrag 200 150\nmove 300 300\n");
+    const Record moved{0, 1, 147, 97, 7, 16, 16};
+    for (int i = 0; i < 500 && session.Stored() != moved; ++i) usleep(10'000);
+    ASSERT_EQ(session.Stored(), moved);
+    const auto done = session.Signal(signal);
+    EXPECT_EQ(done.status, 0) << done.errors;
+    EXPECT_EQ(session.Calls("WinTerminate").size(), 1u);
+    EXPECT_EQ(session.Stored(), moved);
+  }
 }
 
 }  // namespace
