@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "core/profile/ProfileError.h"
@@ -20,7 +21,7 @@ namespace {
 
 using pm::profile::Bytes;
 using pm::profile::IsValidName;
-using pm::profile::Profile;
+using pm::profile::ProfileDocument;
 using pm::profile::ProfileStore;
 
 // Whether the last write failed: its failure has been told.
@@ -43,10 +44,9 @@ BOOL QueryProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, P
   *pcbBuf = 0;
   if (!ws.IsHab(hab) || pszApp == nullptr || pszKey == nullptr || pBuf == nullptr) return FALSE;
   try {
-    const pm::profile::ParsedProfile parsed = userProfile().Read();
+    const std::optional<Bytes> data = userProfile().Find(pszApp, pszKey);
     ws.PartState<ReadFailure>().told = false;
-    const Bytes *data = parsed.profile.Find(pszApp, pszKey);
-    if (data == nullptr) return FALSE;
+    if (!data) return FALSE;
     const std::size_t count = std::min<std::size_t>(capacity, data->size());
     std::copy_n(data->begin(), count, static_cast<std::uint8_t *>(pBuf));
     *pcbBuf = static_cast<USHORT>(count);
@@ -67,7 +67,7 @@ BOOL WriteProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, c
   if (pszKey != nullptr && !IsValidName(pszKey)) return FALSE;
   try {
     const std::string app(pszApp);
-    userProfile().Update([&](Profile &profile) {
+    userProfile().Update([&](ProfileDocument &profile) {
       if (pszKey == nullptr) return profile.Erase(app);
       if (pBuf == nullptr) return profile.Erase(app, pszKey);
       const auto *bytes = static_cast<const std::uint8_t *>(pBuf);
