@@ -144,8 +144,8 @@ std::vector<Place> WindowsOfType(const Probe &probe, const char *type) {
 }
 
 // Another client destroys a window the program still has: the icon's
-// title, the menu it tracks, a message box it waits on. Each is made anew
-// where it was, showing what it showed, and goes on working.
+// title, the menu it tracks. Each is made anew where it was, showing what
+// it showed, and goes on working.
 TEST_F(ZoomletX11, AnyOtherWindowDestroyedFromOutsideComesBack) {
   session.Store({1, 1, 40, 50, 7, 16, 16});
   session.Start("zoomlet");
@@ -190,22 +190,43 @@ TEST_F(ZoomletX11, AnyOtherWindowDestroyedFromOutsideComesBack) {
   for (const KeySym key : keys) probe.Key(key);
   const Record at5 = {1, 1, 40, 50, 5, 23, 23};
   EXPECT_EQ(session.StoredWithin(at5), at5);
-
-  // A second start's refusal: the box it waits on comes back, and answers.
-  session.Start("second");
-  std::optional<Place> box = WaitForWindow(probe, "Whoops!");
-  ASSERT_TRUE(box) << session.Errors("second");
-  XDestroyWindow(probe.Get(), box->window);
-  XSync(probe.Get(), False);
-  ASSERT_TRUE(PollUntil([&] {
-    const auto again = FindWindow(probe, "Whoops!");
-    return again && again->window != box->window;
-  })) << "the message box came back";
-  probe.Key(XK_Escape);
-  EXPECT_EQ(session.Wait("second"), 1) << session.Errors("second");
-  EXPECT_EQ(session.Errors("second").find("X error"), std::string::npos) << session.Errors("second");
-  EXPECT_TRUE(session.Running("zoomlet"));
   EXPECT_EQ(session.Errors("zoomlet").find("X error"), std::string::npos) << session.Errors("zoomlet");
+}
+
+// The second start's box closed from outside, destroyed (xdotool
+// windowclose) or closed as a window manager closes it, is dismissed: the
+// second start ends as refused, the first runs on untouched.
+TEST_F(ZoomletX11, ARefusalsBoxClosedFromOutsideEndsTheSecondStart) {
+  const struct {
+    const char *how;
+    void (*close)(const Probe &probe, Window box);
+  } cases[] = {
+      {"destroyed", [](const Probe &p, Window box) { XDestroyWindow(p.Get(), box); }},
+      {"closed by the window manager",
+       [](const Probe &p, Window box) {
+         XEvent e{};
+         e.xclient.type = ClientMessage;
+         e.xclient.window = box;
+         e.xclient.message_type = XInternAtom(p.Get(), "WM_PROTOCOLS", False);
+         e.xclient.format = 32;
+         e.xclient.data.l[0] = static_cast<long>(XInternAtom(p.Get(), "WM_DELETE_WINDOW", False));
+         e.xclient.data.l[1] = CurrentTime;
+         XSendEvent(p.Get(), box, False, NoEventMask, &e);
+       }},
+  };
+  StartShown("first");
+  for (const auto &c : cases) {
+    session.Start("second");
+    const std::optional<Place> box = WaitForWindow(probe, "Whoops!");
+    ASSERT_TRUE(box) << c.how << ": " << session.Errors("second");
+    c.close(probe, box->window);
+    XSync(probe.Get(), False);
+    EXPECT_EQ(session.Wait("second"), 1) << c.how << ": " << session.Errors("second");
+    EXPECT_EQ(session.Errors("second").find("X error"), std::string::npos) << c.how << ": " << session.Errors("second");
+    EXPECT_FALSE(FindWindow(probe, "Whoops!")) << c.how;
+    EXPECT_TRUE(session.Running("first")) << c.how;
+  }
+  EXPECT_EQ(session.Errors("first").find("X error"), std::string::npos) << session.Errors("first");
 }
 
 // A window manager's move (here another client's request) is where the

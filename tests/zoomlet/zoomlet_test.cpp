@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -341,6 +342,34 @@ TEST(Zoomlet, EveryLineOnStandardErrorNamesTheProgram) {
     std::istringstream lines(done.errors);
     for (std::string line; std::getline(lines, line);)
       EXPECT_EQ(line.rfind("zoomlet: ", 0), 0u) << c.what << ": " << line;
+  }
+}
+
+// A FIFO held the start until someone opened its other end, and a device
+// was read or written for ever: each ends the start with its one line.
+TEST(Zoomlet, ASettingNamingASpecialFileSaysSoAndFails) {
+  const struct {
+    const char *variable;
+    const char *value;  // "fifo": a FIFO nobody opens
+  } cases[] = {
+      {"PM_TRACE", "/dev/null"},          {"PM_TRACE", "fifo"},
+      {"PM_HEADLESS_WALLPAPER", "fifo"},  {"PM_HEADLESS_WALLPAPER", "/dev/zero"},
+      {"PM_HEADLESS_INPUT", "/dev/zero"},
+  };
+  for (const auto &c : cases) {
+    Session session;
+    std::string value = c.value;
+    if (value == "fifo") {
+      value = (session.Folder() / "special.fifo").string();
+      ASSERT_EQ(::mkfifo(value.c_str(), 0600), 0);
+    }
+    session.SetEnv(c.variable, value);
+    const auto done = session.Run("move 60 60\n");
+    EXPECT_EQ(done.status, 2) << c.variable << "=" << value << ": " << done.errors;
+    EXPECT_EQ(done.errors.rfind("zoomlet: " + std::string(c.variable) + ": ", 0), 0u) << done.errors;
+    EXPECT_NE(done.errors.find(value), std::string::npos) << done.errors;
+    EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), 1) << done.errors;
+    EXPECT_FALSE(session.StoredBytes());
   }
 }
 

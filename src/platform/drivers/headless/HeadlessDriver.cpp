@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -56,6 +57,8 @@ std::optional<LineReader> OpenScript(const std::string &path) {
     return LineReader::Open(path);
   } catch (const std::system_error &e) {
     throw DisplayError("PM_HEADLESS_INPUT: cannot read \"" + path + "\": " + e.code().message());
+  } catch (const std::invalid_argument &e) {
+    throw DisplayError("PM_HEADLESS_INPUT: cannot read \"" + path + "\": " + e.what());
   }
 }
 

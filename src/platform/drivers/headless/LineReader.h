@@ -22,7 +22,9 @@ class LineReader {
     bool tooLong = false;  // text holds the first kMaxLine bytes; the rest was skipped
   };
 
-  // Opening a pipe waits for its writer. Throws std::system_error.
+  // A regular file or a FIFO; opening a FIFO waits for its writer. Throws
+  // std::system_error, or std::invalid_argument for anything else (a
+  // device, a socket).
   static LineReader Open(const std::string &path);
   explicit LineReader(UniqueFd fd) : m_fd(std::move(fd)) {}
 

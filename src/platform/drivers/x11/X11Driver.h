@@ -164,6 +164,7 @@ class X11Driver final : public DisplayDriver {
   void OnReparent(const xcb_generic_event_t &e);
   void OnDestroy(const xcb_generic_event_t &e);
   void PushClose();
+  void PushDismissed(SurfaceId box);
   void PushMove(SurfaceId id, POINTL at);
   // Puts off the check of places nobody answered, while any wait.
   void AwaitRest();

@@ -169,8 +169,23 @@ void X11Driver::OnClientMessage(const xcb_generic_event_t &e) {
     m_x.Flush();
     return;
   }
-  if (c.data.data32[0] != m_x.Atom().wmDeleteWindow || !FindNative(c.window)) return;
-  PushClose();
+  if (c.data.data32[0] != m_x.Atom().wmDeleteWindow) return;
+  for (const auto &[id, w] : m_windows) {
+    if (w->Handle() != c.window) continue;
+    // A message box's close answers that box alone; any other closes the program's frames.
+    if (w->Kind() == TopLevelKind::MessageBox) PushDismissed(id);
+    else PushClose();
+    return;
+  }
+}
+
+void X11Driver::PushDismissed(SurfaceId box) {
+  InputEvent dismissed;
+  dismissed.kind = InputKind::Dismissed;
+  dismissed.surface = box;
+  dismissed.pt = m_pointer;
+  dismissed.timeMs = Monotonic(NowMs());
+  m_queue.push_back(std::move(dismissed));
 }
 
 void X11Driver::PushClose() {
@@ -183,8 +198,9 @@ void X11Driver::PushClose() {
 
 // Another client destroyed one of our windows (our own are gone from the
 // table by the time their notice comes). A frame destroyed so is closed, as
-// the window manager's close does. Any other window the program still has
-// (a menu it tracks, a message box it waits on) is made anew where it was.
+// the window manager's close does; a message box is answered, as its Cancel
+// would be, or its program could wait on it for ever. Any other window the
+// program still has (a menu it tracks, an icon's title) is made anew where it was.
 void X11Driver::OnDestroy(const xcb_generic_event_t &e) {
   if ((e.response_type & 0x80) != 0) return;  // the server's word only: another client may send anything
   const auto &d = As<xcb_destroy_notify_event_t>(e);
@@ -193,9 +209,11 @@ void X11Driver::OnDestroy(const xcb_generic_event_t &e) {
     const SurfaceId lost = id;
     m_x.Gone(d.window);
     w->Lost();
-    if (w->Kind() == TopLevelKind::Frame) {
+    if (w->Kind() == TopLevelKind::Frame || w->Kind() == TopLevelKind::MessageBox) {
+      const bool frame = w->Kind() == TopLevelKind::Frame;
       DestroyTopLevel(lost);
-      PushClose();
+      if (frame) PushClose();
+      else PushDismissed(lost);
       return;
     }
     if (lost == m_keyboardHolder) ReleaseKeyboard();  // the grab went with the window
