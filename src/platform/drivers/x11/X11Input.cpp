@@ -141,7 +141,7 @@ void X11Driver::OnMotion(const xcb_generic_event_t &e) {
 void X11Driver::OnKey(const xcb_generic_event_t &e) {
   const auto &key = As<xcb_key_press_event_t>(e);
   const KeySymbol sym = m_keys.Symbol(key.detail, key.state);
-  std::string name = KeyName(sym, TextOf(sym), key.state);
+  std::string name = KeyName(sym, TextOf(sym), key.state, m_keys.Alt());
   if (name.empty()) return;
   m_userTime = key.time;
   InputEvent k;
@@ -335,6 +335,7 @@ std::optional<InputEvent> X11Driver::Take() {
 }
 
 std::optional<InputEvent> X11Driver::PollEvent() {
+  if (m_quit.Taken()) PushClose();
   if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(true);
   return Take();
 }
@@ -345,6 +346,7 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
   const bool limited = timeoutMs.has_value();
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limited ? *timeoutMs : 0);
   for (;;) {
+    if (m_quit.Taken()) PushClose();
     if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(true);
     if (auto e = Take()) return e;
     const std::uint64_t now = NowMs();
@@ -382,7 +384,8 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
         sleepMs = std::min(sleepMs, static_cast<std::uint64_t>(std::max<std::int64_t>(leftMs, 1)));
       }
       m_x.Flush();
-      poll(nullptr, 0, static_cast<int>(sleepMs));
+      pollfd quit{m_quit.Fd(), POLLIN, 0};
+      poll(&quit, 1, static_cast<int>(sleepMs));
       continue;
     }
     // Sent before the wait; an answer read meanwhile may have brought events along.
@@ -391,11 +394,12 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       Dispatch(*e);
       continue;
     }
-    std::array<pollfd, 2> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_check.Fd(), POLLIN, 0}};
-    const nfds_t count = m_check.Armed() ? 2 : 1;
+    std::array<pollfd, 3> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_quit.Fd(), POLLIN, 0},
+                              pollfd{m_check.Fd(), POLLIN, 0}};
+    const nfds_t count = m_check.Armed() ? 3 : 2;
     const int ready = poll(fds.data(), count, static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
     if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0) m_x.Check();
-    if (ready > 0 && count == 2 && fds[1].revents != 0) TakeCheck();
+    if (ready > 0 && count == 3 && fds[2].revents != 0) TakeCheck();
   }
 }
 
