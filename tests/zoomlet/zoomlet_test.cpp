@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "gfx/Wallpaper.h"
 #include "os2.h"
+#include "temp_dir.h"
 #include "zoomlet_run.h"
 
 namespace {
@@ -404,6 +407,33 @@ TEST(Zoomlet, ASignalEndsItAsACloseDoes) {
     EXPECT_EQ(session.Calls("WinTerminate").size(), 1u);
     EXPECT_EQ(session.Stored(), moved);
   }
+}
+
+// Out of memory where it cannot go on (a stored view whose frame cannot be
+// had within `ulimit -v 12000`): one line and status 3, not a program
+// that lives on unseen, holding the lock. Sanitizers need more address space
+// than any such limit leaves.
+TEST(Zoomlet, OutOfMemoryEndsWithOneLineAndItsStatus) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+#endif
+  test_support::TempDir folder;
+  const std::filesystem::path limited = folder.Path() / "limited";
+  std::ofstream(limited) << "#!/bin/sh\nulimit -v 12000 && exec \"" ZOOMLET_PATH "\"\n";
+  std::filesystem::permissions(limited, std::filesystem::perms::owner_all);
+  test_support::ProgramSession session(limited, ZOOMLET_PMINI);
+  session.Store({0, 1, 7, 7, 20, 200, 200});  // a 4000-pixel square view
+  const std::filesystem::path script = session.Folder() / "script";
+  std::ofstream(script) << "move 60 60\n";
+  const pid_t pid =
+      session.Spawn("zoomlet", {{"PM_DISPLAY", "headless"}, {"PM_HEADLESS_INPUT", script.string()}}, {"DISPLAY"});
+  EXPECT_EQ(session.Wait(pid, 10000), 3);
+  EXPECT_EQ(session.Errors("zoomlet"), "zoomlet: out of memory in WinSetWindowPos; ending\n");
+  EXPECT_EQ(session.Stored(), (Record{0, 1, 7, 7, 20, 200, 200}));
 }
 
 }  // namespace

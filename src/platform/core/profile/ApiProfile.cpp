@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "core/profile/ProfileError.h"
@@ -57,6 +58,8 @@ BOOL QueryProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, P
       told = true;
     }
     return FALSE;
+  } catch (const std::bad_alloc &) {
+    throw;  // the call's end: the program cannot go on
   } catch (const std::exception &) {
     return FALSE;
   }
@@ -83,6 +86,8 @@ BOOL WriteProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, c
       told = true;
     }
     return FALSE;
+  } catch (const std::bad_alloc &) {
+    throw;  // the call's end: the program cannot go on
   } catch (const std::exception &) {
     return FALSE;
   }
