@@ -436,4 +436,39 @@ TEST(Zoomlet, OutOfMemoryEndsWithOneLineAndItsStatus) {
   EXPECT_EQ(session.Stored(), (Record{0, 1, 7, 7, 20, 200, 200}));
 }
 
+// Root with a user's HOME (sudo -E), the profile and the lock where they
+// go by default: nothing is made in that home; the settings go unsaved, and
+// each of the two says so once.
+TEST(Zoomlet, InAnotherUsersHomeNothingIsMade) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to own a home folder of another user";
+  Session session;
+  const std::filesystem::path home = session.Folder() / "home";
+  std::filesystem::create_directory(home);
+  ASSERT_EQ(chown(home.c_str(), 65534, 65534), 0);
+  for (const char *name : {"PM_PROFILE", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+    session.SetEnv(name, "");
+  session.SetEnv("HOME", home.string());
+  const auto done = session.Run("move 60 60\ndrag 200 150\ndrag 100 100\n");
+  EXPECT_EQ(done.status, 0) << done.errors;
+  EXPECT_TRUE(std::filesystem::is_empty(home));
+  EXPECT_EQ(session.Calls("WinWriteProfileData").size(), 2u);
+  const std::string unsaved = "of another user (uid 65534), so nothing is written there and settings are not saved\n";
+  const std::string unlocked =
+      "in another user's home folder: Operation not permitted; not checking for another instance\n";
+  EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), 2) << done.errors;
+  EXPECT_NE(done.errors.find(unsaved), std::string::npos) << done.errors;
+  EXPECT_NE(done.errors.find(unlocked), std::string::npos) << done.errors;
+}
+
+// A relative HOME is ignored, with one line: it would put the profile and
+// the lock wherever the program was started.
+TEST(Zoomlet, ARelativeHomeIsIgnoredWithOneLine) {
+  Session session;
+  session.SetEnv("HOME", "home");
+  session.SetEnv("XDG_CONFIG_HOME", (session.Folder() / "config").string());
+  const auto done = session.Run("move 60 60\n");
+  EXPECT_EQ(done.status, 0) << done.errors;
+  EXPECT_EQ(done.errors, "zoomlet: HOME: \"home\" is not an absolute path, so it is ignored\n");
+}
+
 }  // namespace
