@@ -17,6 +17,7 @@
 #include "core/profile/PathText.h"
 #include "core/profile/ProfileDocument.h"
 #include "core/profile/ProfileError.h"
+#include "core/profile/ProfilePath.h"
 
 namespace pm::profile {
 namespace {
@@ -57,6 +58,7 @@ std::optional<Bytes> ProfileStore::Find(std::string_view app, std::string_view k
 
 bool ProfileStore::Update(const std::function<bool(ProfileDocument &)> &change) {
   const std::string target = ResolveWriteTarget(m_path);
+  RequireOwnHome(target);
   if (const std::string folder = ParentOf(target); !folder.empty()) CreateFolders(folder);
   const FileLock lock(LockPathOf(target), target);
   RemoveStaleTemporaries(target);
