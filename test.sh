@@ -3,10 +3,24 @@
 # Runs every test, in the release build (-O3) and in the sanitizer build,
 # both with warnings as errors. Extra arguments go to ctest (for example
 # -R Profile, or -L x11). ZOOMLET_JOBS caps the parallel jobs (all cores).
+# An X11 test that passes only on its second try is named at the end; with
+# CI=true it fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")" && pwd)
 [ -n "${ZOOMLET_DEPS_DONE:-}" ] || "$root/scripts/deps.sh" build test
 jobs=${ZOOMLET_JOBS:-$(nproc)}
+# X11 tests that passed only when run again, as "BUILD: NAME": told at the
+# end, since each is a flaky test (a fault of the test or of the program),
+# and with CI=true they fail the run.
+second_tries=()
+tell_second_tries() {
+  local list=$root/build/second-tries.log
+  printf '%s\n' "${second_tries[@]+"${second_tries[@]}"}" | sed '/^$/d' >"$list"
+  [ ${#second_tries[@]} -eq 0 ] && return 0
+  echo "== tests: passed only on a second try (flaky: mend the test or the program; list in $list):" >&2
+  printf '  %s\n' "${second_tries[@]}" >&2
+  [ "${CI:-}" != true ]
+}
 for build in release asan; do
   # BUILD_TESTING given, so that a package missing stops the configure
   # instead of leaving the tests out.
@@ -28,5 +42,15 @@ for build in release asan; do
     exit 1
   fi
   echo "== tests: $build build, the failed X11 ones once more"
-  ctest --output-on-failure --rerun-failed
+  failed=$(cut -d: -f2- Testing/Temporary/LastTestsFailed.log)
+  again=""
+  ctest --output-on-failure --rerun-failed || again=$(cut -d: -f2- Testing/Temporary/LastTestsFailed.log)
+  while IFS= read -r test; do
+    grep -qxF "$test" <<<"$again" || second_tries+=("$build: $test")
+  done <<<"$failed"
+  if [ -n "$again" ]; then
+    tell_second_tries || true
+    exit 1
+  fi
 done
+tell_second_tries

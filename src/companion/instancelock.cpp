@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The lock file lives in a folder only its user can enter:
 // $XDG_RUNTIME_DIR/zoomlet, else $XDG_CACHE_HOME/zoomlet, else
-// ~/.cache/zoomlet, created with mode 0700 and checked to be the user's own,
+// ~/.cache/zoomlet, created (the cache folder too) with mode 0700 and checked to be the user's own,
 // so no other user can plant or hold it. A runtime folder that is missing or
 // not the user's private one passes to the next, so a single instance holds
 // on a desktop without one. Its name carries the display, so instances on
@@ -74,9 +74,15 @@ static BOOL FolderUnder(PCSZ pszBase, mode_t fsDeny, char szFolder[CCHMAXLOCKPAT
   return FormatPath(szFolder, "%s%s", pszBase, "/zoomlet") && MakePrivateFolder(szFolder);
 }
 
+// The XDG rules: a cache folder named but not there yet is made, 0700.
+static PCSZ MadeFolder(PCSZ pszPath) {
+  if (pszPath != nullptr) mkdir(pszPath, 0700);
+  return pszPath;
+}
+
 static BOOL LockFolder(char szFolder[CCHMAXLOCKPATH]) {
   if (FolderUnder(EnvFolder("XDG_RUNTIME_DIR"), 077, szFolder)) return TRUE;
-  if (FolderUnder(EnvFolder("XDG_CACHE_HOME"), 022, szFolder)) return TRUE;
+  if (FolderUnder(MadeFolder(EnvFolder("XDG_CACHE_HOME")), 022, szFolder)) return TRUE;
   PCSZ pszHome = HomeFolder();
   char szBase[CCHMAXLOCKPATH];
   if (pszHome == nullptr) {

@@ -205,6 +205,20 @@ TEST_F(InstanceLock, WithoutAUsableRuntimeFolderAPrivateFallbackHolds) {
   }
 }
 
+// The XDG rules: a named folder that does not exist yet is made, private.
+TEST_F(InstanceLock, ACacheFolderNamedButMissingIsMade) {
+  setenv("XDG_RUNTIME_DIR", (folder_ / "gone").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (folder_ / "new-cache").c_str(), 1);
+  fs::create_directory(folder_ / "home");
+  ASSERT_TRUE(AcquireInstanceLock("headless"));
+  struct stat st;
+  ASSERT_EQ(stat((folder_ / "new-cache").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_TRUE(fs::exists(folder_ / "new-cache" / "zoomlet" / "instance-headless.lock"));
+  EXPECT_FALSE(fs::exists(folder_ / "home" / ".cache"));
+  ExpectRefused("headless");
+}
+
 TEST_F(InstanceLock, ADisplayNameTooLongForAPathIsAdmittedUnlocked) {
   // Every byte of it is written as %XX, so the name passes PATH_MAX.
   const std::string name(PATH_MAX / 2, '/');

@@ -190,10 +190,12 @@ TEST(Png, UnreadableFilesGiveOneLineNamingTheFile) {
   WriteFile(dir / "cut.png", good.substr(0, good.size() / 2));
   WriteFile(dir / "no-end.png", good.substr(0, good.size() - 12));
   std::filesystem::create_directory(dir / "folder.png");
+  // Nobody writes to the FIFO: a reader that opened it would wait for ever.
+  ASSERT_EQ(::mkfifo((dir / "fifo.png").c_str(), 0600), 0);
 
-  for (const char *name :
-       {"missing.png", "text.png", "empty.png", "header-only.png", "cut.png", "no-end.png", "folder.png"}) {
-    const std::string path = dir / name;
+  for (const char *name : {"missing.png", "text.png", "empty.png", "header-only.png", "cut.png", "no-end.png",
+                           "folder.png", "fifo.png", "/dev/zero"}) {
+    const std::string path = name[0] == '/' ? std::string(name) : (dir / name).string();
     Surface out;
     try {
       ReadPng(path, out);

@@ -349,7 +349,13 @@ TEST_F(HeadlessDriverTest, SettingsThatCannotBeUsedNameThemselves) {
       {"", (dir / "none.txt").string(),
        "PM_HEADLESS_INPUT: cannot read \"" + (dir / "none.txt").string() + "\": No such file or directory"},
       {"", dir.Path().string(), "PM_HEADLESS_INPUT: cannot read \"" + dir.Path().string() + "\": Is a directory"},
+      // A device is refused before it is read: /dev/zero would never end.
+      {"", "/dev/zero", "PM_HEADLESS_INPUT: cannot read \"/dev/zero\": not a regular file or FIFO"},
+      {"/dev/zero", "", "PM_HEADLESS_WALLPAPER: /dev/zero: not a regular file"},
+      {(dir / "wallpaper.fifo").string(), "",
+       "PM_HEADLESS_WALLPAPER: " + (dir / "wallpaper.fifo").string() + ": not a regular file"},
   };
+  ASSERT_EQ(::mkfifo((dir / "wallpaper.fifo").c_str(), 0600), 0);
   for (const Case &c : cases) {
     HeadlessConfig config;
     config.width = 4;

@@ -261,8 +261,8 @@ TEST_F(ExtendedMenuTest, ChooseClicksTheItemsItNames) {
       {"About Zoomlet...", Command{WM_SYSCOMMAND, 2, CMDSRC_MENU, TRUE}, ""},
       {"Close", Command{WM_SYSCOMMAND, SC_CLOSE, CMDSRC_MENU, TRUE}, ""},
       {"Restore", std::nullopt, ""},  // disabled: the click does nothing
-      {"5x", std::nullopt, "choose: no open menu has an item \"5x\"\n"},
-      {"Magnification 21x", std::nullopt, "choose: no open menu has an item \"21x\"\n"},
+      {"5x", std::nullopt, "zoomlet: choose: no open menu has an item \"5x\"\n"},
+      {"Magnification 21x", std::nullopt, "zoomlet: choose: no open menu has an item \"21x\"\n"},
   };
   for (const Case &c : cases) {
     g_commands.clear();

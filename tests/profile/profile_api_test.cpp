@@ -1,5 +1,11 @@
 // SPDX-License-Identifier: MIT
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +25,7 @@ namespace {
 
 using test_support::ReadFile;
 using test_support::TempDir;
+using test_support::WriteFile;
 using Data = std::vector<unsigned char>;
 
 // The profile calls belong to a program of the window system: one anchor
@@ -219,7 +226,7 @@ TEST_F(ProfileApi, AFailedWriteIsToldOnceUntilAWriteSucceeds) {
     EXPECT_FALSE(write("Zoomlet", "Position", {3})) << c.label;
     EXPECT_FALSE(write("Zoomlet", "Other", {4})) << c.label;
     const std::string told = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(told.rfind("pm: profile not written: ", 0), 0u) << c.label << ": " << told;
+    EXPECT_EQ(told.rfind("zoomlet: pm: profile not written: ", 0), 0u) << c.label << ": " << told;
     EXPECT_NE(told.find(c.reason), std::string::npos) << c.label << ": " << told;
     EXPECT_NE(told.find(file.string()), std::string::npos) << c.label << ": " << told;
     EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << c.label << ": " << told;
@@ -234,6 +241,108 @@ TEST_F(ProfileApi, AFailedWriteIsToldOnceUntilAWriteSucceeds) {
     EXPECT_NE(::testing::internal::GetCapturedStderr(), "") << c.label;
     std::filesystem::permissions(file, std::filesystem::perms(0600));
   }
+}
+
+// A profile that cannot be read starts the program from its defaults: the
+// user is told once, naming the file and why, until a read succeeds again.
+TEST_F(ProfileApi, AProfileThatCannotBeReadIsToldOnce) {
+  ASSERT_TRUE(write("Zoomlet", "Position", {1, 2}));
+  const struct {
+    const char *label;
+    void (*make)(const std::filesystem::path &file);
+    const char *reason;
+    bool asRootToo;
+  } cases[] = {
+      {"a folder", [](const auto &f) { std::filesystem::create_directory(f); }, "is a directory", true},
+      {"a FIFO", [](const auto &f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is not a regular file", true},
+      {"mode 0000",
+       [](const auto &f) {
+         WriteFile(f, "[Zoomlet]\nPosition=0102\n");
+         std::filesystem::permissions(f, std::filesystem::perms::none);
+       },
+       "cannot open: Permission denied", false},
+  };
+  for (const auto &c : cases) {
+    if (!c.asRootToo && ::geteuid() == 0) continue;  // root reads any file
+    std::filesystem::remove(file);
+    EXPECT_EQ(query("Zoomlet", "Position"), std::nullopt);  // read, and found empty
+    c.make(file);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(query("Zoomlet", "Position"), std::nullopt) << c.label;
+    EXPECT_EQ(query("Zoomlet", "Other"), std::nullopt) << c.label;
+    const std::string told = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told, "zoomlet: pm: profile not read: " + file.string() + ": " + c.reason + "\n") << c.label;
+
+    // Once a read has succeeded, the next failure is told again.
+    std::filesystem::remove(file);
+    EXPECT_EQ(query("Zoomlet", "Position"), std::nullopt) << c.label;
+    c.make(file);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(query("Zoomlet", "Position"), std::nullopt) << c.label;
+    EXPECT_NE(::testing::internal::GetCapturedStderr(), "") << c.label;
+  }
+}
+
+// With every descriptor taken the profile cannot even be opened.
+TEST_F(ProfileApi, AProfileThatCannotBeOpenedForWantOfDescriptorsIsTold) {
+  ASSERT_TRUE(write("Zoomlet", "Position", {1, 2}));
+  rlimit limit{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+  const int spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);  // the lowest free descriptor
+  ASSERT_GE(spare, 0);
+  ::close(spare);
+  rlimit tight = limit;
+  tight.rlim_cur = static_cast<rlim_t>(spare);
+  ::testing::internal::CaptureStderr();
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const std::optional<Data> got = query("Zoomlet", "Position");
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(got, std::nullopt);
+  EXPECT_EQ(told, "zoomlet: pm: profile not read: " + file.string() + ": cannot open: Too many open files\n");
+  EXPECT_EQ(query("Zoomlet", "Position"), (Data{1, 2}));
+}
+
+// A save that finds the lock held past its patience leaves the profile as it
+// was, says so once, and returns: the program goes on, and saves again once
+// the holder has let go.
+TEST_F(ProfileApi, AHeldLockLeavesTheChangeUnwrittenAndTheNextChangeTriesAgain) {
+  ASSERT_TRUE(write("Zoomlet", "Position", {1, 2}));
+  const std::string before = ReadFile(file);
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(release[1]);  // else the test's close would not end the read
+    const int fd = ::open((file.string() + ".lock").c_str(), O_RDWR);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    char c = 'x';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+    (void)!::read(release[0], &c, 1);
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::close(ready[0]);
+
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(write("Zoomlet", "Position", {3}));
+  EXPECT_FALSE(write("Zoomlet", "Position", {4}));
+  const std::string told = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(told.rfind("zoomlet: pm: profile not written: " + file.string() + ".lock: held by another process", 0), 0u)
+      << told;
+  EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+  EXPECT_EQ(ReadFile(file), before);
+
+  ::close(release[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+  EXPECT_TRUE(write("Zoomlet", "Position", {5}));
+  EXPECT_EQ(query("Zoomlet", "Position"), (Data{5}));
 }
 
 class ProfileApiNames : public ProfileApi, public ::testing::WithParamInterface<std::string> {};

@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "core/profile/ProfileStore.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -102,6 +107,124 @@ TEST_F(ProfileStoreTest, FollowsASymlinkToAnExistingProfile) {
   EXPECT_EQ(*target.Find("A", "new"), Bytes{2});
   EXPECT_EQ(store.Read().profile, target);
   EXPECT_TRUE(std::filesystem::exists(dir / "real" / "os2.ini.lock"));
+}
+
+// In a shared sticky folder (as /tmp), another user may plant a link under
+// the profile's name; following it, a save would replace a file of the
+// user's choosing by the attacker. Only the user's own links and the
+// folder owner's are followed, as the kernel's protected_symlinks rule has
+// it, whatever the machine's setting. Needs root, to give links away.
+TEST(ProfileStoreLinks, ALinkOfAnotherUserInASharedStickyFolderIsNotFollowed) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make links of another user";
+  constexpr uid_t kOther = 54321;
+  constexpr uid_t kFolderOwner = 54322;
+  const struct {
+    const char *label;
+    mode_t folderMode;
+    uid_t folderOwner;
+    uid_t linkOwner;
+    bool followed;
+  } cases[] = {
+      {"another user's link in a sticky shared folder", 01777, 0, kOther, false},
+      {"another user's link in a sticky folder the owner shares", 01777, kFolderOwner, kOther, false},
+      {"the folder owner's link", 01777, kFolderOwner, kFolderOwner, true},
+      {"the user's own link", 01777, kFolderOwner, 0, true},
+      {"another user's link in a shared folder that is not sticky", 0777, 0, kOther, true},
+      {"another user's link in a sticky folder only its owner writes", 01755, kFolderOwner, kOther, true},
+  };
+  for (const auto &c : cases) {
+    TempDir dir;
+    const std::filesystem::path shared = dir / "shared";
+    const std::filesystem::path victim = dir / "victim" / "secrets";
+    std::filesystem::create_directories(victim.parent_path());
+    WriteFile(victim, "precious\n");
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), c.folderMode), 0);
+    ASSERT_EQ(::chown(shared.c_str(), c.folderOwner, 0), 0);
+    const std::filesystem::path link = shared / "os2.ini";
+    std::filesystem::create_symlink(victim, link);
+    ASSERT_EQ(::lchown(link.c_str(), c.linkOwner, 0), 0);
+
+    ProfileStore store(link);
+    if (c.followed) {
+      EXPECT_TRUE(setEntry(store, "A", "k", Bytes{1})) << c.label;
+      EXPECT_NE(ReadFile(victim), "precious\n") << c.label;
+      continue;
+    }
+    try {
+      setEntry(store, "A", "k", Bytes{1});
+      ADD_FAILURE() << c.label << ": followed";
+    } catch (const ProfileError &e) {
+      EXPECT_EQ(std::string(e.what()),
+                link.string() + ": symbolic link of another user in a shared folder, so not followed")
+          << c.label;
+    }
+    EXPECT_EQ(ReadFile(victim), "precious\n") << c.label;
+    EXPECT_TRUE(std::filesystem::is_symlink(link)) << c.label;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(victim.parent_path()), {}), 1) << c.label;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(shared), {}), 1) << c.label;
+  }
+}
+
+// A link to a link: each one on the way is held to the rule.
+TEST(ProfileStoreLinks, EveryLinkOnTheWayIsHeldToTheRule) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to make links of another user";
+  TempDir dir;
+  const std::filesystem::path shared = dir / "shared";
+  std::filesystem::create_directory(shared);
+  ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+  WriteFile(dir / "secrets", "precious\n");
+  std::filesystem::create_symlink(dir / "secrets", shared / "planted");
+  ASSERT_EQ(::lchown((shared / "planted").c_str(), 54321, 0), 0);
+  std::filesystem::create_symlink("planted", shared / "os2.ini");  // the user's own
+  ProfileStore store(shared / "os2.ini");
+  EXPECT_THROW(setEntry(store, "A", "k", Bytes{1}), ProfileError);
+  EXPECT_EQ(ReadFile(dir / "secrets"), "precious\n");
+}
+
+// A process that holds the lock and does not let go (stopped, or another
+// user's who planted the lock file) costs a save a bounded wait: the change
+// is not written, and the next one, once the lock is free, is.
+TEST_F(ProfileStoreTest, ALockHeldByAnotherProcessIsWaitedForABoundedTime) {
+  ASSERT_TRUE(setEntry(store, "A", "k", Bytes{1}));
+  const std::string before = ReadFile(file);
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(release[1]);  // else the test's close would not end the read
+    const int fd = ::open((dir / "os2.ini.lock").c_str(), O_RDWR);
+    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+    char c = 'x';
+    if (::write(ready[1], &c, 1) != 1) ::_exit(1);
+    (void)!::read(release[0], &c, 1);  // until the test lets go, or for ever
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      setEntry(store, "A", "k", Bytes{2});
+      ADD_FAILURE() << "written under another's lock";
+    } catch (const ProfileError &e) {
+      EXPECT_EQ(std::string(e.what()),
+                (dir / "os2.ini.lock").string() + ": held by another process for 300 ms, so this change is not saved");
+    }
+    EXPECT_EQ(ReadFile(file), before);
+  }
+
+  ::close(release[1]);
+  int status = 0;
+  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+  EXPECT_EQ(status, 0);
+  ::close(ready[0]);
+  ASSERT_TRUE(setEntry(store, "A", "k", Bytes{2}));
+  EXPECT_EQ(*store.Read().profile.Find("A", "k"), Bytes{2});
 }
 
 TEST_F(ProfileStoreTest, RefusesALockFileThatIsASymlink) {

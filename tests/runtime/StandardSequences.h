@@ -23,6 +23,32 @@ inline constexpr MessageRow kCreateFrameWithClient[] = {
     {0, 0},
 };
 
+// WinCreateWindow of a window of the logging class ("client"), of no size:
+// its creation, which it hands to the default procedure.
+inline constexpr MessageRow kCreateWindow[] = {
+    {WM_CREATE, kSent, 0, 0, "client"},
+    {WM_CREATE, kDefProc, 0, 0, "client"},
+    {0, 0},
+};
+
+// WinCreateWindow of one of a size (here 40 x 30): its creation, then its
+// size from nothing, each handed on; visible or not, with an owner or not.
+inline constexpr MessageRow kCreateSizedWindow[] = {
+    {WM_CREATE, kSent, 0, 0, "client"},
+    {WM_CREATE, kDefProc, 0, 0, "client"},
+    {WM_SIZE, kSent | kMp1 | kMp2, 0, 40 | 30 << 16, "client"},
+    {WM_SIZE, kDefProc, 0, 0, "client"},
+    {0, 0},
+};
+
+// What a visible window of a size, made where it shows, then paints:
+// through the queue, validated by the default procedure.
+inline constexpr MessageRow kPaintWindow[] = {
+    {WM_PAINT, kPosted, 0, 0, "client"},
+    {WM_PAINT, kDefProc, 0, 0, "client"},
+    {0, 0},
+};
+
 // A new frame's first place and size, shown with them (SWP_SIZE | SWP_MOVE |
 // SWP_SHOW): asked first; sized from nothing, its client with it; moved;
 // then shown.

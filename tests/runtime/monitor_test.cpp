@@ -84,6 +84,32 @@ TEST(MonitorPlacement, WhereAFrameUnderAPanelGoes) {
   }
 }
 
+// One monitor with a panel on each side: 10 pixels at the left, 20 along
+// the bottom, 20 at the right and 30 along the top. A frame under one keeps
+// its distance from that edge, from the work area's edge instead.
+TEST(MonitorPlacement, AFrameUnderAnyPanelKeepsItsDistanceFromTheEdge) {
+  const std::vector<MonitorArea> areas = MonitorAreas({kScreen}, {RECTL{10, 20, 300, 210}});
+  const struct {
+    const char *what;
+    RECTL frame;
+    POINTL expected;
+  } cases[] = {
+      {"under the left panel, 5 from the edge", {5, 100, 55, 150}, {15, 100}},
+      {"under the bottom panel, 5 from the edge", {100, 5, 150, 55}, {100, 25}},
+      {"under the right panel, 5 from the edge", {265, 100, 315, 150}, {245, 100}},
+      {"under the top panel, 5 from the edge", {100, 185, 150, 235}, {100, 155}},
+      {"under the top and the right ones", {262, 188, 312, 238}, {242, 158}},
+      {"against the right and top edges", {270, 190, 320, 240}, {250, 160}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto at = PlaceOnAMonitor(c.frame, areas, kScreen);
+    ASSERT_TRUE(at.has_value());
+    EXPECT_EQ(at->x, c.expected.x);
+    EXPECT_EQ(at->y, c.expected.y);
+  }
+}
+
 TEST(MonitorPlacement, AWorkAreaIsNeverBeyondItsMonitor) {
   const std::vector<MonitorArea> areas = MonitorAreas({kPrimary, kRight}, {{-50, 0, 1000, 1000}, {400, 0, 500, 100}});
   ASSERT_EQ(areas.size(), 2u);

@@ -39,6 +39,49 @@ TEST_F(SequenceTest, AFrameIsMadeThenPlacedShownAndPainted) {
   OK_SEQUENCE(*log, Then({kPlaceAndShowFrame, kPaintFrameAndClient}).data(), "first placed and shown");
 }
 
+// Every way WinCreateWindow makes a window, inside a shown frame's client
+// and on the desktop: with a size or none, visible or not, owned or not.
+// Only one visible, of a size and where it shows, has anything to paint.
+TEST_F(SequenceTest, EveryWayOfMakingAWindowIsOneSequence) {
+  static const MessageRow nothing[] = {{0, 0}};
+  const HWND frame = CreateShown();
+  const HWND client = WinWindowFromID(frame, FID_CLIENT);
+  ASSERT_NE(client, NULLHANDLE);
+  struct Way {
+    const char *name;
+    bool inClient;
+    ULONG style;
+    SHORT cx, cy;
+    bool owned;
+    const MessageRow *made, *painted;
+  };
+  const Way ways[] = {
+      {"no size, hidden", true, 0, 0, 0, false, kCreateWindow, nothing},
+      {"no size, visible", true, WS_VISIBLE, 0, 0, false, kCreateWindow, nothing},
+      {"a size, hidden", true, 0, 40, 30, false, kCreateSizedWindow, nothing},
+      {"a size, visible", true, WS_VISIBLE, 40, 30, false, kCreateSizedWindow, kPaintWindow},
+      {"a size, visible, owned by the frame", true, WS_VISIBLE, 40, 30, true, kCreateSizedWindow, kPaintWindow},
+      {"a size, hidden, owned by the frame", true, 0, 40, 30, true, kCreateSizedWindow, nothing},
+      {"on the desktop, no size, visible", false, WS_VISIBLE, 0, 0, false, kCreateWindow, nothing},
+      {"on the desktop, a size, hidden, owned", false, 0, 40, 30, true, kCreateSizedWindow, nothing},
+      {"on the desktop, a size, visible", false, WS_VISIBLE, 40, 30, false, kCreateSizedWindow, kPaintWindow},
+  };
+  for (const Way &way : ways) {
+    SCOPED_TRACE(way.name);
+    log->Clear();
+    const HWND made = WinCreateWindow(way.inClient ? client : HWND_DESKTOP, kLoggingClass, "", way.style, 5, 5, way.cx,
+                                      way.cy, way.owned ? frame : NULLHANDLE, HWND_TOP, 7, nullptr, nullptr);
+    ASSERT_NE(made, NULLHANDLE);
+    EXPECT_EQ(WinQueryWindow(made, QW_OWNER, FALSE), way.owned ? frame : NULLHANDLE);
+    OK_SEQUENCE(*log, way.made, "made");
+    log->Clear();
+    Drain();
+    OK_SEQUENCE(*log, way.painted, "then");
+    WinDestroyWindow(made);
+    Drain();
+  }
+}
+
 TEST_F(SequenceTest, EveryWayOfShowingIsOneSequence) {
   struct Way {
     const char *name;

@@ -82,7 +82,7 @@ TEST(StartTest, ADisplayThatCannotBeOpenedGivesNoAnchorBlock) {
   testing::internal::CaptureStderr();
   EXPECT_EQ(WinInitialize(0), NULLHANDLE);
   const std::string said = testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("PM_HEADLESS_SCREEN"), std::string::npos) << said;
+  EXPECT_EQ(said.rfind("zoomlet: PM_HEADLESS_SCREEN: ", 0), 0u) << said;
   EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line";
   EXPECT_EQ(WindowSystem::Current(), nullptr);
 }

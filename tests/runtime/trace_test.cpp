@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // PM_TRACE: a line per API call with its arguments and result; and the spy
 // that records what window procedures receive.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <stdexcept>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -79,7 +81,29 @@ TEST(TraceTest, OffWhenUnsetAndSaysSoWhenTheFileCannotBeWritten) {
   EXPECT_FALSE(Trace("").On());
   testing::internal::CaptureStderr();
   EXPECT_FALSE(Trace("/nonexistent/dir/trace").On());
-  EXPECT_NE(testing::internal::GetCapturedStderr().find("PM_TRACE"), std::string::npos);
+  EXPECT_EQ(testing::internal::GetCapturedStderr().rfind("zoomlet: PM_TRACE: ", 0), 0u);
+}
+
+// A FIFO nobody reads would hold the start for ever, and a device would
+// take every line: either ends the start instead, naming the setting.
+TEST(TraceTest, AnythingButARegularFileIsRefused) {
+  const std::string fifo = TempPath("pm_trace_fifo_");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string &path : {std::string("/dev/null"), fifo}) {
+    try {
+      const Trace trace(path.c_str());
+      ADD_FAILURE() << path << ": traced to";
+    } catch (const std::runtime_error &e) {
+      EXPECT_EQ(std::string(e.what()), "PM_TRACE: " + path + ": not a regular file");
+    }
+  }
+  ::unlink(fifo.c_str());
+  // A regular file is emptied only once it is known to be one.
+  const std::string file = TempPath("pm_trace_file_");
+  std::ofstream(file) << "old\n";
+  EXPECT_TRUE(Trace(file.c_str()).On());
+  EXPECT_TRUE(Lines(file).empty());
+  ::unlink(file.c_str());
 }
 
 TEST(TraceTest, ValuesAreWrittenByTheirKind) {

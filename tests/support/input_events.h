@@ -48,6 +48,10 @@ inline std::string Describe(const pm::InputEvent &e, EventDetail detail = EventD
     case pm::InputKind::Choose:
       what = "choose " + e.key;
       break;
+    case pm::InputKind::Dismissed:
+      what = "dismissed" + surface;
+      if (!headless) return what;
+      break;
   }
   what += " at " + std::to_string(e.pt.x) + "," + std::to_string(e.pt.y);
   return headless ? what + " @" + std::to_string(e.timeMs) : what;

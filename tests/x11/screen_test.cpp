@@ -25,6 +25,9 @@ TEST_P(X11ScreenRead, ReadsTheRootPictureAndBlackOutsideTheScreen) {
       {1016, 760, 1032, 776},  // past the upper-right corner
       {-100, 300, -50, 350},   // wholly off the screen
       {500, 700, 540, 900},    // past the top
+      {500, 750, 540, 790},    // past the top only, a block's size
+      {300, -20, 340, 20},     // past the bottom only
+      {1000, 300, 1040, 340},  // past the right only
   };
   // On the heap, and in the display's memory, which a block wholly on the
   // screen is read into in place.
@@ -33,6 +36,9 @@ TEST_P(X11ScreenRead, ReadsTheRootPictureAndBlackOutsideTheScreen) {
   for (const RECTL &r : cases) {
     for (Surface *into : {&heap, &shown}) {
       Surface &out = *into;
+      // Holding pixels, as the view's surface does: what lies beyond the screen must become black.
+      out.Resize(r.xRight - r.xLeft, r.yTop - r.yBottom);
+      out.Fill(0xABCDEF);
       driver->ReadScreen(r, out);
       SCOPED_TRACE(into == &heap ? "on the heap" : "in the display's memory");
       SCOPED_TRACE(std::to_string(r.xLeft) + "," + std::to_string(r.yBottom) + " to " + std::to_string(r.xRight) + "," +

@@ -111,6 +111,31 @@ TEST(ErrorLog, EachKindOfRequestIsToldOnceAndExpectedErrorsNever) {
   EXPECT_EQ(log.Count(), 6u);  // told or not
 }
 
+// Requests that may fail and did not bring an error each before the one
+// that did: the expectations passed over are done, the one met is no news.
+TEST(ErrorLog, AnExpectedErrorBehindExpectedRequestsThatBroughtNoneIsNoNews) {
+  const struct {
+    const char *what;
+    std::vector<unsigned int> mayFail;
+    std::vector<unsigned int> errors;
+    unsigned long told;
+  } cases[] = {
+      {"behind one", {20, 21}, {21}, 0},
+      {"behind two", {20, 21, 22}, {22}, 0},
+      {"behind three, and the next expected after it", {20, 21, 22, 23, 30}, {23, 30}, 0},
+      {"behind two, then one of those passed over", {20, 21, 22}, {22, 21}, 1},
+      {"between two expected, not one of them", {20, 22}, {21, 22}, 1},
+      {"past every one", {20, 21}, {25}, 1},
+      {"behind two, across the wrap of the numbers", {0xFFFFFFFEu, 0xFFFFFFFFu, 1}, {1}, 0},
+  };
+  for (const auto &c : cases) {
+    ErrorLog log;
+    for (unsigned int s : c.mayFail) log.MayFail(s);
+    for (unsigned int s : c.errors) log.Take(Error(s, 73, 0));
+    EXPECT_EQ(log.Count(), c.told) << c.what;
+  }
+}
+
 TEST(ErrorLog, SequencesThatWrapStillPair) {
   ErrorLog log;
   log.MayFail(0xFFFFFFFFu);

@@ -54,10 +54,58 @@ TEST(WorkArea, StrutsReserveOnlyTheMonitorsTheyAreOn) {
        {Partial({0, 0, 0, 0xFFFFFFF0u, 0, 0, 0, 0, 0, 0, 0, 0xFFFFFFFFu})},
        std::nullopt,
        {kLeft, kRight}},
+      // A strip's span starts at its monitor's first column: the monitor before it ends one short.
+      {"a taskbar along the right one's bottom, from its first column",
+       {Partial({0, 0, 0, 198, 0, 0, 0, 0, 0, 0, 1024, 1823})},  // from the root's bottom
+       std::nullopt,
+       {kLeft, {1024, 0, 800, 570}}},
+      {"a taskbar whose span ends on the right one's first column reaches it",
+       {Partial({0, 0, 0, 198, 0, 0, 0, 0, 0, 0, 0, 1024})},
+       std::nullopt,
+       {{0, 0, 1024, 570}, {1024, 0, 800, 570}}},
+      {"a bar along the right one's top: its span is across",
+       {Partial({0, 0, 20, 0, 0, 0, 0, 0, 1024, 1823, 0, 0})},
+       std::nullopt,
+       {kLeft, {1024, 20, 800, 580}}},
+      {"a bar along the left one's top, to its last column",
+       {Partial({0, 0, 20, 0, 0, 0, 0, 0, 0, 1023, 0, 0})},
+       std::nullopt,
+       {{0, 20, 1024, 748}, kRight}},
   };
   const std::vector<XRect> monitors = {kLeft, kRight};
   for (const auto &c : cases) {
     EXPECT_EQ(WorkAreasOf(monitors, c.struts, c.managers, kRoot), c.want) << c.name;
+  }
+}
+
+// Two monitors one above the other, the lower one narrower: a 1024 x 768
+// over a 800 x 600, under one 1024 x 1368 root.
+constexpr XRect kTallRoot{0, 0, 1024, 1368};
+constexpr XRect kUpper{0, 0, 1024, 768};
+constexpr XRect kLower{0, 768, 800, 600};
+
+TEST(WorkArea, SideStripsReserveOnlyTheMonitorsTheirSpanDownReaches) {
+  const struct {
+    const char *name;
+    std::vector<Strut> struts;
+    std::vector<XRect> want;
+  } cases[] = {
+      {"a dock at the left of the lower one, from its first row",
+       {Partial({40, 0, 0, 0, 768, 1367, 0, 0, 0, 0, 0, 0})},
+       {kUpper, {40, 768, 760, 600}}},
+      {"a dock at the left of the upper one, to its last row",
+       {Partial({40, 0, 0, 0, 0, 767, 0, 0, 0, 0, 0, 0})},
+       {{40, 0, 984, 768}, kLower}},
+      {"a dock on the lower one, from the root's right edge: its span is down",
+       {Partial({0, 248, 0, 0, 0, 0, 768, 1367, 0, 0, 0, 0})},
+       {kUpper, {0, 768, 776, 600}}},
+      {"a taskbar along the lower one's bottom",
+       {Partial({0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 799})},
+       {kUpper, {0, 768, 800, 570}}},
+  };
+  const std::vector<XRect> monitors = {kUpper, kLower};
+  for (const auto &c : cases) {
+    EXPECT_EQ(WorkAreasOf(monitors, c.struts, std::nullopt, kTallRoot), c.want) << c.name;
   }
 }
 

@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -297,11 +302,11 @@ TEST(Zoomlet, ADisplayThatCannotBeOpenedSaysSoAndFails) {
     std::vector<std::pair<std::string, std::string>> env;
     std::string message;
   } cases[] = {
-      {{{"PM_DISPLAY", "x11"}, {"DISPLAY", ":65000"}}, "DISPLAY: cannot open display \":65000\"\n"},
-      {{{"PM_HEADLESS_SCREEN", "0x0"}}, "PM_HEADLESS_SCREEN"},
+      {{{"PM_DISPLAY", "x11"}, {"DISPLAY", ":65000"}}, "zoomlet: DISPLAY: cannot open display \":65000\"\n"},
+      {{{"PM_HEADLESS_SCREEN", "0x0"}}, "zoomlet: PM_HEADLESS_SCREEN"},
       // Neither display named (an empty variable is an unset one): how to get one.
       {{{"PM_DISPLAY", ""}},
-       "DISPLAY: not set; start Zoomlet on an X desktop (or over ssh -X), or set "
+       "zoomlet: DISPLAY: not set; start Zoomlet on an X desktop (or over ssh -X), or set "
        "PM_DISPLAY=headless for the headless desktop\n"},
   };
   for (const auto &c : cases) {
@@ -310,6 +315,62 @@ TEST(Zoomlet, ADisplayThatCannotBeOpenedSaysSoAndFails) {
     const auto done = session.Run("move 60 60\n");
     EXPECT_EQ(done.status, 2) << done.errors;
     EXPECT_EQ(done.errors.find(c.message), 0u) << done.errors;
+    EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), 1) << done.errors;
+    EXPECT_FALSE(session.StoredBytes());
+  }
+}
+
+// Whichever part of the program speaks, its lines name the program first.
+TEST(Zoomlet, EveryLineOnStandardErrorNamesTheProgram) {
+  const struct {
+    const char *what;
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string script;
+    std::string line;  // a part of the line it must write
+  } cases[] = {
+      {"a script line it cannot read", {}, "bogus\n", ":1: unknown command \"bogus\""},
+      {"a menu item that is not there", {}, "choose Nothing\n", "choose: no open menu has an item \"Nothing\""},
+      {"a trace file it cannot write", {{"PM_TRACE", "/proc/no/trace"}}, "move 60 60\n", "PM_TRACE: cannot write"},
+      {"a profile it cannot write",
+       {{"PM_PROFILE", "/proc/no/os2.ini"}},
+       "move 60 60\ndrag 80 80\n",
+       "pm: profile not written: "},
+  };
+  for (const auto &c : cases) {
+    Session session;
+    for (const auto &[name, value] : c.env) session.SetEnv(name, value);
+    const auto done = session.Run(c.script);
+    EXPECT_EQ(done.status, 0) << c.what << ": " << done.errors;
+    EXPECT_NE(done.errors.find(c.line), std::string::npos) << c.what << ": " << done.errors;
+    std::istringstream lines(done.errors);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(line.rfind("zoomlet: ", 0), 0u) << c.what << ": " << line;
+  }
+}
+
+// A FIFO held the start until someone opened its other end, and a device
+// was read or written for ever: each ends the start with its one line.
+TEST(Zoomlet, ASettingNamingASpecialFileSaysSoAndFails) {
+  const struct {
+    const char *variable;
+    const char *value;  // "fifo": a FIFO nobody opens
+  } cases[] = {
+      {"PM_TRACE", "/dev/null"},          {"PM_TRACE", "fifo"},
+      {"PM_HEADLESS_WALLPAPER", "fifo"},  {"PM_HEADLESS_WALLPAPER", "/dev/zero"},
+      {"PM_HEADLESS_INPUT", "/dev/zero"},
+  };
+  for (const auto &c : cases) {
+    Session session;
+    std::string value = c.value;
+    if (value == "fifo") {
+      value = (session.Folder() / "special.fifo").string();
+      ASSERT_EQ(::mkfifo(value.c_str(), 0600), 0);
+    }
+    session.SetEnv(c.variable, value);
+    const auto done = session.Run("move 60 60\n");
+    EXPECT_EQ(done.status, 2) << c.variable << "=" << value << ": " << done.errors;
+    EXPECT_EQ(done.errors.rfind("zoomlet: " + std::string(c.variable) + ": ", 0), 0u) << done.errors;
+    EXPECT_NE(done.errors.find(value), std::string::npos) << done.errors;
     EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), 1) << done.errors;
     EXPECT_FALSE(session.StoredBytes());
   }
@@ -324,6 +385,25 @@ TEST(Zoomlet, AKilledInstanceDoesNotBlockTheNext) {
   EXPECT_EQ(next.status, 0) << next.errors;
   EXPECT_TRUE(session.Calls("WinMessageBox", "next").empty());
   EXPECT_EQ(session.Calls("WinAddSwitchEntry", "next").size(), 1u);
+}
+
+// SIGTERM, SIGINT and SIGHUP end zoomlet as a close does, even while its
+// script (a pipe) keeps it waiting: a normal end through the whole
+// shutdown, the settings as last saved.
+TEST(Zoomlet, ASignalEndsItAsACloseDoes) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    Session session;
+    session.Start();
+    session.Send("move 60 60\ndrag 200 150\nmove 300 300\n");
+    const Record moved{0, 1, 147, 97, 7, 16, 16};
+    for (int i = 0; i < 500 && session.Stored() != moved; ++i) usleep(10'000);
+    ASSERT_EQ(session.Stored(), moved);
+    const auto done = session.Signal(signal);
+    EXPECT_EQ(done.status, 0) << done.errors;
+    EXPECT_EQ(session.Calls("WinTerminate").size(), 1u);
+    EXPECT_EQ(session.Stored(), moved);
+  }
 }
 
 }  // namespace

@@ -43,6 +43,7 @@ enum class InputKind {
   Focused,       // the desktop (a window manager) gave the keyboard to top-level `surface`
   EndOfInput,    // nothing more will ever come (headless script finished and closed)
   Choose,        // a script chooses the menu items labelled `key`, item after item (the runtime clicks them)
+  Dismissed,     // the desktop closed or destroyed message box `surface`: it is answered as its Cancel
 };
 
 struct InputEvent {
@@ -51,7 +52,7 @@ struct InputEvent {
   int button = 0;
   std::string key;
   std::uint64_t timeMs = 0;   // driver clock, for double-click timing
-  std::uint32_t surface = 0;  // Moved, Focused
+  std::uint32_t surface = 0;  // Moved, Focused, Dismissed
   POINTL at{0, 0};            // Moved
 };
 

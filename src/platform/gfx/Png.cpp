@@ -7,8 +7,11 @@
 
 #include "gfx/PngLibrary.h"
 
-#include <csetjmp>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <csetjmp>
 
 #include <algorithm>
 #include <bit>
@@ -147,13 +150,32 @@ void RequireLibrary(const std::string &path) {
   }
 }
 
+// A FIFO would hold the reader until someone wrote to it, and a device
+// such as /dev/zero never ends: only a regular file is read, and opening
+// it does not wait.
+FilePtr OpenRegular(const std::string &path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) throw Failure(path, "cannot open: " + SystemReason());
+  struct stat status {};
+  if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+    ::close(fd);
+    throw Failure(path, S_ISDIR(status.st_mode) ? "is a directory" : "not a regular file");
+  }
+  FilePtr file(::fdopen(fd, "rb"));
+  if (!file) {
+    const std::string reason = SystemReason();
+    ::close(fd);
+    throw Failure(path, "cannot open: " + reason);
+  }
+  return file;
+}
+
 }  // namespace
 
 void ReadPng(const std::string &path, Surface &out, LONG maxWidth, LONG maxHeight) {
   if (maxWidth <= 0 || maxHeight <= 0) throw Failure(path, "nothing of the picture is wanted");
   RequireLibrary(path);
-  FilePtr file(std::fopen(path.c_str(), "rb"));
-  if (!file) throw Failure(path, "cannot open: " + SystemReason());
+  const FilePtr file = OpenRegular(path);
   png_byte signature[8];
   const std::size_t got = std::fread(signature, 1, sizeof signature, file.get());
   if (std::ferror(file.get())) throw Failure(path, "cannot read: " + SystemReason());

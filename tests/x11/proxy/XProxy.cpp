@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace x11_proxy {
@@ -58,8 +59,16 @@ bool Lock(int n, std::string &path) {
 XProxy::XProxy(const std::string &upstream, Alterations alterations)
     : m_alterations(std::move(alterations)),
       m_upstreamPath("/tmp/.X11-unix/X" + std::to_string(DisplayNumber(upstream))) {
-  for (int tried = 0; tried < 400 && m_number < 0; ++tried) {
-    const int n = 300 + (getpid() + tried) % 400;
+  // As every test server takes its display (tests/x11/xvfb.sh): from
+  // ZOOMLET_XVFB_BASE up when it is set, so that runs given bases apart
+  // keep to numbers of their own; else from one that this process's id
+  // picks, away from the lowest ones that servers take.
+  const char *base = std::getenv("ZOOMLET_XVFB_BASE");
+  const bool based = base != nullptr && *base != '\0';
+  const int first = based ? std::stoi(base) : 300;
+  const int count = based ? 64 : 400;
+  for (int tried = 0; tried < count && m_number < 0; ++tried) {
+    const int n = first + (based ? tried : (getpid() + tried) % count);
     struct stat st {};
     if (stat(("/tmp/.X11-unix/X" + std::to_string(n)).c_str(), &st) == 0 || !Lock(n, m_lockPath)) continue;
     Fd listener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));

@@ -61,6 +61,7 @@ MRESULT MessageBoxSession::Proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
     session->Key(SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
     return MRFROMSHORT(TRUE);
   }
+  if (msg == WM_CLOSE) session->Dismiss();
   return 0;
 }
 

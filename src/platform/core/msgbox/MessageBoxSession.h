@@ -37,8 +37,10 @@ class MessageBoxSession {
   MessageBoxSession(const MessageBoxSession &) = delete;
   MessageBoxSession &operator=(const MessageBoxSession &) = delete;
 
-  // The MBID_* chosen; MBID_ERROR when the box could not be shown, was
-  // destroyed, or the program's loop was told to end meanwhile.
+  // The MBID_* chosen (a box the desktop closed or destroyed: its Cancel);
+  // MBID_ERROR when the box could not be shown, was destroyed by the
+  // program, was dismissed and has no Cancel, or the program's loop was
+  // told to end meanwhile.
   USHORT Run();
 
   static MRESULT Proc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
@@ -51,6 +53,11 @@ class MessageBoxSession {
   void Key(USHORT flags, USHORT ch, USHORT vk);
   bool Blocked(const QMSG &qmsg) const;
   void Choose(std::size_t button) { m_result = m_style.buttons[button].id; }
+  // Closed from outside: its Cancel, or, with none, as destroyed.
+  void Dismiss() {
+    if (m_style.cancelButton) Choose(*m_style.cancelButton);
+    else m_result = MBID_ERROR;
+  }
   void SetCurrent(std::size_t button);
 
   WindowSystem &m_ws;

@@ -28,22 +28,35 @@ struct WriteFailure {
   bool told = false;
 };
 
+// The same for reads: a profile that cannot be read makes the program start
+// from its defaults, which the user should know is not what was saved.
+struct ReadFailure {
+  bool told = false;
+};
+
 // Looked up on every call, so that the profile always follows PM_PROFILE.
 ProfileStore userProfile() { return ProfileStore(pm::profile::ProfilePath()); }
 
-BOOL QueryProfileData(const pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, PVOID pBuf, PUSHORT pcbBuf) {
+BOOL QueryProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, PVOID pBuf, PUSHORT pcbBuf) {
   if (pcbBuf == nullptr) return FALSE;
   const USHORT capacity = *pcbBuf;
   *pcbBuf = 0;
   if (!ws.IsHab(hab) || pszApp == nullptr || pszKey == nullptr || pBuf == nullptr) return FALSE;
   try {
     const pm::profile::ParsedProfile parsed = userProfile().Read();
+    ws.PartState<ReadFailure>().told = false;
     const Bytes *data = parsed.profile.Find(pszApp, pszKey);
     if (data == nullptr) return FALSE;
     const std::size_t count = std::min<std::size_t>(capacity, data->size());
     std::copy_n(data->begin(), count, static_cast<std::uint8_t *>(pBuf));
     *pcbBuf = static_cast<USHORT>(count);
     return TRUE;
+  } catch (const pm::profile::ProfileError &e) {
+    if (bool &told = ws.PartState<ReadFailure>().told; !told) {
+      std::fprintf(stderr, "zoomlet: pm: profile not read: %s\n", e.what());
+      told = true;
+    }
+    return FALSE;
   } catch (const std::exception &) {
     return FALSE;
   }
@@ -66,7 +79,7 @@ BOOL WriteProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, c
     return TRUE;
   } catch (const pm::profile::ProfileError &e) {
     if (bool &told = ws.PartState<WriteFailure>().told; !told) {
-      std::fprintf(stderr, "pm: profile not written: %s\n", e.what());
+      std::fprintf(stderr, "zoomlet: pm: profile not written: %s\n", e.what());
       told = true;
     }
     return FALSE;

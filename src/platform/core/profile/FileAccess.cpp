@@ -6,11 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <memory>
 #include <cerrno>
 
 #include "base/UniqueFd.h"
+#include "core/profile/PathText.h"
 #include "core/profile/ProfileError.h"
 
 namespace pm::profile {
@@ -24,6 +23,21 @@ bool IsSymlink(const std::string &path) {
 void RequireRegular(const std::string &path, mode_t mode) {
   if (S_ISDIR(mode)) throw ProfileError(path, "is a directory");
   if (!S_ISREG(mode)) throw ProfileError(path, "is not a regular file");
+}
+
+// As the kernel's protected_symlinks rule has it, whatever the machine's
+// setting: in a folder anyone may add to but only owners remove from, a link
+// is followed only when it is the user's or the folder owner's, since anyone
+// else could have planted it there to have the user's save replace a file of
+// their choosing.
+void RequireTrustedLink(const std::string &link, const struct stat &linkStatus) {
+  std::string folder = ParentOf(link);
+  if (folder.empty()) folder = ".";
+  struct stat status {};
+  if (::stat(folder.c_str(), &status) != 0) throw ProfileError::FromErrno(folder, "cannot inspect", errno);
+  const bool shared = (status.st_mode & S_ISVTX) != 0 && (status.st_mode & S_IWOTH) != 0;
+  if (!shared || linkStatus.st_uid == ::geteuid() || linkStatus.st_uid == status.st_uid) return;
+  throw ProfileError(link, "symbolic link of another user in a shared folder, so not followed");
 }
 
 }  // namespace
@@ -62,25 +76,29 @@ std::optional<FileText> ReadRegularFile(const std::string &path, std::size_t lim
 }
 
 std::string ResolveWriteTarget(const std::string &path) {
-  struct stat status {};
-  if (::lstat(path.c_str(), &status) != 0) {
-    if (errno == ENOENT) return path;
-    throw ProfileError::FromErrno(path, "cannot inspect", errno);
+  constexpr int kMaxLinks = 40;  // as the kernel's own limit
+  std::string current = path;
+  for (int links = 0;; ++links) {
+    struct stat status {};
+    if (::lstat(current.c_str(), &status) != 0) {
+      if (errno == ENOENT && links == 0) return path;
+      if (errno == ENOENT) throw ProfileError(path, "dangling symbolic link");
+      throw ProfileError::FromErrno(current, "cannot inspect", errno);
+    }
+    if (!S_ISLNK(status.st_mode)) {
+      RequireRegular(path, status.st_mode);
+      return current;
+    }
+    if (links == kMaxLinks) throw ProfileError::FromErrno(path, "cannot follow symbolic link", ELOOP);
+    RequireTrustedLink(current, status);
+    std::string target(static_cast<std::size_t>(status.st_size > 0 ? status.st_size : 255) + 1, '\0');
+    const ssize_t length = ::readlink(current.c_str(), target.data(), target.size());
+    if (length < 0) throw ProfileError::FromErrno(current, "cannot follow symbolic link", errno);
+    if (static_cast<std::size_t>(length) == target.size())
+      throw ProfileError(current, "symbolic link changed while read");
+    target.resize(static_cast<std::size_t>(length));
+    current = !target.empty() && target.front() == '/' ? target : JoinPath(ParentOf(current), target);
   }
-  if (!S_ISLNK(status.st_mode)) {
-    RequireRegular(path, status.st_mode);
-    return path;
-  }
-  struct Freer {
-    void operator()(char *p) const { std::free(p); }
-  };
-  const std::unique_ptr<char, Freer> resolved(::realpath(path.c_str(), nullptr));
-  if (!resolved && errno == ENOENT) throw ProfileError(path, "dangling symbolic link");
-  if (!resolved) throw ProfileError::FromErrno(path, "cannot follow symbolic link", errno);
-  const std::string target = resolved.get();
-  if (::stat(target.c_str(), &status) != 0) throw ProfileError::FromErrno(target, "cannot inspect", errno);
-  RequireRegular(path, status.st_mode);
-  return target;
 }
 
 void CreateFolders(const std::string &folder) {

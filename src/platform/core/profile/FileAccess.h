@@ -20,7 +20,9 @@ struct FileText {
 std::optional<FileText> ReadRegularFile(const std::string &path, std::size_t limit);
 
 // The file a write must replace: path itself, or the file a symbolic link at
-// path points to, so that the link survives. Throws ProfileError as above.
+// path points to, so that the link survives. A link in a shared sticky
+// folder (such as /tmp) is followed only when it belongs to the user or to
+// the folder's owner. Throws ProfileError as above.
 std::string ResolveWriteTarget(const std::string &path);
 
 // Creates the missing folders of path, each private to the user (0700).

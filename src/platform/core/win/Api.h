@@ -31,7 +31,7 @@ auto Run(const char *name, F &&body, const Args &...args) {
     result = body(*ws);
   } catch (const std::exception &e) {
     // Out of memory, mostly: the call fails and the program goes on.
-    std::fprintf(stderr, "%s: %s\n", name, e.what());
+    std::fprintf(stderr, "zoomlet: %s: %s\n", name, e.what());
     result = R{};
   }
   if (ws->Tracer().On()) ws->Tracer().Call(name, result, args...);

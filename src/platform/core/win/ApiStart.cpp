@@ -20,7 +20,7 @@ PMAPI HAB WinInitialize(USHORT fsOptions) {
     hab = WindowSystem::Start(pm::MakeDisplayDriver());
   } catch (const std::exception &e) {
     // A display that cannot be opened says why, in one line.
-    std::fprintf(stderr, "%s\n", e.what());
+    std::fprintf(stderr, "zoomlet: %s\n", e.what());
     return NULLHANDLE;
   }
   if (WindowSystem *ws = WindowSystem::Current(); ws && ws->Tracer().On()) {

@@ -88,6 +88,7 @@ bool InputRouter::Translate(const InputEvent &event, QMSG &out) {
     case InputKind::Focused:
     case InputKind::EndOfInput:
     case InputKind::Choose:
+    case InputKind::Dismissed:
       return false;
   }
   return false;

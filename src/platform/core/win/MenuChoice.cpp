@@ -86,7 +86,7 @@ bool MenuChoice::ClickNext() {
       }
     }
   }
-  std::fprintf(stderr, "choose: no open menu has an item \"%s\"\n", m_rest.c_str());
+  std::fprintf(stderr, "zoomlet: choose: no open menu has an item \"%s\"\n", m_rest.c_str());
   return false;
 }
 

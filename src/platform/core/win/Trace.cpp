@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "core/win/Trace.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cinttypes>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 
 #include "core/win/WindowSystem.h"
 
@@ -13,8 +18,20 @@ Trace::Trace() : Trace(std::getenv("PM_TRACE")) {}
 
 Trace::Trace(const char *path) {
   if (path == nullptr || path[0] == '\0') return;
-  m_file.reset(std::fopen(path, "w"));
-  if (!m_file) std::fprintf(stderr, "PM_TRACE: cannot write %s\n", path);
+  // Opened without waiting and emptied only once it is known to be a file:
+  // a FIFO would hold the start until someone read it, and a device would
+  // take every line the program ever makes. (A FIFO nobody reads fails to
+  // open at once, hence the look at the name.)
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  struct stat status {};
+  const bool looked = fd >= 0 ? ::fstat(fd, &status) == 0 : ::stat(path, &status) == 0;
+  if (looked && !S_ISREG(status.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    throw std::runtime_error(std::string("PM_TRACE: ") + path + ": not a regular file");
+  }
+  if (fd >= 0 && ::ftruncate(fd, 0) == 0) m_file.reset(::fdopen(fd, "w"));
+  if (fd >= 0 && !m_file) ::close(fd);
+  if (!m_file) std::fprintf(stderr, "zoomlet: PM_TRACE: cannot write %s\n", path);
 }
 
 void Trace::Write(const std::string &line) {

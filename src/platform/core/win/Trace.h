@@ -29,7 +29,9 @@ struct TracePoints {
 class Trace {
  public:
   // Opens the file PM_TRACE names, if any; a file that cannot be opened
-  // is reported once on stderr and tracing stays off.
+  // is reported once on stderr and tracing stays off. Anything there but a
+  // regular file (a FIFO, a device) throws std::runtime_error, which ends
+  // the start.
   Trace();
   explicit Trace(const char *path);
 

@@ -136,6 +136,10 @@ WindowSystem::InputStep WindowSystem::NextInput(QMSG &out, const MessageFilter &
       m_input.SetFocus(static_cast<HWND>(event->surface));
       return InputStep::Retry;
     }
+    if (event->kind == InputKind::Dismissed) {
+      if (m_tree.Find(static_cast<HWND>(event->surface))) Post(static_cast<HWND>(event->surface), WM_CLOSE, 0, 0);
+      return InputStep::Retry;
+    }
     if (event->kind == InputKind::EndOfInput) {
       m_inputEnded = true;
       PostQuitOnce();

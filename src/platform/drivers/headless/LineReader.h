@@ -22,9 +22,15 @@ class LineReader {
     bool tooLong = false;  // text holds the first kMaxLine bytes; the rest was skipped
   };
 
-  // Opening a pipe waits for its writer. Throws std::system_error.
+  // A regular file or a FIFO; opening a FIFO waits for its writer. Throws
+  // std::system_error, or std::invalid_argument for anything else (a
+  // device, a socket).
   static LineReader Open(const std::string &path);
   explicit LineReader(UniqueFd fd) : m_fd(std::move(fd)) {}
+
+  // From now on a readable `fd` ends the script as its end would, even while
+  // a pipe keeps it waiting for a line (a quit signal's pipe).
+  void EndOn(int fd) { m_endOn = fd; }
 
   // nullopt at the end of the file. Throws std::system_error on a read error.
   std::optional<Line> Next();
@@ -38,6 +44,7 @@ class LineReader {
   std::string m_buffer;  // bytes read but not yet returned
   bool m_eof = false;
   int m_lineNumber = 0;
+  int m_endOn = -1;
 };
 
 }  // namespace pm

@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "display/DisplayDriver.h"
+#include "display/QuitSignals.h"
 #include "drivers/x11/Geometry.h"
 #include "drivers/x11/KeyboardMap.h"
 #include "drivers/x11/Monitors.h"
@@ -167,6 +168,7 @@ class X11Driver final : public DisplayDriver {
   void OnReparent(const xcb_generic_event_t &e);
   void OnDestroy(const xcb_generic_event_t &e);
   void PushClose();
+  void PushDismissed(SurfaceId box);
   void PushMove(SurfaceId id, POINTL at);
   // Puts off the check of places nobody answered, while any wait.
   void AwaitRest();
@@ -189,6 +191,7 @@ class X11Driver final : public DisplayDriver {
   PointerCheck m_check;
   std::array<Handler, XCB_GE_GENERIC + 1> m_handlers{};
   KeyboardMap m_keys;
+  QuitSignals m_quit;  // a signal's close wakes the wait
   mutable MonitorList m_monitors;
   mutable WorkAreaReader m_workAreas;
   int m_uiScale = 1;

@@ -143,7 +143,7 @@ void X11Driver::OnMotion(const xcb_generic_event_t &e) {
 void X11Driver::OnKey(const xcb_generic_event_t &e) {
   const auto &key = As<xcb_key_press_event_t>(e);
   const KeySymbol sym = m_keys.Symbol(key.detail, key.state);
-  std::string name = KeyName(sym, TextOf(sym), key.state);
+  std::string name = KeyName(sym, TextOf(sym), key.state, m_keys.Alt());
   if (name.empty()) return;
   m_userTime = key.time;
   InputEvent k;
@@ -171,8 +171,23 @@ void X11Driver::OnClientMessage(const xcb_generic_event_t &e) {
     m_x.Flush();
     return;
   }
-  if (c.data.data32[0] != m_x.Atom().wmDeleteWindow || !FindNative(c.window)) return;
-  PushClose();
+  if (c.data.data32[0] != m_x.Atom().wmDeleteWindow) return;
+  for (const auto &[id, w] : m_windows) {
+    if (w->Handle() != c.window) continue;
+    // A message box's close answers that box alone; any other closes the program's frames.
+    if (w->Kind() == TopLevelKind::MessageBox) PushDismissed(id);
+    else PushClose();
+    return;
+  }
+}
+
+void X11Driver::PushDismissed(SurfaceId box) {
+  InputEvent dismissed;
+  dismissed.kind = InputKind::Dismissed;
+  dismissed.surface = box;
+  dismissed.pt = m_pointer;
+  dismissed.timeMs = Monotonic(NowMs());
+  m_queue.push_back(std::move(dismissed));
 }
 
 void X11Driver::PushClose() {
@@ -185,8 +200,9 @@ void X11Driver::PushClose() {
 
 // Another client destroyed one of our windows (our own are gone from the
 // table by the time their notice comes). A frame destroyed so is closed, as
-// the window manager's close does. Any other window the program still has
-// (a menu it tracks, a message box it waits on) is made anew where it was.
+// the window manager's close does; a message box is answered, as its Cancel
+// would be, or its program could wait on it for ever. Any other window the
+// program still has (a menu it tracks, an icon's title) is made anew where it was.
 void X11Driver::OnDestroy(const xcb_generic_event_t &e) {
   if ((e.response_type & 0x80) != 0) return;  // the server's word only: another client may send anything
   const auto &d = As<xcb_destroy_notify_event_t>(e);
@@ -195,9 +211,11 @@ void X11Driver::OnDestroy(const xcb_generic_event_t &e) {
     const SurfaceId lost = id;
     m_x.Gone(d.window);
     w->Lost();
-    if (w->Kind() == TopLevelKind::Frame) {
+    if (w->Kind() == TopLevelKind::Frame || w->Kind() == TopLevelKind::MessageBox) {
+      const bool frame = w->Kind() == TopLevelKind::Frame;
       DestroyTopLevel(lost);
-      PushClose();
+      if (frame) PushClose();
+      else PushDismissed(lost);
       return;
     }
     if (lost == m_keyboardHolder) ReleaseKeyboard();  // the grab went with the window
@@ -319,6 +337,7 @@ std::optional<InputEvent> X11Driver::Take() {
 }
 
 std::optional<InputEvent> X11Driver::PollEvent() {
+  if (m_quit.Taken()) PushClose();
   if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(true);
   return Take();
 }
@@ -329,6 +348,7 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
   const bool limited = timeoutMs.has_value();
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limited ? *timeoutMs : 0);
   for (;;) {
+    if (m_quit.Taken()) PushClose();
     if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(true);
     if (auto e = Take()) return e;
     const std::uint64_t now = NowMs();
@@ -366,7 +386,8 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
         sleepMs = std::min(sleepMs, static_cast<std::uint64_t>(std::max<std::int64_t>(leftMs, 1)));
       }
       m_x.Flush();
-      poll(nullptr, 0, static_cast<int>(sleepMs));
+      pollfd quit{m_quit.Fd(), POLLIN, 0};
+      poll(&quit, 1, static_cast<int>(sleepMs));
       continue;
     }
     // Sent before the wait; an answer read meanwhile may have brought events along.
@@ -376,12 +397,13 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       continue;
     }
     // A descriptor of -1 is one poll passes over.
-    std::array<pollfd, 3> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_check.Armed() ? m_check.Fd() : -1, POLLIN, 0},
+    std::array<pollfd, 4> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_quit.Fd(), POLLIN, 0},
+                              pollfd{m_check.Armed() ? m_check.Fd() : -1, POLLIN, 0},
                               pollfd{m_portal ? m_portal->Fd() : -1, POLLIN, 0}};
     const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
     if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0) m_x.Check();
-    if (ready > 0 && fds[1].revents != 0) TakeCheck();
-    if (ready > 0 && fds[2].revents != 0 && m_portal) TakePortal();
+    if (ready > 0 && fds[2].revents != 0) TakeCheck();
+    if (ready > 0 && fds[3].revents != 0 && m_portal) TakePortal();
   }
 }
 
