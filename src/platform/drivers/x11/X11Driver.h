@@ -70,9 +70,6 @@ class X11Driver final : public DisplayDriver {
   static constexpr std::uint64_t kPollingMs = 50;
   static constexpr std::uint64_t kKeyboardRetryMs = 16;
   static constexpr int kKeyboardTries = 60;
-  // Requests for a window's place that nobody answered in this long, with
-  // nothing else said of the window meanwhile, are asked of the server.
-  static constexpr std::uint64_t kPlaceRestMs = 300;
 
   // Throws DisplayError naming DISPLAY when the server cannot be used.
   explicit X11Driver(const X11Config &config);

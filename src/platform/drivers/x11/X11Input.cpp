@@ -130,9 +130,14 @@ void X11Driver::OnButton(const xcb_generic_event_t &e) {
   if (b.detail < 1 || b.detail > 3) return;  // the wheel and beyond
   const bool press = (e.response_type & 0x7F) == XCB_BUTTON_PRESS;
   if (press) m_userTime = b.time;
+  int x = b.root_x, y = b.root_y;
+  if (const TopLevelWindow *w = press && b.same_screen ? FindNative(b.event) : nullptr) {
+    const XPos inside = w->Inside({b.event_x, b.event_y});
+    x += inside.x - b.event_x;
+    y += inside.y - b.event_y;
+  }
   // X numbers the middle button 2 and the right one 3, as the platform does.
-  PushPointer(press ? InputKind::ButtonDown : InputKind::ButtonUp, b.root_x, b.root_y, b.detail,
-              m_clock.FromServer(b.time));
+  PushPointer(press ? InputKind::ButtonDown : InputKind::ButtonUp, x, y, b.detail, m_clock.FromServer(b.time));
 }
 
 void X11Driver::OnMotion(const xcb_generic_event_t &e) {
@@ -232,7 +237,7 @@ void X11Driver::OnConfigure(const xcb_generic_event_t &e) {
     for (const auto &[id, w] : m_windows) {
       if (w->Handle() != c.window) continue;
       if (!sent) w->SizedByServer(c.width, c.height);
-      if (const auto at = w->DesktopMove(c, sent)) PushMove(id, *at);
+      if (const auto at = w->Notice(c, sent, NowMs())) PushMove(id, *at);
       AwaitRest();
       return;
     }
@@ -242,22 +247,22 @@ void X11Driver::OnConfigure(const xcb_generic_event_t &e) {
   if (c.width == m_x.RootWidth() && c.height == m_x.RootHeight()) return;
   m_x.SetRootSize(c.width, c.height);
   // Our windows keep their place counted from the bottom of the screen.
-  for (const auto &[id, w] : m_windows) w->Configure(w->Rect(), w->Visible(), w->PictureAt());
+  for (const auto &[id, w] : m_windows) w->Configure(w->Rect(), w->Visible(), w->PictureAt(), NowMs());
   AwaitRest();
 }
 
 void X11Driver::AwaitRest() {
   m_placesAt.reset();
   for (const auto &[id, w] : m_windows) {
-    if (w->Asking()) m_placesAt = NowMs() + kPlaceRestMs;
+    if (const auto at = w->RestAt()) m_placesAt = std::min(m_placesAt.value_or(*at), *at);
   }
 }
 
 void X11Driver::CheckPlaces() {
   for (const auto &[id, w] : m_windows) {
-    if (const auto at = w->PlaceAtRest()) PushMove(id, *at);
+    if (const auto at = w->Rest(NowMs())) PushMove(id, *at);
   }
-  AwaitRest();  // one being mapped still waits
+  AwaitRest();
 }
 
 void X11Driver::OnReparent(const xcb_generic_event_t &e) {
@@ -296,7 +301,10 @@ void X11Driver::OnFocus(const xcb_generic_event_t &e) {
 
 void X11Driver::OnMap(const xcb_generic_event_t &e) {
   const xcb_window_t w = As<xcb_map_notify_event_t>(e).window;
-  if (TopLevelWindow *mapped = FindNative(w)) mapped->Mapped();
+  for (const auto &[id, mapped] : m_windows) {
+    if (mapped->Handle() != w) continue;
+    if (const auto at = mapped->Mapped(NowMs())) PushMove(id, *at);
+  }
   AwaitRest();
   if (w == m_focusOnMap) TakeFocusIfMapped();
 }
