@@ -18,7 +18,8 @@
 #           desktop (weston's X11 backend inside an Xvfb) XWayland is tested on
 #   ci      clang and its sanitizer and fuzzer runtimes, LLD (which lays out libpm by
 #           src/platform/libpm.order), the checkers of the package: lintian,
-#           desktop-file-validate, man; mmdebstrap for scripts/clean-root.sh; clang-format
+#           desktop-file-validate, man, appstreamcli (appstream), hardening-check
+#           (devscripts, with binutils' readelf); mmdebstrap for scripts/clean-root.sh; clang-format
 #           and shellcheck for scripts/check-tidy.sh
 # Each set is installed without recommends, its apt and dpkg output in
 # build/deps.log; the terminal gets one line a set, and the log's last lines
@@ -34,7 +35,7 @@ declare -A sets=(
   [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data openbox file dpkg-dev"
   [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data xzoom python3 lld valgrind"
   [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xkb-data dbus openbox fluxbox icewm xfwm4 i3 xdotool weston xwayland mutter kwin-x11 picom"
-  [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db mmdebstrap clang-format shellcheck"
+  [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db appstream devscripts binutils mmdebstrap clang-format shellcheck"
 )
 
 for set in "${@:-build}"; do
