@@ -466,6 +466,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](ProfileDocument &d) { return d.Erase("A", "k"); }, "[A]\nk=0g\nj=02\n"},
                       InPlaceCase{"deleted_section_goes_whole", "[A]\nk=01\n\n[B]\nj=02\n\n[C]\nl=03\n",
                                   [](ProfileDocument &d) { return d.Erase("B"); }, "[A]\nk=01\n\n\n[C]\nl=03\n"},
+                      InPlaceCase{"a_section_goes_with_its_last_key", "[A]\nk=01\n\n[B]\nj=02\n[C]\nl=03\n",
+                                  [](ProfileDocument &d) { return d.Erase("B", "j"); }, "[A]\nk=01\n\n[C]\nl=03\n"},
                       InPlaceCase{"deleted_section_keeps_its_line_for_what_it_holds_unread",
                                   "[A]\nk=01\n[B]\nj=02\n; note\nbad line\n[C]\nl=03\n",
                                   [](ProfileDocument &d) { return d.Erase("B"); },

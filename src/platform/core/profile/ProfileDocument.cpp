@@ -117,10 +117,17 @@ std::string ProfileDocument::Render() const {
     }
   }
 
+  // An application goes with its last key, its section line too.
+  std::vector<std::string> gone = m_erased;
+  for (const Change &change : m_changes) {
+    if (!change.data && std::find(gone.begin(), gone.end(), change.app) == gone.end() && !HasApplication(change.app))
+      gone.push_back(change.app);
+  }
+
   std::string out;
   out.reserve(m_text.size() + m_text.size() / 8 + 256);
   if (m_text.empty()) out += ProfileHeader();
-  // A deleted application's section line stays only while its part of the
+  // A section line of an application that is gone stays only while its part of the
   // file keeps a line that is not blank: that part is held until it ends.
   std::string_view heldSection;
   std::string held;
@@ -143,7 +150,7 @@ std::string ProfileDocument::Render() const {
     const std::string_view line = lines.Line();
     if (lines.LineKind() == Kind::Section || !lines.InSection()) release();
     std::string &into = holding ? held : out;
-    if (lines.LineKind() == Kind::Section && IsErased(lines.App())) {
+    if (lines.LineKind() == Kind::Section && std::find(gone.begin(), gone.end(), lines.App()) != gone.end()) {
       heldSection = line;
       holding = true;
     } else if (lines.LineKind() != Kind::Entry) {
