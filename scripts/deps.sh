@@ -11,13 +11,14 @@
 #           bench/x11_vs_xzoom.sh measures against, with python3), and LLD and
 #           valgrind for scripts/order-libpm.sh
 #   desktops the window managers the desktop matrix (tests/desktops) starts, each on its
-#           own Xvfb: openbox, fluxbox, IceWM, xfwm4 (under dbus-run-session) and i3; xprop
-#           to see that one manages, xdotool to act as another client; weston and Xwayland
-#           for the XWayland test; weston and xwayland,
-#           the Wayland desktop (weston's X11 backend inside an Xvfb) XWayland is tested on
+#           own Xvfb: openbox, fluxbox, IceWM, xfwm4 (under dbus-run-session), i3,
+#           mutter, kwin_x11 and picom (over openbox); xprop and xwininfo to see that one
+#           manages, xdotool to act as another client; weston and xwayland, the Wayland
+#           desktop (weston's X11 backend inside an Xvfb) XWayland is tested on
 #   ci      clang and its sanitizer and fuzzer runtimes, LLD (which lays out libpm by
 #           src/platform/libpm.order), the checkers of the package: lintian,
-#           desktop-file-validate, man; mmdebstrap for scripts/clean-root.sh; clang-format
+#           desktop-file-validate, man, appstreamcli (appstream), hardening-check
+#           (devscripts, with binutils' readelf); mmdebstrap for scripts/clean-root.sh; clang-format
 #           and shellcheck for scripts/check-tidy.sh
 # Each set is installed without recommends, its apt and dpkg output in
 # build/deps.log; the terminal gets one line a set, and the log's last lines
@@ -32,8 +33,8 @@ declare -A sets=(
   [package]="file dpkg-dev"
   [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data openbox file dpkg-dev"
   [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data xzoom python3 lld valgrind"
-  [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xkb-data dbus openbox fluxbox icewm xfwm4 i3 xdotool weston xwayland"
-  [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db mmdebstrap clang-format shellcheck"
+  [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xkb-data dbus openbox fluxbox icewm xfwm4 i3 xdotool weston xwayland mutter kwin-x11 picom"
+  [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db appstream devscripts binutils mmdebstrap clang-format shellcheck"
 )
 
 for set in "${@:-build}"; do

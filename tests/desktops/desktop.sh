@@ -1,28 +1,64 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# desktop.sh start DIR WM | stop DIR: a desktop of the matrix, an Xvfb
-# (tests/x11/xvfb.sh, 1024x768x24) with window manager WM on it: openbox,
-# fluxbox, icewm, xfwm4 (under dbus-run-session, as a session gives it its
-# settings bus) or i3 (with the system's default config named outright, so
-# no config wizard asks anything: the wizard stays away when the user has a
-# config, so the manager's home holds that same file). start returns once the manager manages:
-# its _NET_SUPPORTING_WM_CHECK window is on the root and names itself. The
-# display (":N") is in DIR/display, logs and process ids in DIR; the
-# manager gets a home of its own in DIR, so the user's settings play no
-# part and it writes none of the user's. stop ends only what start began.
+# desktop.sh start DIR WM | stop DIR | managers: a desktop of the matrix, an
+# Xvfb (tests/x11/xvfb.sh, 1024x768x24) with window manager WM on it, one
+# of the table below. start returns once the manager manages (most say so
+# with a _NET_SUPPORTING_WM_CHECK window on the root that names itself
+# back; the table's last column says how the others do). The display
+# (":N") is in DIR/display, logs and process ids in DIR; the manager gets a
+# home of its own in DIR, so the user's settings play no part and it writes
+# none of the user's. stop ends only what start began. managers prints
+# each manager with the programs it needs, one a line, for CMake.
 set -euo pipefail
 action=${1:-} dir=${2:-} wm=${3:-}
-usage() { echo "usage: desktop.sh start DIR WM | stop DIR (WM: openbox fluxbox icewm xfwm4 i3)" >&2; exit 2; }
+
+# NAME|PROGRAMS IT NEEDS|COMMAND LINE|WHAT SAYS IT MANAGES: "ewmh" (the
+# check window) and the names of windows it shows once it does, by commas
+# D-Bus: the managers that want a session bus get one of their own, as a
+# session gives it (xfwm4 reads its settings there). Configurations: the
+# system's default ones named outright, so that no first-start wizard asks
+# anything (i3's stays away as the home holds the same file).
+managers=(
+  "openbox|openbox|openbox --sm-disable|ewmh"
+  "fluxbox|fluxbox|fluxbox|ewmh"
+  "icewm|icewm|icewm|ewmh"
+  "xfwm4|xfwm4 dbus-run-session|dbus-run-session -- xfwm4 --compositor=off --sm-client-disable|ewmh"
+  "i3|i3|i3 -c /etc/i3/config|ewmh"
+  "mutter|mutter dbus-run-session|dbus-run-session -- mutter --x11 --replace --sm-disable|ewmh"
+  "kwin_x11|kwin_x11 dbus-run-session|dbus-run-session -- kwin_x11 --replace|ewmh"
+  "picom|openbox picom|sh -c 'picom --backend xrender --config /dev/null & exec openbox --sm-disable'|ewmh,picom"
+)
+
+entry() {
+  local line
+  for line in "${managers[@]}"; do
+    [ "${line%%|*}" = "$1" ] && { echo "$line"; return 0; }
+  done
+  return 1
+}
+
+usage() {
+  echo "usage: desktop.sh start DIR WM | stop DIR | managers (WM: $(for l in "${managers[@]}"; do printf '%s ' "${l%%|*}"; done | sed 's/ $//'))" >&2
+  exit 2
+}
+
+if [ "$action" = managers ]; then
+  for line in "${managers[@]}"; do
+    IFS='|' read -r name needs _ <<<"$line"
+    echo "$name $needs"
+  done
+  exit 0
+fi
 [ -n "$dir" ] || usage
 # The manager's session (session.sh): the helpers it starts in it (the
-# session bus, xfconfd) end with it; what i3 starts (i3bar, its lock
+# session bus, xfconfd, picom) end with it; what i3 starts (i3bar, its lock
 # watcher) has sessions of its own and ends with the server.
 session_pid=$dir/desktop.pid
 # shellcheck source=tests/desktops/session.sh
 . "$(dirname "$0")/session.sh"
 
 # The window the root names, if it names one that names itself back.
-check_window() {
+check_ewmh() {
   local id self
   id=$(DISPLAY="$1" xprop -root -notype 32x ' $0' _NET_SUPPORTING_WM_CHECK 2>/dev/null | awk '{print $2}')
   [[ "$id" =~ ^0x[0-9a-f]+$ ]] || return 1
@@ -30,51 +66,64 @@ check_window() {
   [ "$self" = "$id" ]
 }
 
-command_for() {
-  case "$1" in
-    openbox) echo "openbox --sm-disable" ;;
-    fluxbox) echo "fluxbox" ;;
-    icewm) echo "icewm" ;;
-    xfwm4) echo "dbus-run-session -- xfwm4 --compositor=off --sm-client-disable" ;;
-    i3) echo "i3 -c /etc/i3/config" ;;
-    *) return 1 ;;
-  esac
+# Every check of the list holds: "ewmh", or a window of that name is on
+# the screen (the root's own name too).
+manages() {
+  local item
+  local -a items
+  IFS=',' read -ra items <<<"$2"
+  for item in "${items[@]}"; do
+    if [ "$item" = ewmh ]; then
+      check_ewmh "$1" || return 1
+    else
+      DISPLAY="$1" xwininfo -name "$item" >/dev/null 2>&1 || return 1
+    fi
+  done
 }
 
 case "$action" in
   start)
     [ -n "$wm" ] || usage
-    line=$(command_for "$wm") || usage
-    read -ra command <<<"$line"
-    session_need desktop.sh "${command[0]}"
+    line=$(entry "$wm") || usage
+    IFS='|' read -r _ needs command check <<<"$line"
+    read -ra programs <<<"$needs"
+    session_need desktop.sh "${programs[@]}"
     session_xvfb
     rm -rf "${dir:?}/home"
-    mkdir -p "$dir/home/.config" "$dir/home/.cache" "$dir/home/xdg" "$dir/home/run"
+    mkdir -p "$dir/home/.config" "$dir/home/.cache" "$dir/home/xdg" "$dir/home/run" "$dir/home/bin"
     chmod 700 "$dir/home/run"
     # fluxbox sets the root's picture at its start with fbsetbg (even with
     # the style's background none), and fbsetbg, finding no program to do
     # it with, puts a message box in the middle of the screen, over what the
     # tests magnify: the manager finds one that does nothing first.
-    path=$PATH
     if [ "$wm" = fluxbox ]; then
-      mkdir -p "$dir/home/bin"
       printf '#!/bin/sh\nexit 0\n' >"$dir/home/bin/fbsetbg"
       chmod +x "$dir/home/bin/fbsetbg"
-      path=$dir/home/bin:$PATH
     fi
     if [ "$wm" = i3 ]; then
       mkdir -p "$dir/home/.config/i3"
       ln -s /etc/i3/config "$dir/home/.config/i3/config"
+    fi
+    # awesome's default configuration is the system's (its menu beside it),
+    # which it finds where the system's configurations are.
+    [ "$wm" = awesome ] && ln -s /etc/xdg/awesome "$dir/home/xdg/awesome"
+    # bspwm's settings are the commands its bspwmrc runs: one desktop, and
+    # the border and gaps of its example configuration.
+    if [ "$wm" = bspwm ]; then
+      mkdir -p "$dir/home/.config/bspwm"
+      printf '#!/bin/sh\nbspc monitor -d one\nbspc config border_width 2\nbspc config window_gap 12\n' \
+        >"$dir/home/.config/bspwm/bspwmrc"
+      chmod +x "$dir/home/.config/bspwm/bspwmrc"
     fi
     # No screen saver for a lock program (i3's config starts one) to cover
     # the screen with while the tests run.
     DISPLAY="$host" xset s off
     session_run "$dir/wm.log" env HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" \
       XDG_CACHE_HOME="$dir/home/.cache" XDG_CONFIG_DIRS="$dir/home/xdg" XDG_RUNTIME_DIR="$dir/home/run" \
-      DISPLAY="$host" PATH="$path" "${command[@]}"
+      DISPLAY="$host" PATH="$dir/home/bin:$PATH" bash -c "exec $command"
     # Until the manager manages, no test may count on the display.
     for _ in $(seq 150); do
-      if check_window "$host"; then
+      if manages "$host" "$check"; then
         echo "$host" >"$dir/display"
         exit 0
       fi

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The desktop matrix: the real Zoomlet under a window manager (the one
 // DESKTOP_WM names, started by desktop.sh on its own Xvfb), through one
-// table of what a user does first. A row a manager does not pass yet is
-// skipped with the reason, from the table of known faults below; the work
-// on the x11 driver takes them out as it mends them.
+// table of what a user does first. A row is skipped only where the manager
+// has no way to what it does, with the reason, from the table below.
 #include <X11/Xatom.h>
 
 #include <algorithm>
@@ -35,8 +34,8 @@ struct KnownFault {
   const char *reason;
 };
 
-// Rows that fail today with the current x11 driver. DESKTOP_KNOWN_FAULTS=run
-// runs them all the same, to see which a change has mended.
+// Rows a manager has no way to. DESKTOP_KNOWN_FAULTS=run runs them all the
+// same.
 const KnownFault kKnownFaults[] = {
     {"icewm", "TheKeyboardOpensTheIconsMenu",
      "IceWM keeps Alt+Space and Shift+Escape for its own menus: no key to the icon's menu is left free"},
@@ -101,6 +100,39 @@ struct RowName {
 };
 void PrintTo(const RowName &row, std::ostream *out) { *out << row.name; }
 
+// The managers that composite draw a desktop of their own instead of the
+// root's background, and every window over it: there the pattern is shown
+// in a desktop window as well (_NET_WM_WINDOW_TYPE_DESKTOP, which they keep
+// under every other, as a file manager's desktop is), over the whole screen.
+const char *const kOwnDesktop[] = {"mutter", "kwin_x11", "picom"};
+
+void ShowPatternDesktop(Probe &probe) {
+  Display *d = probe.Get();
+  const int depth = XDefaultDepth(d, 0);
+  const Pixmap pixmap = XCreatePixmap(d, probe.Root(), kScreenW, kScreenH, static_cast<unsigned>(depth));
+  XImage *image = XCreateImage(d, XDefaultVisual(d, 0), static_cast<unsigned>(depth), ZPixmap, 0, nullptr, kScreenW,
+                               kScreenH, 32, 0);
+  std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * kScreenH);
+  image->data = data.data();
+  for (int y = 0; y < kScreenH; ++y)
+    for (int x = 0; x < kScreenW; ++x) XPutPixel(image, x, y, Pattern(x, y));
+  const GC gc = XCreateGC(d, pixmap, 0, nullptr);
+  XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, kScreenW, kScreenH);
+  image->data = nullptr;
+  XDestroyImage(image);
+  XFreeGC(d, gc);
+  XSetWindowAttributes attrs{};
+  attrs.background_pixmap = pixmap;
+  const Window w = XCreateWindow(d, probe.Root(), 0, 0, kScreenW, kScreenH, 0, CopyFromParent, InputOutput, nullptr,
+                                 CWBackPixmap, &attrs);
+  XFreePixmap(d, pixmap);
+  const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+  XChangeProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char *>(&type), 1);
+  XMapWindow(d, w);
+  XSync(d, False);
+}
+
 class Desktop : public ::testing::TestWithParam<RowName> {
  protected:
   void SetUp() override {
@@ -109,6 +141,14 @@ class Desktop : public ::testing::TestWithParam<RowName> {
           !RunKnownFaults())
         GTEST_SKIP() << f.reason;
     probe.ShowPattern();
+    if (std::any_of(std::begin(kOwnDesktop), std::end(kOwnDesktop),
+                    [](const char *wm) { return Manager() == std::string(wm); })) {
+      ShowPatternDesktop(probe);
+      ASSERT_TRUE(PollUntil([&] {
+        return probe.At(5, 5) == Pattern(5, 5) &&
+               probe.At(kScreenW - 5, kScreenH - 5) == Pattern(kScreenW - 5, kScreenH - 5);
+      })) << "the desktop shows no pattern";
+    }
     probe.MoveTo(600, 300);
   }
 
@@ -394,8 +434,27 @@ void TheIconsMenuRestores(Probe &probe, ZoomletSession &session) {
   EXPECT_TRUE(PollUntil([&] { return ViewMismatches(probe, ClientOf(*now), 600, 300, true) == 0; }));
 }
 
+// The state the manager gives `w` in WM_STATE (NormalState, IconicState),
+// or WithdrawnState where it gives none.
+long WmState(Display *d, Window w) {
+  const Atom wmState = XInternAtom(d, "WM_STATE", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char *data = nullptr;
+  long state = WithdrawnState;
+  if (XGetWindowProperty(d, w, wmState, 0, 2, False, wmState, &type, &format, &count, &after, &data) == Success &&
+      type == wmState && format == 32 && count >= 1)
+    state = reinterpret_cast<const long *>(data)[0];
+  if (data) XFree(data);
+  return state;
+}
+
 // As `xdotool windowminimize` asks and a taskbar's click undoes: the view
-// hidden on the desktop's side only, and back, live, where it was.
+// hidden on the desktop's side only, and back, live, where it was. Hidden
+// as the manager says (mutter keeps an iconified window mapped, under a
+// window of its own, and does not draw it).
 void TheManagersIconifyAndActivation(Probe &probe, ZoomletSession &session) {
   const auto frame = StartFromStored(probe, session);
   ASSERT_TRUE(frame);
@@ -404,19 +463,47 @@ void TheManagersIconifyAndActivation(Probe &probe, ZoomletSession &session) {
     AskTheManager(d, probe.Root(), frame->window, type, l0, l1);
   };
   send("WM_CHANGE_STATE", IconicState, 0);
-  ASSERT_TRUE(PollUntil([&] { return !FindWindow(probe, "Zoomlet"); })) << "the view is iconified";
+  ASSERT_TRUE(PollUntil([&] { return WmState(d, frame->window) == IconicState; })) << "the view is iconified";
   // Time for a wrong record to come: nothing tells that none will.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(session.Stored(), kStored) << "still restored: nothing to record";
   send("_NET_ACTIVE_WINDOW", 2, CurrentTime);  // 2: from a pager or taskbar
   std::optional<Place> back;
-  ASSERT_TRUE(PollUntil([&] { return (back = FindWindow(probe, "Zoomlet")).has_value(); })) << "the view is back";
+  ASSERT_TRUE(PollUntil([&] {
+    return WmState(d, frame->window) == NormalState && (back = FindWindow(probe, "Zoomlet")).has_value();
+  })) << "the view is back";
   EXPECT_EQ(back->x, frame->x);
   EXPECT_EQ(back->y, frame->y);
   EXPECT_EQ(back->width, kFrameSide);
   probe.MoveTo(600, 300);
   EXPECT_TRUE(PollUntil([&] { return ViewMismatches(probe, ClientOf(*back), 600, 300, true) == 0; }));
   EXPECT_EQ(session.Stored(), kStored);
+}
+
+// Five starts from the stored place, each ended with Alt+F4 as a user ends
+// it: each opens there, and the place stays stored as it was, so a
+// manager's frame or border never creeps into it.
+void FiveStartsOpenAtTheSamePlace(Probe &probe, ZoomletSession &session) {
+  session.Store(kStored);
+  for (int start = 1; start <= 5; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    const std::string name = "start" + std::to_string(start);
+    session.Start(name);
+    if (!WaitForWindow(probe, "Zoomlet")) FAIL() << NoFrame(probe, session);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const auto at = FindWindow(probe, "Zoomlet");
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->x, kStored[2]);
+    EXPECT_EQ(at->y, kScreenH - kStored[3] - kFrameSide);
+    EXPECT_EQ(at->width, kFrameSide);
+    EXPECT_EQ(at->height, kFrameSide);
+    // A click gives it the keyboard wherever the manager did not.
+    Click(probe, at->x + 60, at->y + 60);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    probe.Chord(XK_Alt_L, XK_F4);
+    ASSERT_EQ(session.Wait(name), 0) << session.Errors(name);
+    ASSERT_EQ(session.Stored(), kStored);
+  }
 }
 
 using Row = void (*)(Probe &, ZoomletSession &);
@@ -433,6 +520,7 @@ const std::map<std::string, Row> kRows = {
     {"TheIconsMenuChangesTheFactorAndTheGrid", TheIconsMenuChangesTheFactorAndTheGrid},
     {"TheIconsMenuRestores", TheIconsMenuRestores},
     {"TheManagersIconifyAndActivation", TheManagersIconifyAndActivation},
+    {"FiveStartsOpenAtTheSamePlace", FiveStartsOpenAtTheSamePlace},
 };
 
 TEST_P(Desktop, Row) {
@@ -448,7 +536,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RowName{"DestroyedFromOutsideEndsAsACloseDoes"}, RowName{"ADoubleClickGivesTheIconInTheWorkArea"},
                       RowName{"AClickOnTheIconOpensItsMenu"}, RowName{"TheKeyboardOpensTheIconsMenu"},
                       RowName{"TheIconsMenuChangesTheFactorAndTheGrid"}, RowName{"TheIconsMenuRestores"},
-                      RowName{"TheManagersIconifyAndActivation"}));
+                      RowName{"TheManagersIconifyAndActivation"}, RowName{"FiveStartsOpenAtTheSamePlace"}));
 
 }  // namespace
 }  // namespace x11_test

@@ -61,5 +61,12 @@ TEST(X11KeyNames, ModifiersMakeChords) {
   for (const Case &c : cases) EXPECT_EQ(KeyName(c.sym, c.text, c.state), c.name) << c.sym;
 }
 
+// Alt is whichever modifiers the keyboard map puts an Alt key on.
+TEST(X11KeyNames, AltIsTheModifierTheMapGivesIt) {
+  EXPECT_EQ(KeyName(XK_F4, "", Mod4Mask, Mod4Mask), "Alt+F4");
+  EXPECT_EQ(KeyName(XK_F4, "", Mod1Mask, Mod4Mask), "F4");  // Meta alone on mod1
+  EXPECT_EQ(KeyName(XK_F4, "", Mod1Mask, Mod1Mask | Mod4Mask), "Alt+F4");
+}
+
 }  // namespace
 }  // namespace pm::x11

@@ -7,6 +7,8 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <array>
 #include <cstdlib>
 
@@ -106,6 +108,87 @@ TEST_F(ZoomletX11, ADragReadTogetherWithAltF4IsStored) {
   ASSERT_EQ(kill(pid, SIGCONT), 0);
   EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
   EXPECT_EQ(session.Stored(), (Record{0, 1, 200, 150, 7, 16, 16}));
+}
+
+// What zoomlet inherits for `signal` (ignored stays ignored across exec),
+// put back as it was.
+class Inherited {
+ public:
+  Inherited(int signal, void (*disposition)(int)) : m_signal(signal), m_saved(std::signal(signal, disposition)) {}
+  ~Inherited() { std::signal(m_signal, m_saved); }
+  Inherited(const Inherited &) = delete;
+  Inherited &operator=(const Inherited &) = delete;
+
+ private:
+  int m_signal;
+  void (*m_saved)(int);
+};
+
+// SIGTERM, SIGINT and SIGHUP end zoomlet as a close does: a normal end
+// through the whole shutdown, the settings as last saved. A signal it was
+// started ignoring (nohup) it ignores.
+TEST_F(ZoomletX11, TermIntAndHupEndItAsACloseDoes) {
+  const Record stored{0, 1, 300, 200, 7, 16, 16};
+  session.Store(stored);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    const std::string name = strsignal(signal);
+    SCOPED_TRACE(name);
+    const Inherited dflt(signal, SIG_DFL);
+    StartShown(name);
+    const pid_t pid = session.Pid(name);
+    ASSERT_GT(pid, 0);  // kill() of 0 or -1 would stop far more than zoomlet
+    ASSERT_EQ(kill(pid, signal), 0);
+    EXPECT_EQ(session.Wait(name), 0) << session.Errors(name);
+    EXPECT_EQ(session.Calls("WinTerminate", name).size(), 1u);
+    EXPECT_EQ(session.Stored(), stored);
+    ASSERT_TRUE(PollUntil([&] { return !FindWindow(probe, "Zoomlet"); }));
+  }
+  const Inherited nohup(SIGHUP, SIG_IGN);
+  StartShown("nohup");
+  ASSERT_GT(session.Pid("nohup"), 0);
+  ASSERT_EQ(kill(session.Pid("nohup"), SIGHUP), 0);
+  EXPECT_EQ(session.Wait("nohup", 500), -1) << "still running, killed by the test";
+}
+
+// The server's modifier map with both Alt keys on mod4 instead of mod1
+// (xmodmap's remove and add), put back as it was.
+class AltOnMod4 {
+ public:
+  explicit AltOnMod4(Display *d) : m_d(d), m_saved(XGetModifierMapping(d)) {
+    XModifierKeymap *map = XGetModifierMapping(d);
+    for (const KeySym alt : {KeySym{XK_Alt_L}, KeySym{XK_Alt_R}}) {
+      const KeyCode code = XKeysymToKeycode(d, alt);
+      map = XDeleteModifiermapEntry(map, code, Mod1MapIndex);
+      map = XInsertModifiermapEntry(map, code, Mod4MapIndex);
+    }
+    m_set = XSetModifierMapping(d, map) == MappingSuccess;
+    XFreeModifiermap(map);
+    XSync(d, False);
+  }
+  ~AltOnMod4() {
+    XSetModifierMapping(m_d, m_saved);
+    XFreeModifiermap(m_saved);
+    XSync(m_d, False);
+  }
+  AltOnMod4(const AltOnMod4 &) = delete;
+  AltOnMod4 &operator=(const AltOnMod4 &) = delete;
+  bool Set() const { return m_set; }
+
+ private:
+  Display *m_d;
+  XModifierKeymap *m_saved;
+  bool m_set = false;
+};
+
+// Alt is the modifier the keyboard map puts the Alt keys on, not mod1.
+TEST_F(ZoomletX11, AltF4ClosesWithAltOnAnotherModifier) {
+  const AltOnMod4 moved(probe.Get());
+  ASSERT_TRUE(moved.Set());
+  const Place frame = StartShown();
+  probe.MoveTo(frame.x + frame.width / 2, frame.y + frame.height / 2);
+  SettledPaints(session, "zoomlet");
+  probe.Chord(XK_Alt_L, XK_F4);
+  EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
 }
 
 // Another client destroys the frame's X window (xdotool windowclose does):
@@ -562,15 +645,23 @@ TEST_F(ZoomletX11, WithTheScreensCornerOnNoMonitorTheWindowAndIconAreOnThePrimar
   EXPECT_GT(icon->y + icon->height, 300 - 2 * icon->height);
 }
 
-// The second names the same server another way: its screen, and the local socket.
+// Each second one names the same server another way: its screen, the local
+// socket, a number with a leading zero, XCB's protocol.
 TEST_F(ZoomletX11, ASecondInstanceOnTheSameDisplayIsRefused) {
   StartShown("first");
-  session.Start("second", "unix" + std::string(std::getenv("DISPLAY")) + ".0");
-  ASSERT_TRUE(WaitForWindow(probe, "Whoops!")) << session.Errors("second");
-  probe.Key(XK_Escape);
-  EXPECT_EQ(session.Wait("second"), 1) << session.Errors("second");
-  EXPECT_EQ(session.Calls("WinMessageBox", "second").size(), 1u);
-  EXPECT_TRUE(session.Calls("WinAddSwitchEntry", "second").empty());
+  const std::string number = std::string(std::getenv("DISPLAY")).substr(1);
+  int run = 0;
+  for (const std::string &display : {"unix:" + number + ".0", ":0" + number, "unix/:" + number, ":" + number + ".0"}) {
+    SCOPED_TRACE(display);
+    const std::string second = "second" + std::to_string(++run);
+    session.Start(second, display);
+    ASSERT_TRUE(WaitForWindow(probe, "Whoops!")) << session.Errors(second);
+    probe.Key(XK_Escape);
+    EXPECT_EQ(session.Wait(second), 1) << session.Errors(second);
+    EXPECT_EQ(session.Calls("WinMessageBox", second).size(), 1u);
+    EXPECT_TRUE(session.Calls("WinAddSwitchEntry", second).empty());
+    ASSERT_TRUE(PollUntil([&] { return !FindWindow(probe, "Whoops!"); }));
+  }
   EXPECT_TRUE(session.Running("first"));
 }
 

@@ -2,6 +2,7 @@
 #include "zoomlet_run.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +101,15 @@ Finished Session::Finish() {
   m_pipe = -1;
   const Finished done = Wait(m_running, m_runningName);
   m_running = -1;
+  return done;
+}
+
+Finished Session::Signal(int signal) {
+  if (m_running > 0) kill(m_running, signal);
+  const Finished done = Wait(m_running, m_runningName);
+  m_running = -1;
+  close(m_pipe);
+  m_pipe = -1;
   return done;
 }
 

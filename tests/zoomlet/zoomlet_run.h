@@ -49,6 +49,9 @@ class Session : public test_support::ProgramSession {
   void Send(const std::string &lines);
   // Closes the pipe: the script ends, the desktop closes the frames.
   Finished Finish();
+  // Sends `signal` to the running zoomlet and waits for its end, its script
+  // still open; then closes the script.
+  Finished Signal(int signal);
   // Ends the running zoomlet with SIGKILL, as a crash would.
   void Kill();
 

@@ -6,6 +6,9 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
 
 #include <algorithm>
 #include <optional>
@@ -382,6 +385,25 @@ TEST(Zoomlet, AKilledInstanceDoesNotBlockTheNext) {
   EXPECT_EQ(next.status, 0) << next.errors;
   EXPECT_TRUE(session.Calls("WinMessageBox", "next").empty());
   EXPECT_EQ(session.Calls("WinAddSwitchEntry", "next").size(), 1u);
+}
+
+// SIGTERM, SIGINT and SIGHUP end zoomlet as a close does, even while its
+// script (a pipe) keeps it waiting: a normal end through the whole
+// shutdown, the settings as last saved.
+TEST(Zoomlet, ASignalEndsItAsACloseDoes) {
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(signal));
+    Session session;
+    session.Start();
+    session.Send("move 60 60\ndrag 200 150\nmove 300 300\n");
+    const Record moved{0, 1, 147, 97, 7, 16, 16};
+    for (int i = 0; i < 500 && session.Stored() != moved; ++i) usleep(10'000);
+    ASSERT_EQ(session.Stored(), moved);
+    const auto done = session.Signal(signal);
+    EXPECT_EQ(done.status, 0) << done.errors;
+    EXPECT_EQ(session.Calls("WinTerminate").size(), 1u);
+    EXPECT_EQ(session.Stored(), moved);
+  }
 }
 
 }  // namespace

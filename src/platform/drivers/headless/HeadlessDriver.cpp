@@ -51,10 +51,12 @@ Surface LoadWallpaper(const HeadlessConfig &config) {
   return screen;
 }
 
-std::optional<LineReader> OpenScript(const std::string &path) {
+std::optional<LineReader> OpenScript(const std::string &path, int endOn) {
   if (path.empty()) return std::nullopt;
   try {
-    return LineReader::Open(path);
+    LineReader reader = LineReader::Open(path);
+    reader.EndOn(endOn);
+    return reader;
   } catch (const std::system_error &e) {
     throw DisplayError("PM_HEADLESS_INPUT: cannot read \"" + path + "\": " + e.code().message());
   } catch (const std::invalid_argument &e) {
@@ -75,7 +77,7 @@ HeadlessDriver::HeadlessDriver(const HeadlessConfig &config, ErrorLines errors)
       m_uiScale(config.uiScale),
       m_workArea(WorkAreaOf(config)),
       m_pointer{config.width / 2, config.height / 2},
-      m_input(std::make_unique<ScriptPlayer>(OpenScript(config.input), config.input,
+      m_input(std::make_unique<ScriptPlayer>(OpenScript(config.input, m_quit.Fd()), config.input,
                                              RECTL{0, 0, config.width, config.height}, m_pointer,
                                              errors ? std::move(errors) : ToStandardError)) {}
 
@@ -113,7 +115,17 @@ InputEvent HeadlessDriver::Deliver(ScriptAction &action) {
   return event;
 }
 
+std::optional<InputEvent> HeadlessDriver::Quit() {
+  if (!m_quit.Taken()) return std::nullopt;
+  InputEvent close;
+  close.kind = InputKind::CloseRequest;
+  close.pt = m_pointer;
+  close.timeMs = m_now;
+  return close;
+}
+
 std::optional<InputEvent> HeadlessDriver::PollEvent() {
+  if (auto close = Quit()) return close;
   if (m_delivery != Delivery::Poll) return std::nullopt;
   ScriptAction &next = Pending();
   if (next.kind == ScriptAction::Kind::End) {
@@ -140,6 +152,7 @@ bool HeadlessDriver::Advance() {
 std::optional<InputEvent> HeadlessDriver::WaitEvent(std::optional<std::uint64_t> timeoutMs) {
   std::optional<std::uint64_t> left = timeoutMs;
   for (;;) {
+    if (auto close = Quit()) return close;
     ScriptAction &next = Pending();
     if (left && *left < next.delayMs) {
       m_now = Later(m_now, *left);

@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "display/DisplayDriver.h"
+#include "display/QuitSignals.h"
 #include "drivers/headless/HeadlessConfig.h"
 #include "drivers/headless/HeadlessScreen.h"
 #include "drivers/headless/InputSource.h"
@@ -78,7 +79,10 @@ class HeadlessDriver final : public DisplayDriver {
   void TakeShot(const ScriptAction &shot);
   ScriptAction &Pending();
   InputEvent Deliver(ScriptAction &action);
+  // A quit signal's close, once one came.
+  std::optional<InputEvent> Quit();
 
+  QuitSignals m_quit;  // first: the script's reader waits on it
   HeadlessScreen m_screen;
   std::string m_shots;  // the folder of shots named without one
   int m_uiScale = 1;

@@ -2,6 +2,7 @@
 #include "drivers/headless/LineReader.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,17 @@ bool LineReader::Fill() {
   if (m_eof) return false;
   std::array<char, 4096> chunk;
   for (;;) {
+    if (m_endOn >= 0) {
+      std::array<pollfd, 2> fds{pollfd{m_fd.Get(), POLLIN, 0}, pollfd{m_endOn, POLLIN, 0}};
+      if (::poll(fds.data(), fds.size(), -1) < 0) {
+        if (errno == EINTR) continue;
+        throw std::system_error(errno, std::generic_category());
+      }
+      if (fds[0].revents == 0 && fds[1].revents != 0) {
+        m_eof = true;
+        return false;
+      }
+    }
     // A pipe returns whatever has been written so far, never waiting for more.
     const ssize_t got = ::read(m_fd.Get(), chunk.data(), chunk.size());
     if (got > 0) {

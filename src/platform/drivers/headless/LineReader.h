@@ -28,6 +28,10 @@ class LineReader {
   static LineReader Open(const std::string &path);
   explicit LineReader(UniqueFd fd) : m_fd(std::move(fd)) {}
 
+  // From now on a readable `fd` ends the script as its end would, even while
+  // a pipe keeps it waiting for a line (a quit signal's pipe).
+  void EndOn(int fd) { m_endOn = fd; }
+
   // nullopt at the end of the file. Throws std::system_error on a read error.
   std::optional<Line> Next();
   // Of the line Next() returned last; 1 for the first.
@@ -40,6 +44,7 @@ class LineReader {
   std::string m_buffer;  // bytes read but not yet returned
   bool m_eof = false;
   int m_lineNumber = 0;
+  int m_endOn = -1;
 };
 
 }  // namespace pm

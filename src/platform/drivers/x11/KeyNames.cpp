@@ -49,9 +49,9 @@ constexpr std::array kNamed{
 
 }  // namespace
 
-std::string KeyName(KeySym sym, std::string_view text, unsigned int state) {
+std::string KeyName(KeySym sym, std::string_view text, unsigned int state, unsigned int alt) {
   KeyChord chord;
-  chord.alt = (state & Mod1Mask) != 0;
+  chord.alt = (state & alt) != 0;
   chord.ctrl = (state & ControlMask) != 0;
   for (const Named &n : kNamed) {
     if (n.sym == sym) chord.key = n.name;

@@ -28,6 +28,7 @@ void KeyboardMap::Load() {
   m_count = 0;
   m_perCode = 0;
   m_numLock = 0;
+  m_alt = XCB_MOD_MASK_1;
   const xcb_setup_t *setup = xcb_get_setup(m_x.Get());
   if (setup->min_keycode < 8 || setup->max_keycode < setup->min_keycode) return;
   const int count = setup->max_keycode - setup->min_keycode + 1;
@@ -44,15 +45,19 @@ void KeyboardMap::Load() {
   m_count = count;
   m_perCode = keys->keysyms_per_keycode;
 
-  // Num Lock's modifier: the one row that holds a key of that symbol.
+  // Num Lock's modifier is the row that holds a key of that symbol; Alt's,
+  // every row that holds an Alt key, wherever xmodmap put them.
   if (!mods) return;
   const std::size_t perModifier = mods->keycodes_per_modifier;
   if (perModifier * 8 > std::size_t{mods->length} * 4) return;
+  m_alt = 0;
   const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(mods.get());
   for (std::size_t i = 0; i < perModifier * 8; ++i) {
+    const auto bit = static_cast<std::uint16_t>(1u << (i / perModifier));
     for (int column = 0; column < m_perCode; ++column) {
-      if (codes[i] != 0 && At(codes[i], column) == XK_Num_Lock)
-        m_numLock = static_cast<std::uint16_t>(1u << (i / perModifier));
+      const KeySymbol sym = codes[i] != 0 ? At(codes[i], column) : 0;
+      if (sym == XK_Num_Lock) m_numLock = bit;
+      if (sym == XK_Alt_L || sym == XK_Alt_R) m_alt |= bit;
     }
   }
 }
@@ -68,6 +73,11 @@ KeySymbol KeyboardMap::At(xcb_keycode_t code, int column) const {
 KeySymbol KeyboardMap::Symbol(xcb_keycode_t code, std::uint16_t state) {
   if (!m_loaded) Load();
   return ChooseSymbol(At(code, 0), At(code, 1), state, m_numLock);
+}
+
+std::uint16_t KeyboardMap::Alt() {
+  if (!m_loaded) Load();
+  return m_alt;
 }
 
 KeySymbol ChooseSymbol(KeySymbol first, KeySymbol second, std::uint16_t state, std::uint16_t numLock) {

@@ -26,6 +26,8 @@ class KeyboardMap {
   void Changed() { m_loaded = false; }
   // The symbol of `code` with the modifiers `state`; 0 for none.
   KeySymbol Symbol(xcb_keycode_t code, std::uint16_t state);
+  // The modifier bits an Alt key sets (Mod1 where the server does not say).
+  std::uint16_t Alt();
 
  private:
   // An answer whose counts do not fit it leaves no keys.
@@ -38,6 +40,7 @@ class KeyboardMap {
   int m_perCode = 0;
   std::vector<KeySymbol> m_symbols;
   std::uint16_t m_numLock = 0;  // the modifier bit Num_Lock is on
+  std::uint16_t m_alt = XCB_MOD_MASK_1;
   bool m_loaded = false;
 };
 

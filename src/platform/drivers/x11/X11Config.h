@@ -28,9 +28,11 @@ struct X11Config {
   static X11Config FromEnvironment(const EnvLookup &env);
 };
 
-// The server a display name reaches, one spelling for each: ":0", ":0.0"
-// and "unix:0" are all ":0" (the screen is not part of it, and "unix" is
-// the local socket an empty host means too). Other hosts stay as written.
+// The server a display name reaches, one spelling for each: ":0", ":0.0",
+// ":00", "unix:0" and "unix/:0" are all ":0" (the screen is not part of it,
+// the number is a number, and "unix" is the local socket an empty host
+// means too). Other hosts stay as written, in lower case and without a
+// protocol: "localhost:10" may be a forwarded server, not ":10".
 std::string ServerName(const std::string &display);
 
 }  // namespace pm::x11

@@ -171,7 +171,7 @@ void X11Driver::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible,
     xcb_change_property(m_x.Get(), XCB_PROP_MODE_REPLACE, w->Handle(), m_x.Atom().netWmUserTime, XCB_ATOM_CARDINAL, 32,
                         1, &m_userTime);
   }
-  w->Configure(rect, visible, pictureAt);
+  w->Configure(rect, visible, pictureAt, NowMs());
   AwaitRest();
   // A frame that shows takes the keyboard, as a newly started program's
   // window does, once it is mapped: at once on a bare server, when the

@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "display/DisplayDriver.h"
+#include "display/QuitSignals.h"
 #include "drivers/x11/Geometry.h"
 #include "drivers/x11/KeyboardMap.h"
 #include "drivers/x11/Monitors.h"
@@ -67,9 +68,6 @@ class X11Driver final : public DisplayDriver {
   static constexpr std::uint64_t kPollingMs = 50;
   static constexpr std::uint64_t kKeyboardRetryMs = 16;
   static constexpr int kKeyboardTries = 60;
-  // Requests for a window's place that nobody answered in this long, with
-  // nothing else said of the window meanwhile, are asked of the server.
-  static constexpr std::uint64_t kPlaceRestMs = 300;
 
   // Throws DisplayError naming DISPLAY when the server cannot be used.
   explicit X11Driver(const X11Config &config);
@@ -182,6 +180,7 @@ class X11Driver final : public DisplayDriver {
   PointerCheck m_check;
   std::array<Handler, XCB_GE_GENERIC + 1> m_handlers{};
   KeyboardMap m_keys;
+  QuitSignals m_quit;  // a signal's close wakes the wait
   mutable MonitorList m_monitors;
   mutable WorkAreaReader m_workAreas;
   int m_uiScale = 1;

@@ -128,9 +128,14 @@ void X11Driver::OnButton(const xcb_generic_event_t &e) {
   if (b.detail < 1 || b.detail > 3) return;  // the wheel and beyond
   const bool press = (e.response_type & 0x7F) == XCB_BUTTON_PRESS;
   if (press) m_userTime = b.time;
+  int x = b.root_x, y = b.root_y;
+  if (const TopLevelWindow *w = press && b.same_screen ? FindNative(b.event) : nullptr) {
+    const XPos inside = w->Inside({b.event_x, b.event_y});
+    x += inside.x - b.event_x;
+    y += inside.y - b.event_y;
+  }
   // X numbers the middle button 2 and the right one 3, as the platform does.
-  PushPointer(press ? InputKind::ButtonDown : InputKind::ButtonUp, b.root_x, b.root_y, b.detail,
-              m_clock.FromServer(b.time));
+  PushPointer(press ? InputKind::ButtonDown : InputKind::ButtonUp, x, y, b.detail, m_clock.FromServer(b.time));
 }
 
 void X11Driver::OnMotion(const xcb_generic_event_t &e) {
@@ -141,7 +146,7 @@ void X11Driver::OnMotion(const xcb_generic_event_t &e) {
 void X11Driver::OnKey(const xcb_generic_event_t &e) {
   const auto &key = As<xcb_key_press_event_t>(e);
   const KeySymbol sym = m_keys.Symbol(key.detail, key.state);
-  std::string name = KeyName(sym, TextOf(sym), key.state);
+  std::string name = KeyName(sym, TextOf(sym), key.state, m_keys.Alt());
   if (name.empty()) return;
   m_userTime = key.time;
   InputEvent k;
@@ -230,7 +235,7 @@ void X11Driver::OnConfigure(const xcb_generic_event_t &e) {
     for (const auto &[id, w] : m_windows) {
       if (w->Handle() != c.window) continue;
       if (!sent) w->SizedByServer(c.width, c.height);
-      if (const auto at = w->DesktopMove(c, sent)) PushMove(id, *at);
+      if (const auto at = w->Notice(c, sent, NowMs())) PushMove(id, *at);
       AwaitRest();
       return;
     }
@@ -240,22 +245,22 @@ void X11Driver::OnConfigure(const xcb_generic_event_t &e) {
   if (c.width == m_x.RootWidth() && c.height == m_x.RootHeight()) return;
   m_x.SetRootSize(c.width, c.height);
   // Our windows keep their place counted from the bottom of the screen.
-  for (const auto &[id, w] : m_windows) w->Configure(w->Rect(), w->Visible(), w->PictureAt());
+  for (const auto &[id, w] : m_windows) w->Configure(w->Rect(), w->Visible(), w->PictureAt(), NowMs());
   AwaitRest();
 }
 
 void X11Driver::AwaitRest() {
   m_placesAt.reset();
   for (const auto &[id, w] : m_windows) {
-    if (w->Asking()) m_placesAt = NowMs() + kPlaceRestMs;
+    if (const auto at = w->RestAt()) m_placesAt = std::min(m_placesAt.value_or(*at), *at);
   }
 }
 
 void X11Driver::CheckPlaces() {
   for (const auto &[id, w] : m_windows) {
-    if (const auto at = w->PlaceAtRest()) PushMove(id, *at);
+    if (const auto at = w->Rest(NowMs())) PushMove(id, *at);
   }
-  AwaitRest();  // one being mapped still waits
+  AwaitRest();
 }
 
 void X11Driver::OnReparent(const xcb_generic_event_t &e) {
@@ -294,7 +299,10 @@ void X11Driver::OnFocus(const xcb_generic_event_t &e) {
 
 void X11Driver::OnMap(const xcb_generic_event_t &e) {
   const xcb_window_t w = As<xcb_map_notify_event_t>(e).window;
-  if (TopLevelWindow *mapped = FindNative(w)) mapped->Mapped();
+  for (const auto &[id, mapped] : m_windows) {
+    if (mapped->Handle() != w) continue;
+    if (const auto at = mapped->Mapped(NowMs())) PushMove(id, *at);
+  }
   AwaitRest();
   if (w == m_focusOnMap) TakeFocusIfMapped();
 }
@@ -335,6 +343,7 @@ std::optional<InputEvent> X11Driver::Take() {
 }
 
 std::optional<InputEvent> X11Driver::PollEvent() {
+  if (m_quit.Taken()) PushClose();
   if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(true);
   return Take();
 }
@@ -345,6 +354,7 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
   const bool limited = timeoutMs.has_value();
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limited ? *timeoutMs : 0);
   for (;;) {
+    if (m_quit.Taken()) PushClose();
     if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(true);
     if (auto e = Take()) return e;
     const std::uint64_t now = NowMs();
@@ -382,7 +392,8 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
         sleepMs = std::min(sleepMs, static_cast<std::uint64_t>(std::max<std::int64_t>(leftMs, 1)));
       }
       m_x.Flush();
-      poll(nullptr, 0, static_cast<int>(sleepMs));
+      pollfd quit{m_quit.Fd(), POLLIN, 0};
+      poll(&quit, 1, static_cast<int>(sleepMs));
       continue;
     }
     // Sent before the wait; an answer read meanwhile may have brought events along.
@@ -391,11 +402,12 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       Dispatch(*e);
       continue;
     }
-    std::array<pollfd, 2> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_check.Fd(), POLLIN, 0}};
-    const nfds_t count = m_check.Armed() ? 2 : 1;
+    std::array<pollfd, 3> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_quit.Fd(), POLLIN, 0},
+                              pollfd{m_check.Fd(), POLLIN, 0}};
+    const nfds_t count = m_check.Armed() ? 3 : 2;
     const int ready = poll(fds.data(), count, static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
     if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0) m_x.Check();
-    if (ready > 0 && count == 2 && fds[1].revents != 0) TakeCheck();
+    if (ready > 0 && count == 3 && fds[2].revents != 0) TakeCheck();
   }
 }
 
