@@ -15,6 +15,7 @@
 #include "core/profile/FileLock.h"
 #include "core/profile/PathText.h"
 #include "core/profile/ProfileError.h"
+#include "core/profile/ProfilePath.h"
 
 namespace pm::profile {
 namespace {
@@ -56,6 +57,7 @@ ParsedProfile ProfileStore::Read() const { return ReadProfile(m_path).parsed; }
 
 bool ProfileStore::Update(const std::function<bool(Profile &)> &change) {
   const std::string target = ResolveWriteTarget(m_path);
+  RequireOwnHome(target);
   if (const std::string folder = ParentOf(target); !folder.empty()) CreateFolders(folder);
   const FileLock lock(LockPathOf(target));
   RemoveStaleTemporaries(target);
