@@ -490,8 +490,7 @@ void FiveStartsOpenAtTheSamePlace(Probe &probe, ZoomletSession &session) {
     const std::string name = "start" + std::to_string(start);
     session.Start(name);
     if (!WaitForWindow(probe, "Zoomlet")) FAIL() << NoFrame(probe, session);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto at = FindWindow(probe, "Zoomlet");
+    const auto at = Settled([&] { return FindWindow(probe, "Zoomlet"); });
     ASSERT_TRUE(at);
     EXPECT_EQ(at->x, kStored[2]);
     EXPECT_EQ(at->y, kScreenH - kStored[3] - kFrameSide);
@@ -499,7 +498,7 @@ void FiveStartsOpenAtTheSamePlace(Probe &probe, ZoomletSession &session) {
     EXPECT_EQ(at->height, kFrameSide);
     // A click gives it the keyboard wherever the manager did not.
     Click(probe, at->x + 60, at->y + 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(FocusComes(probe, at->window)) << "the click gives it the keyboard";
     probe.Chord(XK_Alt_L, XK_F4);
     ASSERT_EQ(session.Wait(name), 0) << session.Errors(name);
     ASSERT_EQ(session.Stored(), kStored);
