@@ -80,8 +80,10 @@ X11Driver::X11Driver(const X11Config &config)
   m_clock.Tie(m_userTime);
   if (xwayland.Rootless()) {
     m_windowReader.emplace(m_x, m_format);
-    std::fprintf(stderr,
-                 "zoomlet: XWayland: only X windows can be magnified; Wayland windows and the desktop show black\n");
+    std::string why;
+    m_portal = PortalScreen::Open(m_x.RootWidth(), m_x.RootHeight(), why);
+    if (m_portal) TakePortal();
+    else TellXWindowsOnly(why);
   }
   const auto resources = Resources(m_x, resourcesAsked);
   m_uiScale = UiScaleFor(config.gdkScale, resources ? XftDpi(*resources) : std::nullopt);
@@ -296,6 +298,7 @@ std::span<const XRect> X11Driver::OurWindows() {
 
 void X11Driver::WatchScreenArea(const RECTL &area) {
   const XRect watched = RectEmpty(area) ? XRect{} : ToX(area, m_x.RootHeight());
+  m_watched = watched;
   m_watch.Watch(watched, NowMs());
   if (watched.Empty()) m_change.reset();
 }
@@ -303,6 +306,30 @@ void X11Driver::WatchScreenArea(const RECTL &area) {
 std::optional<RECTL> X11Driver::TakeScreenChange() {
   if (const auto due = m_watch.Due(NowMs())) m_change = FromX(*due, m_x.RootHeight());
   return std::exchange(m_change, std::nullopt);
+}
+
+// --- The ScreenCast portal (on a rootless XWayland) ---
+
+void X11Driver::TellXWindowsOnly(const std::string &why) {
+  std::fprintf(stderr,
+               "zoomlet: XWayland: only X windows can be magnified; Wayland windows and the desktop show black (%s)\n",
+               why.c_str());
+}
+
+void X11Driver::TakePortal() {
+  const std::uint32_t news = m_portal->Dispatch();
+  if (const auto why = m_portal->Ended()) {
+    TellXWindowsOnly(*why);
+    m_portal.reset();
+    return;
+  }
+  if (!m_portal->Streaming()) return;
+  if ((news & (PM_SOURCE_POINTER | PM_SOURCE_STATE)) != 0) {
+    if (const auto at = m_portal->Pointer()) PushPointer(InputKind::PointerMove, at->x, at->y, 0, NowMs());
+  }
+  if ((news & (PM_SOURCE_PIXELS | PM_SOURCE_STATE)) != 0 && m_portal->Changed(m_watched, OurWindows())) {
+    m_change = FromX(m_watched, m_x.RootHeight());
+  }
 }
 
 }  // namespace pm::x11

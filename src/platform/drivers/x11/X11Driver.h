@@ -9,7 +9,8 @@
 // sends it, through MIT-SHM where the server has it (ImageBuffer), and
 // exposures repaint from that image. ReadScreen reads the root window
 // (ScreenReader), or on a rootless XWayland, where the root cannot be read,
-// the X window under the pointer (XWayland, WindowReader). Input is read
+// the X window under the pointer (XWayland, WindowReader), or the
+// ScreenCast portal's stream where the desktop has one (PortalScreen). Input is read
 // from the connection in PollEvent and WaitEvent, which blocks in poll()
 // on the connection's socket: X events go
 // through a table indexed by event type, the handlers turn them into
@@ -48,6 +49,7 @@
 #include "drivers/x11/MotionPace.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/PointerCheck.h"
+#include "drivers/x11/PortalScreen.h"
 #include "drivers/x11/RawMotion.h"
 #include "drivers/x11/ScreenReader.h"
 #include "drivers/x11/ScreenWatch.h"
@@ -91,6 +93,7 @@ class X11Driver final : public DisplayDriver {
   void SetTopLevelIcon(SurfaceId id, const Surface &icon) override;
 
   void ReadScreen(const RECTL &rect, Surface &out) override {
+    if (m_portal && m_portal->Streaming()) return m_portal->Read(ToX(rect, m_x.RootHeight()), out);
     if (m_windowReader) return m_windowReader->Read(rect, out);
     m_reader.Read(rect, out, PointerInX());
   }
@@ -167,6 +170,9 @@ class X11Driver final : public DisplayDriver {
   // Puts off the check of places nobody answered, while any wait.
   void AwaitRest();
   void CheckPlaces();
+  // The portal's news: the pointer, a change in the watched block, its end.
+  void TakePortal();
+  void TellXWindowsOnly(const std::string &why);
 
   X11Config m_config;
   XConnection m_x;
@@ -175,6 +181,8 @@ class X11Driver final : public DisplayDriver {
   ServerClock m_clock;
   ScreenReader m_reader;
   std::optional<WindowReader> m_windowReader;  // on a rootless XWayland only
+  std::unique_ptr<PortalScreen> m_portal;      // there too, while it may stream
+  XRect m_watched;                             // the area WatchScreenArea asked for
   RawMotion m_raw;
   ScreenWatch m_watch;
   PointerCheck m_check;

@@ -105,6 +105,8 @@ void X11Driver::Answered(const std::optional<PointerAnswer> &answer) {
   m_nextCheck = NowMs() + FallbackMs();
   // Not the same screen: the pointer is on another screen of this display.
   if (!answer || !answer->sameScreen) return;
+  // The portal's pointer is the whole screen's; X's is only its windows'.
+  if (m_portal && m_portal->Pointer()) return;
   PushPointer(InputKind::PointerMove, answer->rootX, answer->rootY, 0, NowMs());
 }
 
@@ -402,12 +404,14 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       Dispatch(*e);
       continue;
     }
-    std::array<pollfd, 3> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_quit.Fd(), POLLIN, 0},
-                              pollfd{m_check.Fd(), POLLIN, 0}};
-    const nfds_t count = m_check.Armed() ? 3 : 2;
-    const int ready = poll(fds.data(), count, static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
+    // A descriptor of -1 is one poll passes over.
+    std::array<pollfd, 4> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_quit.Fd(), POLLIN, 0},
+                              pollfd{m_check.Armed() ? m_check.Fd() : -1, POLLIN, 0},
+                              pollfd{m_portal ? m_portal->Fd() : -1, POLLIN, 0}};
+    const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
     if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0) m_x.Check();
-    if (ready > 0 && count == 3 && fds[2].revents != 0) TakeCheck();
+    if (ready > 0 && fds[2].revents != 0) TakeCheck();
+    if (ready > 0 && fds[3].revents != 0 && m_portal) TakePortal();
   }
 }
 
