@@ -273,6 +273,21 @@ INSTANTIATE_TEST_SUITE_P(MisbehavingServer, ConnectionCut, ::testing::ValuesIn(k
 // A server that stops answering for a second and a half, once the view
 // shows or from the start: zoomlet waits it out, and the view follows the
 // pointer afterwards.
+// A server that closes a connection before its first byte: the start
+// tries once more, saying nothing; a second one closed so is a display that
+// cannot be opened.
+TEST_F(MisbehavingServer, AConnectionClosedBeforeItsFirstByteIsTriedOnceMore) {
+  StartThrough(Alterations{.closeFirst = 1});
+  const auto frame = WaitForWindow(probe, "Zoomlet");
+  ASSERT_TRUE(frame) << "no frame: " << session.Errors("zoomlet");
+  ExpectClosesByTheKeyboard(*frame);
+  EXPECT_EQ(session.Errors("zoomlet"), "");
+
+  StartThrough(Alterations{.closeFirst = 2});
+  EXPECT_EQ(session.Wait("zoomlet"), 2);
+  EXPECT_EQ(session.Errors("zoomlet"), "zoomlet: DISPLAY: cannot open display \"" + proxy->Display() + "\"\n");
+}
+
 TEST_F(MisbehavingServer, AStalledServerIsWaitedFor) {
   for (const bool atStart : {false, true}) {
     SCOPED_TRACE(atStart ? "stalled from the start" : "stalled while the view shows");
