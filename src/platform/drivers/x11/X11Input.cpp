@@ -28,6 +28,7 @@ void X11Driver::InstallHandlers() {
   m_handlers[XCB_MAPPING_NOTIFY] = &X11Driver::OnMapping;
   m_handlers[XCB_FOCUS_IN] = &X11Driver::OnFocus;
   m_handlers[XCB_MAP_NOTIFY] = &X11Driver::OnMap;
+  m_handlers[XCB_PROPERTY_NOTIFY] = &X11Driver::OnProperty;
   m_handlers[XCB_DESTROY_NOTIFY] = &X11Driver::OnDestroy;
 }
 
@@ -105,6 +106,8 @@ void X11Driver::Answered(const std::optional<PointerAnswer> &answer) {
   m_nextCheck = NowMs() + FallbackMs();
   // Not the same screen: the pointer is on another screen of this display.
   if (!answer || !answer->sameScreen) return;
+  // The portal's pointer is the whole screen's; X's is only its windows'.
+  if (m_portal && m_portal->Pointer()) return;
   PushPointer(InputKind::PointerMove, answer->rootX, answer->rootY, 0, NowMs());
 }
 
@@ -310,10 +313,23 @@ void X11Driver::OnMap(const xcb_generic_event_t &e) {
   const xcb_window_t w = As<xcb_map_notify_event_t>(e).window;
   for (const auto &[id, mapped] : m_windows) {
     if (mapped->Handle() != w) continue;
+    if (mapped->Kind() == TopLevelKind::Frame) {
+      if (const auto extents = mapped->Extents()) m_frameExtents = extents;
+    }
     if (const auto at = mapped->Mapped(NowMs())) PushMove(id, *at);
   }
   AwaitRest();
   if (w == m_focusOnMap) TakeFocusIfMapped();
+}
+
+// The manager tells anew what its frame adds (a theme changed, a frame it
+// answers a request for).
+void X11Driver::OnProperty(const xcb_generic_event_t &e) {
+  const auto &p = As<xcb_property_notify_event_t>(e);
+  if (p.atom != m_x.Atom().netFrameExtents || p.state != XCB_PROPERTY_NEW_VALUE) return;
+  TopLevelWindow *w = FindNative(p.window);
+  if (!w || w->Kind() != TopLevelKind::Frame) return;
+  if (const auto extents = w->Extents()) m_frameExtents = extents;
 }
 
 void X11Driver::OnMapping(const xcb_generic_event_t &e) {
@@ -411,12 +427,14 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       Dispatch(*e);
       continue;
     }
-    std::array<pollfd, 3> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_quit.Fd(), POLLIN, 0},
-                              pollfd{m_check.Fd(), POLLIN, 0}};
-    const nfds_t count = m_check.Armed() ? 3 : 2;
-    const int ready = poll(fds.data(), count, static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
+    // A descriptor of -1 is one poll passes over.
+    std::array<pollfd, 4> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_quit.Fd(), POLLIN, 0},
+                              pollfd{m_check.Armed() ? m_check.Fd() : -1, POLLIN, 0},
+                              pollfd{m_portal ? m_portal->Fd() : -1, POLLIN, 0}};
+    const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
     if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0) m_x.Check();
-    if (ready > 0 && count == 3 && fds[2].revents != 0) TakeCheck();
+    if (ready > 0 && fds[2].revents != 0) TakeCheck();
+    if (ready > 0 && fds[3].revents != 0 && m_portal) TakePortal();
   }
 }
 
