@@ -3,7 +3,8 @@
 # deps.sh [SET...]: installs the Debian packages of the named sets where any
 # is missing (default: build). The sets:
 #   build   what building and running Zoomlet needs: the XCB libraries' headers the
-#           driver speaks through (make too: CMake's default generator)
+#           driver speaks through (make too: CMake's default generator), and PipeWire's
+#           and sd-bus's for the ScreenCast plugin (drivers/portal)
 #   package what `cpack -G DEB` needs: file, and dpkg-shlibdeps for the Depends
 #   test    GoogleTest, the X servers and window manager the tests start, Xlib and
 #           XTest for the tests' own clients, and the package set (a test makes the .deb)
@@ -17,7 +18,8 @@
 #           desktop (weston's X11 backend inside an Xvfb) XWayland is tested on
 #   ci      clang and its sanitizer and fuzzer runtimes, LLD (which lays out libpm by
 #           src/platform/libpm.order), the checkers of the package: lintian,
-#           desktop-file-validate, man; mmdebstrap for scripts/clean-root.sh; clang-format
+#           desktop-file-validate, man, appstreamcli (appstream), hardening-check
+#           (devscripts, with binutils' readelf); mmdebstrap for scripts/clean-root.sh; clang-format
 #           and shellcheck for scripts/check-tidy.sh
 # Each set is installed without recommends, its apt and dpkg output in
 # build/deps.log; the terminal gets one line a set, and the log's last lines
@@ -28,12 +30,12 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # Every package a set's commands run or include is named, even where another
 # package of the set pulls it in today: a set must hold without recommends.
 declare -A sets=(
-  [build]="cmake make ninja-build g++ pkg-config libpng-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev libxcb-xfixes0-dev libxcb-xinput-dev libxcb-sync-dev x11proto-dev"
+  [build]="cmake make ninja-build g++ pkg-config libpng-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev libxcb-xfixes0-dev libxcb-xinput-dev libxcb-sync-dev x11proto-dev libpipewire-0.3-dev libsystemd-dev"
   [package]="file dpkg-dev"
   [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data openbox file dpkg-dev"
   [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data xzoom python3 lld valgrind"
   [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xkb-data dbus openbox fluxbox icewm xfwm4 i3 xdotool weston xwayland mutter kwin-x11 picom"
-  [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db mmdebstrap clang-format shellcheck"
+  [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db appstream devscripts binutils mmdebstrap clang-format shellcheck"
 )
 
 for set in "${@:-build}"; do

@@ -22,6 +22,7 @@
 #define EXIT_NORMAL 0     // the window system ended cleanly
 #define EXIT_REFUSED 1    // another instance runs
 #define EXIT_NODISPLAY 2  // no display to run on (the platform said why), or it failed to end
+// 3: out of memory, which the window system ends itself
 
 extern "C" {
 MRESULT ZOOMCLIENTPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);

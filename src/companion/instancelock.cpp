@@ -80,10 +80,33 @@ static PCSZ MadeFolder(PCSZ pszPath) {
   return pszPath;
 }
 
+// Whether `pszPath` is `pszHome` or below it, once both are resolved.
+static BOOL Inside(PCSZ pszPath, PCSZ pszHome) {
+  char szPath[PATH_MAX];
+  char szHome[PATH_MAX];
+  if (realpath(pszPath, szPath) == nullptr || realpath(pszHome, szHome) == nullptr) return FALSE;
+  const size_t cchHome = std::strlen(szHome);
+  return std::strncmp(szPath, szHome, cchHome) == 0 && (szPath[cchHome] == '\0' || szPath[cchHome] == '/');
+}
+
+// A home folder (but the root) that is another user's: root with a user's
+// HOME (sudo -E). Whatever it made there the user could not use, and the
+// user's own Zoomlet would find its lock folder taken.
+static BOOL ForeignHome(PCSZ pszHome) {
+  struct stat st;
+  return pszHome != nullptr && std::strcmp(pszHome, "/") != 0 && stat(pszHome, &st) == 0 && st.st_uid != geteuid();
+}
+
 static BOOL LockFolder(char szFolder[CCHMAXLOCKPATH]) {
   if (FolderUnder(EnvFolder("XDG_RUNTIME_DIR"), 077, szFolder)) return TRUE;
-  if (FolderUnder(MadeFolder(EnvFolder("XDG_CACHE_HOME")), 022, szFolder)) return TRUE;
   PCSZ pszHome = HomeFolder();
+  PCSZ pszCache = EnvFolder("XDG_CACHE_HOME");
+  if (ForeignHome(pszHome)) {
+    if (pszCache != nullptr && !Inside(pszCache, pszHome) && FolderUnder(pszCache, 022, szFolder)) return TRUE;
+    errno = EPERM;
+    return FALSE;
+  }
+  if (FolderUnder(MadeFolder(pszCache), 022, szFolder)) return TRUE;
   char szBase[CCHMAXLOCKPATH];
   if (pszHome == nullptr) {
     errno = ENOENT;
@@ -133,7 +156,10 @@ BOOL AcquireInstanceLock(PCSZ pszDisplay) {
   char szFolder[CCHMAXLOCKPATH];
   char szName[CCHMAXLOCKPATH];
   char szPath[CCHMAXLOCKPATH];
-  if (!LockFolder(szFolder)) return AdmitUnlocked("no private folder for the instance lock");
+  if (!LockFolder(szFolder)) {
+    return AdmitUnlocked(errno == EPERM ? "no instance lock in another user's home folder"
+                                        : "no private folder for the instance lock");
+  }
   if (!LockName(pszDisplay, szName) || !FormatPath(szPath, "%s/%s", szFolder, szName)) {
     return AdmitUnlocked("no path for the instance lock");
   }

@@ -189,7 +189,7 @@ TEST_P(MonitorsOffTheRoot, TheFrameAndIconAreOnTheRootAndSoIsTheRecord) {
   probe.MoveTo(frame->x + 60, frame->y + 60);
   ASSERT_TRUE(PollUntil([&] { return session.Calls("WinBeginPaint", "zoomlet").size() > before; }));
   for (int i = 0; i < 2; ++i) {
-    if (i > 0) std::this_thread::sleep_for(milliseconds(60));
+    if (i > 0) std::this_thread::sleep_for(milliseconds(60));  // clicks at a hand's pace
     probe.Button(1, true);
     probe.Button(1, false);
   }
@@ -273,6 +273,21 @@ INSTANTIATE_TEST_SUITE_P(MisbehavingServer, ConnectionCut, ::testing::ValuesIn(k
 // A server that stops answering for a second and a half, once the view
 // shows or from the start: zoomlet waits it out, and the view follows the
 // pointer afterwards.
+// A server that closes a connection before its first byte: the start
+// tries once more, saying nothing; a second one closed so is a display that
+// cannot be opened.
+TEST_F(MisbehavingServer, AConnectionClosedBeforeItsFirstByteIsTriedOnceMore) {
+  StartThrough(Alterations{.closeFirst = 1});
+  const auto frame = WaitForWindow(probe, "Zoomlet");
+  ASSERT_TRUE(frame) << "no frame: " << session.Errors("zoomlet");
+  ExpectClosesByTheKeyboard(*frame);
+  EXPECT_EQ(session.Errors("zoomlet"), "");
+
+  StartThrough(Alterations{.closeFirst = 2});
+  EXPECT_EQ(session.Wait("zoomlet"), 2);
+  EXPECT_EQ(session.Errors("zoomlet"), "zoomlet: DISPLAY: cannot open display \"" + proxy->Display() + "\"\n");
+}
+
 TEST_F(MisbehavingServer, AStalledServerIsWaitedFor) {
   for (const bool atStart : {false, true}) {
     SCOPED_TRACE(atStart ? "stalled from the start" : "stalled while the view shows");
@@ -288,10 +303,10 @@ TEST_F(MisbehavingServer, AStalledServerIsWaitedFor) {
       stalling.Stall(milliseconds(1500));
       for (int i = 0; i < 10; ++i) {
         probe.MoveTo(400 + 20 * i, 300);
-        std::this_thread::sleep_for(milliseconds(50));
+        std::this_thread::sleep_for(milliseconds(50));  // timed: moves all through the stall
       }
       EXPECT_NE(ViewMismatches(probe, ClientOf(*frame), 580, 300, true), 0) << "the view waits for the server";
-      std::this_thread::sleep_for(milliseconds(1200));
+      std::this_thread::sleep_for(milliseconds(1200));  // timed: until the stall is over
     }
     EXPECT_TRUE(run.Running("zoomlet")) << run.Errors("zoomlet");
     ExpectViewFollows(*frame, {{580, 300}, {700, 500}});

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <array>
 #include <memory>
 #include <stdexcept>
 #include <tuple>
@@ -19,6 +21,31 @@ constexpr int kFrameX = 5, kFrameY = 8;
 
 template <typename T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// WM_NORMAL_HINTS: the flag that gives the gravity, its word, and StaticGravity.
+constexpr std::uint32_t kPWinGravity = 512;
+constexpr int kGravityWord = 17;
+constexpr std::uint32_t kStaticGravity = 10;
+
+xcb_atom_t Intern(xcb_connection_t *c, const char *name) {
+  Reply<xcb_intern_atom_reply_t> reply(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+      &std::free);
+  return reply ? reply->atom : 0;
+}
+
+bool AsksStaticGravity(xcb_connection_t *c, xcb_window_t window) {
+  Reply<xcb_get_property_reply_t> hints(
+      xcb_get_property_reply(
+          c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, kGravityWord + 1),
+          nullptr),
+      &std::free);
+  if (!hints || hints->format != 32 || xcb_get_property_value_length(hints.get()) < 4 * (kGravityWord + 1)) {
+    return false;
+  }
+  const auto *words = static_cast<const std::uint32_t *>(xcb_get_property_value(hints.get()));
+  return (words[0] & kPWinGravity) != 0 && words[kGravityWord] == kStaticGravity;
+}
 
 }  // namespace
 
@@ -37,12 +64,23 @@ ScriptedManager::ScriptedManager(ManagerScript script) : m_script(script), m_c(x
     xcb_disconnect(m_c);
     throw std::runtime_error("another window manager runs on the test server");
   }
+  m_supported = Intern(m_c, "_NET_SUPPORTED");
+  m_extents = Intern(m_c, "_NET_FRAME_EXTENTS");
+  m_requestExtents = Intern(m_c, "_NET_REQUEST_FRAME_EXTENTS");
+  if (m_script.publishes) {
+    const std::array<xcb_atom_t, 2> supported{m_requestExtents, m_extents};
+    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_root, m_supported, XCB_ATOM_ATOM, 32, supported.size(),
+                        supported.data());
+    xcb_flush(m_c);
+  }
   m_thread = std::thread([this] { Run(); });
 }
 
 ScriptedManager::~ScriptedManager() {
   m_stop = true;
   m_thread.join();
+  xcb_delete_property(m_c, m_root, m_supported);
+  Reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr), &std::free);
   xcb_disconnect(m_c);
 }
 
@@ -98,6 +136,11 @@ void ScriptedManager::Handle(const xcb_generic_event_t &e) {
       else Answer(request);
       return;
     }
+    case XCB_CLIENT_MESSAGE: {
+      const auto &message = reinterpret_cast<const xcb_client_message_event_t &>(e);
+      if (m_script.publishes && message.type == m_requestExtents) PublishExtents(message.window);
+      return;
+    }
     case XCB_DESTROY_NOTIFY: {
       const auto &gone = reinterpret_cast<const xcb_destroy_notify_event_t &>(e);
       if (m_client && gone.window == m_client->window) {
@@ -114,38 +157,56 @@ void ScriptedManager::Handle(const xcb_generic_event_t &e) {
 void ScriptedManager::Manage(xcb_window_t window) {
   Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr), &std::free);
   if (!g) return;
-  Client client{window, xcb_generate_id(m_c), g->x, g->y, g->width, g->height};
-  if (m_script.frameAt) std::tie(client.x, client.y) = *m_script.frameAt;
+  Client client{window, xcb_generate_id(m_c), g->x, g->y, g->width, g->height, AsksStaticGravity(m_c, window)};
+  std::tie(client.x, client.y) = Inside(client.staticGravity, g->x, g->y);
+  if (m_script.frameAt) {
+    std::tie(client.x, client.y) = *m_script.frameAt;
+    client.x += m_script.border;
+    client.y += m_script.title + m_script.border;
+  }
+  m_client = client;
   const bool contain = m_script.answer == ManagerScript::Answer::Contain;
   const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
   const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+  const int b = m_script.border;
   if (contain) {
     xcb_create_window(m_c, XCB_COPY_FROM_PARENT, client.frame, m_root, kFrameX, kFrameY,
                       static_cast<std::uint16_t>(screen->width_in_pixels - kFrameX),
                       static_cast<std::uint16_t>(screen->height_in_pixels - kFrameY), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                       XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
   } else {
-    xcb_create_window(m_c, XCB_COPY_FROM_PARENT, client.frame, m_root, static_cast<std::int16_t>(client.x),
-                      static_cast<std::int16_t>(client.y), static_cast<std::uint16_t>(client.width),
-                      static_cast<std::uint16_t>(client.height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      XCB_CW_EVENT_MASK, &events);
+    xcb_create_window(m_c, XCB_COPY_FROM_PARENT, client.frame, m_root, static_cast<std::int16_t>(client.x - b),
+                      static_cast<std::int16_t>(client.y - m_script.title - b),
+                      static_cast<std::uint16_t>(client.width + 2 * b),
+                      static_cast<std::uint16_t>(client.height + m_script.title + 2 * b), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
+  }
+  if (b != 0) {
+    const std::uint32_t width = static_cast<std::uint32_t>(b);
+    xcb_configure_window(m_c, window, XCB_CONFIG_WINDOW_BORDER_WIDTH, &width);
   }
   xcb_reparent_window(m_c, window, client.frame, static_cast<std::int16_t>(contain ? client.x - kFrameX : 0),
-                      static_cast<std::int16_t>(contain ? client.y - kFrameY : 0));
+                      static_cast<std::int16_t>(contain ? client.y - kFrameY : m_script.title));
+  if (m_script.publishes) PublishExtents(window);
   xcb_map_window(m_c, window);
   xcb_map_window(m_c, client.frame);
   xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
-  m_client = client;
   // Those that never say where they keep a window say nothing of the first place either.
   if (!contain && m_script.answer != ManagerScript::Answer::Clamp && m_script.answer != ManagerScript::Answer::Ignore) {
     Tell(client.x, client.y);
   }
 }
 
+std::pair<int, int> ScriptedManager::Inside(bool staticGravity, int x, int y) const {
+  if (staticGravity) return {x, y};
+  return {x + m_script.border, y + m_script.title + m_script.border};
+}
+
 void ScriptedManager::Answer(const xcb_configure_request_event_t &request) {
   const Client &client = *m_client;
-  int x = request.value_mask & XCB_CONFIG_WINDOW_X ? request.x : client.x;
-  int y = request.value_mask & XCB_CONFIG_WINDOW_Y ? request.y : client.y;
+  auto [x, y] = Inside(client.staticGravity, request.x, request.y);
+  if (!(request.value_mask & XCB_CONFIG_WINDOW_X)) x = client.x;
+  if (!(request.value_mask & XCB_CONFIG_WINDOW_Y)) y = client.y;
   const int width = request.value_mask & XCB_CONFIG_WINDOW_WIDTH ? request.width : client.width;
   const int height = request.value_mask & XCB_CONFIG_WINDOW_HEIGHT ? request.height : client.height;
   ++m_answered;
@@ -202,14 +263,28 @@ void ScriptedManager::Place(int x, int y, int width, int height, bool contained)
     xcb_configure_window_aux(m_c, client.window, all, &place);
     return;
   }
-  place.x = x;
-  place.y = y;
+  const int b = m_script.border;
+  place.x = x - b;
+  place.y = y - m_script.title - b;
+  place.width += static_cast<std::uint32_t>(2 * b);
+  place.height += static_cast<std::uint32_t>(m_script.title + 2 * b);
   xcb_configure_window_aux(m_c, client.frame, all, &place);
-  // The client is configured as well, in its frame, as real managers do;
-  // the server tells it nothing unless its size changes.
+  // The client is configured as well, in its frame, as real managers do,
+  // with the border it keeps; the server tells it nothing unless its size
+  // changes.
   place.x = 0;
-  place.y = 0;
-  xcb_configure_window_aux(m_c, client.window, all, &place);
+  place.y = m_script.title;
+  place.width = static_cast<std::uint32_t>(width);
+  place.height = static_cast<std::uint32_t>(height);
+  place.border_width = static_cast<std::uint32_t>(b);
+  xcb_configure_window_aux(m_c, client.window, all | XCB_CONFIG_WINDOW_BORDER_WIDTH, &place);
+}
+
+void ScriptedManager::PublishExtents(xcb_window_t window) {
+  const auto b = static_cast<std::uint32_t>(m_script.border), title = static_cast<std::uint32_t>(m_script.title);
+  const std::array<std::uint32_t, 4> extents{b, b, title + b, b};
+  xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, window, m_extents, XCB_ATOM_CARDINAL, 32, extents.size(),
+                      extents.data());
 }
 
 // ICCCM 4.1.5: the client's place on the root, in a notice of the manager's own.

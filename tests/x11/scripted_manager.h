@@ -40,6 +40,16 @@ struct ManagerScript {
   // Where it frames a window it maps, on the root (none: where the window
   // asked to be). Not for Contain.
   std::optional<std::pair<int, int>> frameAt;
+  // A title bar of its own this tall above the window, which asks for none
+  // (twm's, fvwm's, awesome's): the frame goes where the window's gravity
+  // says (ICCCM 4.1.2.3), the window's own place under StaticGravity, else
+  // the frame's corner at the place asked. Not for Contain.
+  int title = 0;
+  // A border it gives the window and keeps, whatever the window asks (bspwm's).
+  int border = 0;
+  // It tells what its frame adds (_NET_FRAME_EXTENTS), and before it maps
+  // the window when asked (_NET_REQUEST_FRAME_EXTENTS, in _NET_SUPPORTED).
+  bool publishes = false;
 };
 
 class ScriptedManager {
@@ -59,8 +69,9 @@ class ScriptedManager {
   struct Client {
     xcb_window_t window = 0;
     xcb_window_t frame = 0;
-    int x = 0, y = 0;  // the frame, on the root
+    int x = 0, y = 0;  // the window's inside, on the root
     int width = 0, height = 0;
+    bool staticGravity = false;
   };
   void Run();
   void Handle(const xcb_generic_event_t &e);
@@ -68,11 +79,15 @@ class ScriptedManager {
   void Answer(const xcb_configure_request_event_t &request);
   // The client at (x, y) on the root, its frame moved with it unless `contained`.
   void Place(int x, int y, int width, int height, bool contained);
+  // The inside's place for a request of (x, y), by the window's gravity.
+  std::pair<int, int> Inside(bool staticGravity, int x, int y) const;
   void Tell(int x, int y);
+  void PublishExtents(xcb_window_t window);
 
   ManagerScript m_script;
   xcb_connection_t *m_c = nullptr;
   xcb_window_t m_root = 0;
+  xcb_atom_t m_supported = 0, m_extents = 0, m_requestExtents = 0;
   std::optional<Client> m_client;
   std::optional<xcb_configure_request_event_t> m_latest;  // a request not yet answered
   std::atomic<bool> m_stop{false};

@@ -107,6 +107,107 @@ TEST_P(ScriptedManagerTest, TheStoredPlaceIsWhereTheWindowIs) {
 }
 
 using A = ManagerScript::Answer;
+
+// A manager that frames the window anyway, with a title bar and a border
+// of its own: each start opens where the last one ended, to the pixel.
+TEST_F(ScriptedManagerTest, EachStartOpensWhereTheLastEnded) {
+  ScriptedManager manager({A::Grant, 0, {}, 27, 2});
+  ZoomletSession session;
+  const Record stored{0, 1, 7 + 40, 7 + 30, 7, 16, 16};
+  for (int start = 0; start < 4; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start + 1));
+    session.Start("zoomlet");
+    ASSERT_TRUE(WaitForWindow(probe, "Zoomlet")) << session.Errors("zoomlet");
+    Settle(manager, session);
+    const auto at = FindWindow(probe, "Zoomlet");
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->x, start == 0 ? 7 : stored[2]);
+    EXPECT_EQ(at->y, start == 0 ? kFrameTop : kScreenH - stored[3] - kSide);
+    if (start == 0) {
+      Drag(at->x + 60, at->y + 60, at->x + 100, at->y + 30);
+      Settle(manager, session);
+    }
+    probe.Chord(XK_Alt_L, XK_F4);
+    ASSERT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+    EXPECT_EQ(session.Stored(), stored);
+  }
+}
+
+// A manager that frames the window anyway and says what its frame adds: the
+// first start keeps the whole frame on the screen, the title bar too, and
+// stores nothing it did not make.
+TEST_F(ScriptedManagerTest, AFirstStartKeepsTheWholeFrameOnTheScreen) {
+  constexpr int kTitle = 27, kBorder = 2;
+  ScriptedManager manager({A::Grant, 0, {}, kTitle, kBorder, true});
+  ZoomletSession session;
+  // The view's top at the screen's.
+  const Record top{0, 1, 7, kScreenH - kSide, 7, 16, 16};
+  session.Store(top);
+  session.Start("zoomlet");
+  ASSERT_TRUE(WaitForWindow(probe, "Zoomlet")) << session.Errors("zoomlet");
+  Settle(manager, session);
+  const auto at = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(at);
+  EXPECT_EQ(at->x, 7);
+  EXPECT_EQ(at->y, kTitle + kBorder) << "the title bar is off the screen";
+  probe.Chord(XK_Alt_L, XK_F4);
+  ASSERT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+  EXPECT_EQ(session.Stored(), top);
+}
+
+// The press just inside the lower-right corner of what the user sees, the
+// manager's border, takes the sizing border's corner.
+TEST_F(ScriptedManagerTest, ThePressOnAKeptBorderSizesTheWindow) {
+  constexpr int kBorder = 2;
+  ScriptedManager manager({A::Grant, 0, {}, 0, kBorder});
+  ZoomletSession session;
+  session.Start("zoomlet");
+  const auto start = WaitForWindow(probe, "Zoomlet");
+  ASSERT_TRUE(start) << session.Errors("zoomlet");
+  Settle(manager, session);
+  const int cornerX = 7 + kSide + kBorder - 1, cornerY = kFrameTop + kSide + kBorder - 1;
+  Drag(cornerX, cornerY, cornerX + 35, cornerY + 35);
+  Settle(manager, session);
+  const auto sized = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(sized);
+  EXPECT_EQ(sized->x, 7);
+  EXPECT_EQ(sized->y, kFrameTop);
+  EXPECT_GT(sized->width, kSide) << "the press on the border did not size the window";
+  probe.Chord(XK_Alt_L, XK_F4);
+  ASSERT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+}
+
+// A manager that centres the window it maps and keeps it there, saying so
+// at every request (ratpoison): each drag asks again, a double click still
+// minimizes, and the stored place is where the window is.
+TEST_F(ScriptedManagerTest, AManagerThatKeepsThePlaceHearsEachDrag) {
+  constexpr int kX = (kScreenW - kSide) / 2, kY = (kScreenH - kSide) / 2;
+  ScriptedManager manager({A::Refuse, -kScreenW, std::pair{kX, kY}});
+  ZoomletSession session;
+  session.Start("zoomlet");
+  ASSERT_TRUE(WaitForWindow(probe, "Zoomlet")) << session.Errors("zoomlet");
+  Settle(manager, session);
+  for (int drag = 0; drag < 2; ++drag) {
+    SCOPED_TRACE("drag " + std::to_string(drag + 1));
+    const int before = manager.Answered();
+    Drag(kX + 60, kY + 60, kX + 100, kY + 20);
+    Settle(manager, session);
+    EXPECT_GT(manager.Answered(), before) << "the drag asked the manager nothing";
+    const auto at = FindWindow(probe, "Zoomlet");
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->x, kX);
+    EXPECT_EQ(at->y, kY);
+  }
+  // Recorded by a click, where the runtime then has the window.
+  probe.MoveTo(kX + 60, kY + 60);
+  probe.Button(1, true);
+  probe.Button(1, false);
+  Settle(manager, session);
+  probe.Chord(XK_Alt_L, XK_F4);
+  ASSERT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+  EXPECT_EQ(session.Stored(), (Record{0, 1, kX, static_cast<std::int16_t>(kScreenH - kY - kSide), 7, 16, 16}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Managers, ScriptedManagerTest,
     ::testing::Values(Case{"GrantsEachRequest", {A::Grant, 0, {}}, std::pair{200, 150}},
@@ -116,7 +217,9 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"StopsTheFrameAtAWallSayingNothing", {A::Clamp, kWall, {}}, std::nullopt},
                       Case{"RefusesPastAWallSayingWhereOnlyThen", {A::QuietRefuse, kWall, {}}, std::nullopt},
                       Case{"MovesItInAFrameSayingNothing", {A::Contain, 0, {}}, std::pair{200, 150}},
-                      Case{"StopsItInAFrameAtAWallSayingNothing", {A::Contain, kWall, {}}, std::nullopt}),
+                      Case{"StopsItInAFrameAtAWallSayingNothing", {A::Contain, kWall, {}}, std::nullopt},
+                      Case{"FramesItAnywayWithATitleBar", {A::Grant, 0, {}, 27, 0}, std::pair{200, 150}},
+                      Case{"FramesItAnywayAndKeepsABorder", {A::Grant, 0, {}, 23, 2}, std::pair{200, 150}}),
     [](const ::testing::TestParamInfo<Case> &p) { return std::string(p.param.what); });
 
 }  // namespace

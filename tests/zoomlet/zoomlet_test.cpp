@@ -11,6 +11,8 @@
 #include <cstring>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "gfx/Wallpaper.h"
 #include "os2.h"
+#include "temp_dir.h"
 #include "zoomlet_run.h"
 
 namespace {
@@ -404,6 +407,68 @@ TEST(Zoomlet, ASignalEndsItAsACloseDoes) {
     EXPECT_EQ(session.Calls("WinTerminate").size(), 1u);
     EXPECT_EQ(session.Stored(), moved);
   }
+}
+
+// Out of memory where it cannot go on (a stored view whose frame cannot be
+// had within `ulimit -v 12000`): one line and status 3, not a program
+// that lives on unseen, holding the lock. Sanitizers need more address space
+// than any such limit leaves.
+TEST(Zoomlet, OutOfMemoryEndsWithOneLineAndItsStatus) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+#endif
+  test_support::TempDir folder;
+  const std::filesystem::path limited = folder.Path() / "limited";
+  std::ofstream(limited) << "#!/bin/sh\nulimit -v 12000 && exec \"" ZOOMLET_PATH "\"\n";
+  std::filesystem::permissions(limited, std::filesystem::perms::owner_all);
+  test_support::ProgramSession session(limited, ZOOMLET_PMINI);
+  session.Store({0, 1, 7, 7, 20, 200, 200});  // a 4000-pixel square view
+  const std::filesystem::path script = session.Folder() / "script";
+  std::ofstream(script) << "move 60 60\n";
+  const pid_t pid =
+      session.Spawn("zoomlet", {{"PM_DISPLAY", "headless"}, {"PM_HEADLESS_INPUT", script.string()}}, {"DISPLAY"});
+  EXPECT_EQ(session.Wait(pid, 10000), 3);
+  EXPECT_EQ(session.Errors("zoomlet"), "zoomlet: out of memory in WinSetWindowPos; ending\n");
+  EXPECT_EQ(session.Stored(), (Record{0, 1, 7, 7, 20, 200, 200}));
+}
+
+// Root with a user's HOME (sudo -E), the profile and the lock where they
+// go by default: nothing is made in that home; the settings go unsaved, and
+// each of the two says so once.
+TEST(Zoomlet, InAnotherUsersHomeNothingIsMade) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root, to own a home folder of another user";
+  Session session;
+  const std::filesystem::path home = session.Folder() / "home";
+  std::filesystem::create_directory(home);
+  ASSERT_EQ(chown(home.c_str(), 65534, 65534), 0);
+  for (const char *name : {"PM_PROFILE", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+    session.SetEnv(name, "");
+  session.SetEnv("HOME", home.string());
+  const auto done = session.Run("move 60 60\ndrag 200 150\ndrag 100 100\n");
+  EXPECT_EQ(done.status, 0) << done.errors;
+  EXPECT_TRUE(std::filesystem::is_empty(home));
+  EXPECT_EQ(session.Calls("WinWriteProfileData").size(), 2u);
+  const std::string unsaved = "of another user (uid 65534), so nothing is written there and settings are not saved\n";
+  const std::string unlocked =
+      "in another user's home folder: Operation not permitted; not checking for another instance\n";
+  EXPECT_EQ(std::count(done.errors.begin(), done.errors.end(), '\n'), 2) << done.errors;
+  EXPECT_NE(done.errors.find(unsaved), std::string::npos) << done.errors;
+  EXPECT_NE(done.errors.find(unlocked), std::string::npos) << done.errors;
+}
+
+// A relative HOME is ignored, with one line: it would put the profile and
+// the lock wherever the program was started.
+TEST(Zoomlet, ARelativeHomeIsIgnoredWithOneLine) {
+  Session session;
+  session.SetEnv("HOME", "home");
+  session.SetEnv("XDG_CONFIG_HOME", (session.Folder() / "config").string());
+  const auto done = session.Run("move 60 60\n");
+  EXPECT_EQ(done.status, 0) << done.errors;
+  EXPECT_EQ(done.errors, "zoomlet: HOME: \"home\" is not an absolute path, so it is ignored\n");
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ class UniqueFd {
 
   int Get() const noexcept { return m_fd; }
   explicit operator bool() const noexcept { return m_fd >= 0; }
+  // Hands the descriptor to whoever closes it from now on.
+  int Release() noexcept { return std::exchange(m_fd, -1); }
 
   // Closes now and returns close's result: a write's last error may only
   // show here, so whoever writes must look at it.

@@ -26,6 +26,9 @@ struct Alterations {
   // whose bad value is kUnexpectedValue.
   std::vector<RequestKind> errorAfter{};
   std::uint8_t errorCode = 0;
+  // The first this many connections are closed as they come, before a
+  // byte, as a server now and then closes one.
+  int closeFirst = 0;
 };
 
 inline constexpr std::uint32_t kUnexpectedValue = 0xC0FFEE;

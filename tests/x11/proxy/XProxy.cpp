@@ -124,6 +124,10 @@ void XProxy::Wake() {
 void XProxy::Accept() {
   Fd client(accept4(m_listener.Get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
   if (client.Get() < 0) return;
+  if (m_closed < m_alterations.closeFirst) {
+    ++m_closed;
+    return;  // closed as it goes
+  }
   Fd server(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
   const sockaddr_un a = Address(m_upstreamPath, false);
   if (connect(server.Get(), reinterpret_cast<const sockaddr *>(&a), sizeof a) != 0) return;  // the client sees it go

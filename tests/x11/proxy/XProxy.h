@@ -59,6 +59,7 @@ class XProxy {
   std::atomic<int> m_connections{0};
   std::atomic<int> m_altered{0};
   std::atomic<int> m_cuts{0};
+  int m_closed = 0;  // connections closed at once (closeFirst), the proxy thread's alone
   std::thread m_thread;
 };
 

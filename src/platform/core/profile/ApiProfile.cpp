@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <new>
+#include <optional>
 #include <string>
 
 #include "core/profile/ProfileError.h"
@@ -20,7 +22,7 @@ namespace {
 
 using pm::profile::Bytes;
 using pm::profile::IsValidName;
-using pm::profile::Profile;
+using pm::profile::ProfileDocument;
 using pm::profile::ProfileStore;
 
 // Whether the last write failed: its failure has been told.
@@ -34,8 +36,21 @@ struct ReadFailure {
   bool told = false;
 };
 
+// A relative HOME, which every path ignores: told once.
+struct HomeNotice {
+  bool told = false;
+};
+
 // Looked up on every call, so that the profile always follows PM_PROFILE.
-ProfileStore userProfile() { return ProfileStore(pm::profile::ProfilePath()); }
+ProfileStore userProfile(pm::WindowSystem &ws) {
+  if (bool &told = ws.PartState<HomeNotice>().told; !told) {
+    told = true;
+    if (const std::string line = pm::profile::IgnoredHome(); !line.empty()) {
+      std::fprintf(stderr, "zoomlet: %s\n", line.c_str());
+    }
+  }
+  return ProfileStore(pm::profile::ProfilePath());
+}
 
 BOOL QueryProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, PVOID pBuf, PUSHORT pcbBuf) {
   if (pcbBuf == nullptr) return FALSE;
@@ -43,10 +58,9 @@ BOOL QueryProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, P
   *pcbBuf = 0;
   if (!ws.IsHab(hab) || pszApp == nullptr || pszKey == nullptr || pBuf == nullptr) return FALSE;
   try {
-    const pm::profile::ParsedProfile parsed = userProfile().Read();
+    const std::optional<Bytes> data = userProfile(ws).Find(pszApp, pszKey);
     ws.PartState<ReadFailure>().told = false;
-    const Bytes *data = parsed.profile.Find(pszApp, pszKey);
-    if (data == nullptr) return FALSE;
+    if (!data) return FALSE;
     const std::size_t count = std::min<std::size_t>(capacity, data->size());
     std::copy_n(data->begin(), count, static_cast<std::uint8_t *>(pBuf));
     *pcbBuf = static_cast<USHORT>(count);
@@ -57,6 +71,8 @@ BOOL QueryProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, P
       told = true;
     }
     return FALSE;
+  } catch (const std::bad_alloc &) {
+    throw;  // the call's end: the program cannot go on
   } catch (const std::exception &) {
     return FALSE;
   }
@@ -67,7 +83,7 @@ BOOL WriteProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, c
   if (pszKey != nullptr && !IsValidName(pszKey)) return FALSE;
   try {
     const std::string app(pszApp);
-    userProfile().Update([&](Profile &profile) {
+    userProfile(ws).Update([&](ProfileDocument &profile) {
       if (pszKey == nullptr) return profile.Erase(app);
       if (pBuf == nullptr) return profile.Erase(app, pszKey);
       const auto *bytes = static_cast<const std::uint8_t *>(pBuf);
@@ -83,6 +99,8 @@ BOOL WriteProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, c
       told = true;
     }
     return FALSE;
+  } catch (const std::bad_alloc &) {
+    throw;  // the call's end: the program cannot go on
   } catch (const std::exception &) {
     return FALSE;
   }

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <new>
 #include <utility>
 
 #include "core/win/WindowSystem.h"
@@ -19,6 +20,12 @@ inline Window *Real(WindowSystem &ws, HWND hwnd) {
   return w && w->Parent() ? w : nullptr;
 }
 
+// Out of memory a call cannot finish, and whatever it left half made (a
+// frame without its picture, never shown) would keep the program alive
+// unseen, holding its one-instance lock: it ends here, with one line and
+// status 3. What it saved it saved whole.
+[[noreturn]] void EndOutOfMemory(const char *call) noexcept;
+
 template <bool kSettle, typename F, typename... Args>
 auto Run(const char *name, F &&body, const Args &...args) {
   using R = decltype(body(std::declval<WindowSystem &>()));
@@ -29,8 +36,10 @@ auto Run(const char *name, F &&body, const Args &...args) {
     WindowSystem::CallScope scope(*ws);
     if constexpr (kSettle) ws->Painting().Settle();
     result = body(*ws);
+  } catch (const std::bad_alloc &) {
+    EndOutOfMemory(name);
   } catch (const std::exception &e) {
-    // Out of memory, mostly: the call fails and the program goes on.
+    // The call fails and the program goes on.
     std::fprintf(stderr, "zoomlet: %s: %s\n", name, e.what());
     result = R{};
   }

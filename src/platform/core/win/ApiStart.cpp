@@ -2,6 +2,7 @@
 // Start and stop: the anchor block and the message queue.
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -11,6 +12,18 @@
 
 using pm::WindowSystem;
 
+namespace pm::api {
+
+// No destructor runs: each may need memory, or speak to a display that
+// would then see a half-made window go.
+void EndOutOfMemory(const char *call) noexcept {
+  std::fprintf(stderr, "zoomlet: out of memory in %s; ending\n", call);
+  std::fflush(nullptr);
+  std::_Exit(3);
+}
+
+}  // namespace pm::api
+
 extern "C" {
 
 PMAPI HAB WinInitialize(USHORT fsOptions) {
@@ -18,6 +31,8 @@ PMAPI HAB WinInitialize(USHORT fsOptions) {
   HAB hab = NULLHANDLE;
   try {
     hab = WindowSystem::Start(pm::MakeDisplayDriver());
+  } catch (const std::bad_alloc &) {
+    pm::api::EndOutOfMemory("WinInitialize");
   } catch (const std::exception &e) {
     // A display that cannot be opened says why, in one line.
     std::fprintf(stderr, "zoomlet: %s\n", e.what());

@@ -19,11 +19,11 @@ namespace {
 constexpr std::uint32_t kEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
                                   XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
                                   XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                  XCB_EVENT_MASK_FOCUS_CHANGE;
+                                  XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE;
 
 // ICCCM's WM_HINTS and WM_SIZE_HINTS: their flags, and their lengths in words.
 constexpr std::uint32_t kInputHint = 1, kStateHint = 2, kNormalState = 1;
-constexpr std::uint32_t kUSPosition = 1, kUSSize = 2, kPMinSize = 16, kPMaxSize = 32;
+constexpr std::uint32_t kUSPosition = 1, kUSSize = 2, kPMinSize = 16, kPMaxSize = 32, kPWinGravity = 512;
 constexpr std::size_t kWmHintsWords = 9, kSizeHintsWords = 18;
 
 xcb_window_t MakeWindow(XConnection &x, TopLevelKind kind) {
@@ -59,7 +59,8 @@ TopLevelWindow::TopLevelWindow(XConnection &x, const TopLevelInfo &info, xcb_win
       m_window(MakeWindow(x, info.kind)),
       m_gc(MakeGc(x, m_window)),
       m_image(x, *x.Format(x.RootDepth()), shared),
-      m_direct(x, format, memory) {
+      m_direct(x, format, memory),
+      m_place([this] { return OnRoot(); }) {
   SetUp(info, owner);
 }
 
@@ -70,11 +71,8 @@ void TopLevelWindow::Renew() {
   m_window = MakeWindow(m_x, m_kind);
   m_lost = false;
   m_mapped = false;
-  m_reparented = false;
-  m_placing = Placing::Done;
   m_serverWidth = m_serverHeight = 1;
-  m_asked.Clear();
-  m_followed.reset();
+  m_place.Reset();
   SetUp(m_info, m_owner);
 }
 
@@ -183,7 +181,7 @@ void TopLevelWindow::SetSkipTaskbar(bool skip) {
                  reinterpret_cast<const char *>(&e));
 }
 
-void TopLevelWindow::Configure(const RECTL &rect, bool visible, POINTL pictureAt) {
+void TopLevelWindow::Configure(const RECTL &rect, bool visible, POINTL pictureAt, std::uint64_t now) {
   xcb_connection_t *c = m_x.Get();
   m_rect = rect;
   if (pictureAt.x != m_pictureAt.x || pictureAt.y != m_pictureAt.y) m_pictureMoved = true;
@@ -191,35 +189,8 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible, POINTL pictureAt
   m_visible = visible;
   const XRect r = ToX(rect, m_x.RootHeight());
   const bool show = visible && !r.Empty();
-  // The runtime taking the place the desktop gave is no request: asking
-  // for it again could pull the window back from where a drag has taken it since.
-  const bool following = m_followed && *m_followed == r;
-  m_followed.reset();
-  if (!r.Empty() && !following) {
-    m_asked.Asked(r.x, r.y);
-    std::array<std::uint32_t, kSizeHintsWords> hints{};
-    // The size is the runtime's alone (it draws the sizing border and
-    // tracks it): fixed at each size it asks for, so that no manager resizes
-    // the window, and a tiling one (i3) floats it instead of tiling it.
-    hints[0] = kUSPosition | kUSSize | kPMinSize | kPMaxSize;
-    hints[1] = static_cast<std::uint32_t>(r.x);
-    hints[2] = static_cast<std::uint32_t>(r.y);
-    hints[3] = hints[5] = hints[7] = static_cast<std::uint32_t>(r.width);
-    hints[4] = hints[6] = hints[8] = static_cast<std::uint32_t>(r.height);
-    SetProperty(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, hints.size(), hints.data());
-    xcb_configure_window_value_list_t place{};
-    place.x = r.x;
-    place.y = r.y;
-    place.width = static_cast<std::uint32_t>(r.width);
-    place.height = static_cast<std::uint32_t>(r.height);
-    xcb_configure_window_aux(
-        c, m_window, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
-        &place);
-  }
-  if (show && !m_mapped) {
-    xcb_map_window(c, m_window);
-    m_placing = Placing::Mapping;
-  }
+  if (m_place.Configure(r, visible, now)) SendPlace();
+  if (show && !m_mapped) xcb_map_window(c, m_window);
   // Withdraw, not just unmap: a window manager may not have mapped it yet,
   // and only the notice to the root tells it that it should not (ICCCM 4.1.4).
   if (!show && m_mapped) {
@@ -235,64 +206,77 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible, POINTL pictureAt
   m_x.Flush();
 }
 
-// A manager may place a window it maps elsewhere than asked (i3 makes room
-// for a decoration it then does not draw), and may say nothing of a place
-// it keeps (openbox): the window is asked for its place again once mapped,
-// so that the manager's first word on it comes soon either way.
-void TopLevelWindow::Mapped() {
-  if (m_placing != Placing::Mapping) return;
-  if (!m_reparented) {
-    m_placing = Placing::Done;  // no manager's frame around it: nobody else places it
-    return;
-  }
-  m_followed.reset();
-  Configure(m_rect, m_visible, m_pictureAt);
-  m_placing = Placing::Asked;
+void TopLevelWindow::SendPlace() {
+  const XRect r = m_place.Request();
+  std::array<std::uint32_t, kSizeHintsWords> hints{};
+  // The size is the runtime's alone (it draws the sizing border and
+  // tracks it): fixed at each size it asks for, so that no manager resizes
+  // the window, and a tiling one (i3) floats it instead of tiling it.
+  hints[0] = kUSPosition | kUSSize | kPMinSize | kPMaxSize | kPWinGravity;
+  hints[1] = static_cast<std::uint32_t>(r.x);
+  hints[2] = static_cast<std::uint32_t>(r.y);
+  hints[3] = hints[5] = hints[7] = static_cast<std::uint32_t>(r.width);
+  hints[4] = hints[6] = hints[8] = static_cast<std::uint32_t>(r.height);
+  hints[17] = Placement::kGravity;
+  SetProperty(XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 32, hints.size(), hints.data());
+  xcb_configure_window_value_list_t place{};
+  place.x = r.x;
+  place.y = r.y;
+  place.width = static_cast<std::uint32_t>(r.width);
+  place.height = static_cast<std::uint32_t>(r.height);
+  place.border_width = 0;  // a border is the manager's to keep, never ours to ask for
+  xcb_configure_window_aux(m_x.Get(), m_window,
+                           XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                               XCB_CONFIG_WINDOW_HEIGHT | XCB_CONFIG_WINDOW_BORDER_WIDTH,
+                           &place);
 }
 
-std::optional<POINTL> TopLevelWindow::DesktopMove(const xcb_configure_notify_event_t &notice, bool sent) {
-  // A manager's own notice (sent, not real) is in root coordinates, as is
-  // a real one while the root is the parent. A real one in a manager's
-  // frame is in the frame's terms, and news of now, no answer: the
-  // manager's word on the same requests may be still to come.
-  const bool framed = !sent && m_reparented;
-  XPos at{notice.x, notice.y};
-  if (framed) {
-    if (!m_mapped || m_placing != Placing::Done) return std::nullopt;
-    const auto root = OnRoot();
-    if (!root) return std::nullopt;
-    at = *root;
+std::optional<POINTL> TopLevelWindow::Take(const PlacementStep &step) {
+  if (step.ask) {
+    SendPlace();
+    m_x.Flush();
   }
-  const bool answer = framed ? m_asked.Waits(at.x, at.y) : m_asked.Answers(at.x, at.y);
-  const XRect ours = ToX(m_rect, m_x.RootHeight());
-  if (!m_mapped || (at.x == ours.x && at.y == ours.y)) {
-    // The manager's word once the window is mapped ends its placing; an
-    // echo of our own requests before then does not.
-    if (sent && m_placing == Placing::Asked) m_placing = Placing::Done;
-    return std::nullopt;
-  }
-  // Where a manager puts a window it maps is no move of the user's: it is
-  // asked for its place once more.
-  if (m_placing == Placing::Mapping) return std::nullopt;  // asked again once mapped
-  if (std::exchange(m_placing, Placing::Done) == Placing::Asked) {
-    Configure(m_rect, m_visible, m_pictureAt);
-    return std::nullopt;
-  }
-  if (answer) return std::nullopt;
-  return Follow(at, ours);
+  if (!step.desktop) return std::nullopt;
+  const XRect &at = *step.desktop;
+  return POINTL{at.x, m_x.RootHeight() - at.y - at.height};
 }
 
-std::optional<POINTL> TopLevelWindow::PlaceAtRest() {
-  if (!m_asked.Waiting() || m_placing == Placing::Mapping) return std::nullopt;
-  m_asked.Clear();
-  if (!m_mapped) return std::nullopt;
-  // A manager that said nothing of the place it gave a window it mapped,
-  // asked twice, keeps it there.
-  m_placing = Placing::Done;
-  const auto at = OnRoot();
-  const XRect ours = ToX(m_rect, m_x.RootHeight());
-  if (!at || (at->x == ours.x && at->y == ours.y)) return std::nullopt;
-  return Follow(*at, ours);
+std::optional<POINTL> TopLevelWindow::Mapped(std::uint64_t now) { return Take(m_place.Mapped(now)); }
+
+std::optional<POINTL> TopLevelWindow::Notice(const xcb_configure_notify_event_t &notice, bool sent, std::uint64_t now) {
+  return Take(m_place.Notice({notice.x, notice.y, notice.width, notice.height, notice.border_width, sent}, now));
+}
+
+std::optional<POINTL> TopLevelWindow::Rest(std::uint64_t now) { return Take(m_place.Rest(now)); }
+
+std::optional<FrameExtents> TopLevelWindow::Extents() {
+  const Atoms &a = m_x.Atom();
+  const auto told = m_x.Answer<xcb_get_property_reply_t>(
+      xcb_get_property(m_x.Get(), 0, m_window, a.netFrameExtents, XCB_ATOM_CARDINAL, 0, 4), xcb_get_property_reply,
+      true);
+  if (told && told->format == 32 && told->type == XCB_ATOM_CARDINAL) {
+    // No more words than the reply carries.
+    const std::size_t count = std::min<std::size_t>(told->value_len, told->length);
+    const auto *words = static_cast<const std::uint32_t *>(xcb_get_property_value(told.get()));
+    return ExtentsFromWords({words, count});
+  }
+  if (!m_place.Framed()) return std::nullopt;
+  // The manager's outermost window holding it, the root's child.
+  xcb_window_t frame = m_window;
+  for (int depth = 0; depth < 8; ++depth) {
+    const auto tree = m_x.Answer<xcb_query_tree_reply_t>(xcb_query_tree(m_x.Get(), frame), xcb_query_tree_reply, true);
+    if (!tree) return std::nullopt;
+    if (tree->parent == m_x.Root() || tree->parent == XCB_NONE) break;
+    frame = tree->parent;
+  }
+  if (frame == m_window) return std::nullopt;
+  const auto outer =
+      m_x.Answer<xcb_get_geometry_reply_t>(xcb_get_geometry(m_x.Get(), frame), xcb_get_geometry_reply, true);
+  const auto inside = OnRoot();
+  if (!outer || !inside) return std::nullopt;
+  const int b = outer->border_width;
+  return ExtentsOfFrame({outer->x, outer->y, outer->width + 2 * b, outer->height + 2 * b},
+                        {inside->x, inside->y, m_serverWidth, m_serverHeight});
 }
 
 std::optional<XPos> TopLevelWindow::OnRoot() {
@@ -303,10 +287,8 @@ std::optional<XPos> TopLevelWindow::OnRoot() {
   return XPos{reply->dst_x, reply->dst_y};
 }
 
-// The runtime keeps its own size; only the place is the desktop's.
-POINTL TopLevelWindow::Follow(XPos at, const XRect &ours) {
-  m_followed = XRect{at.x, at.y, ours.width, ours.height};
-  return POINTL{at.x, m_x.RootHeight() - at.y - ours.height};
+XPos TopLevelWindow::Inside(XPos at) const {
+  return {std::clamp(at.x, 0, std::max(m_serverWidth, 1) - 1), std::clamp(at.y, 0, std::max(m_serverHeight, 1) - 1)};
 }
 
 void TopLevelWindow::SizedByServer(int width, int height) {

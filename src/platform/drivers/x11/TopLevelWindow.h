@@ -12,10 +12,11 @@
 #include <string>
 
 #include "display/DisplayDriver.h"
-#include "drivers/x11/AskedPlaces.h"
+#include "drivers/x11/FrameExtents.h"
 #include "drivers/x11/Geometry.h"
 #include "drivers/x11/ImageBuffer.h"
 #include "drivers/x11/PixelFormat.h"
+#include "drivers/x11/Placement.h"
 #include "drivers/x11/SharedPixels.h"
 #include "drivers/x11/SharedView.h"
 #include "drivers/x11/XConnection.h"
@@ -44,35 +45,37 @@ class TopLevelWindow {
   void Describe(const TopLevelInfo &info, xcb_window_t owner);
   void SetIcon(const Surface &icon);
   // `pictureAt`: the window's point (the platform's terms) at the lower-left
-  // of the pictures presented from now on.
-  void Configure(const RECTL &rect, bool visible, POINTL pictureAt);
+  // of the pictures presented from now on. `now`: the driver's clock, as
+  // for every event of its place below.
+  void Configure(const RECTL &rect, bool visible, POINTL pictureAt, std::uint64_t now);
   // A window manager may reparent the window, and move it on its own (a
-  // drag with a modifier, a keyboard move), or elsewhere than asked. Given
-  // the window's configure notice, where the desktop put it (its
-  // lower-left, the platform's terms) when that is neither where the
-  // runtime has it nor the answer to a place we asked for.
-  std::optional<POINTL> DesktopMove(const xcb_configure_notify_event_t &notice, bool sent);
-  // Whether requests for a place wait for an answer.
-  bool Asking() const { return m_asked.Waiting() != 0; }
-  // Some managers answer no request (they move their frame and say
-  // nothing), and one may answer a later request with the place an earlier
-  // one asked for: once the requests have rested, the server is asked
-  // where the window is, and that is the desktop's move when it is not
-  // where the runtime has it.
-  std::optional<POINTL> PlaceAtRest();
-  void Reparented(bool byManager) { m_reparented = byManager; }
+  // drag with a modifier, a keyboard move), or elsewhere than asked
+  // (Placement). Each returns where the desktop put the window (its
+  // lower-left, the platform's terms), when that is a move of the desktop's.
+  std::optional<POINTL> Notice(const xcb_configure_notify_event_t &notice, bool sent, std::uint64_t now);
+  std::optional<POINTL> Mapped(std::uint64_t now);
+  std::optional<POINTL> Rest(std::uint64_t now);
+  void Reparented(bool byManager) { m_place.Reparented(byManager); }
+  // What the manager's frame adds around it: as the manager publishes it,
+  // else as the frame it put the window in shows it (nullopt: no frame, or
+  // none it tells of).
+  std::optional<FrameExtents> Extents();
+  // When its requests for a place that nobody answered are checked with the server.
+  std::optional<std::uint64_t> RestAt() const { return m_place.RestAt(); }
   // Another client destroyed the window: it is not destroyed again.
   void Lost() { m_lost = true; }
   // A new X window in place of a lost one, described as it was; the next
   // Configure shows it where the runtime has it.
   void Renew();
-  // The server mapped it.
-  void Mapped();
   // The server's notice of the window's size. A window manager resizes it
   // later than the runtime drew it, and the server keeps what the window
   // showed at its old size (bit gravity) where no exposure follows: the
   // whole picture is shown again at every new size.
   void SizedByServer(int width, int height);
+  // A point `at` in the window's terms (X's, the inside's corner at 0, 0)
+  // moved into its inside: a press on a border a manager keeps around it is
+  // a press on the runtime's own edge there.
+  XPos Inside(XPos at) const;
   void Present(const Surface &surface, const RECTL &damaged);
   // Returns once the server has read every put of the surface in place,
   // so the runtime may draw into it.
@@ -85,8 +88,9 @@ class TopLevelWindow {
   void SetSkipTaskbar(bool skip);
   // Where the window is on the root, whatever frame holds it.
   std::optional<XPos> OnRoot();
-  // The runtime takes the desktop's place for the window, at its own size.
-  POINTL Follow(XPos at, const XRect &ours);
+  std::optional<POINTL> Take(const PlacementStep &step);
+  // The runtime's place, asked of the server (and of its manager).
+  void SendPlace();
   void Put(const Image &image, const XRect &part);
   // Where the picture's upper-left lies in the window, X's terms: the
   // runtime keeps only a band of a window larger than twice the screen.
@@ -111,14 +115,8 @@ class TopLevelWindow {
   bool m_visible = false;
   bool m_mapped = false;
   bool m_lost = false;
-  // A manager placing the window it maps: asked to map, then asked again
-  // for the place once mapped, then its word on that.
-  enum class Placing { Done, Mapping, Asked };
-  Placing m_placing = Placing::Done;
-  bool m_reparented = false;                  // then real configure notices are relative to the manager's frame
   int m_serverWidth = 1, m_serverHeight = 1;  // as the server last said
-  AskedPlaces m_asked;                        // X's terms
-  std::optional<XRect> m_followed;            // the place last told to the runtime as a desktop move
+  Placement m_place;
 };
 
 }  // namespace pm::x11

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "drivers/x11/X11Driver.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -80,8 +82,10 @@ X11Driver::X11Driver(const X11Config &config)
   m_clock.Tie(m_userTime);
   if (xwayland.Rootless()) {
     m_windowReader.emplace(m_x, m_format);
-    std::fprintf(stderr,
-                 "zoomlet: XWayland: only X windows can be magnified; Wayland windows and the desktop show black\n");
+    std::string why;
+    m_portal = PortalScreen::Open(m_x.RootWidth(), m_x.RootHeight(), why);
+    if (m_portal) TakePortal();
+    else TellXWindowsOnly(why);
   }
   const auto resources = Resources(m_x, resourcesAsked);
   m_uiScale = UiScaleFor(config.gdkScale, resources ? XftDpi(*resources) : std::nullopt);
@@ -109,7 +113,10 @@ std::vector<RECTL> X11Driver::WorkAreas() const {
   std::vector<XRect> monitors = m_monitors.Read();
   if (monitors.empty()) monitors.push_back({0, 0, m_x.RootWidth(), m_x.RootHeight()});
   std::vector<RECTL> out;
-  for (const XRect &r : m_workAreas.Read(monitors)) out.push_back(FromX(r, m_x.RootHeight()));
+  // A manager that frames our windows anyway: the whole frame stays in the area.
+  for (const XRect &r : m_workAreas.Read(monitors)) {
+    out.push_back(FromX(m_frameExtents ? Inside(r, *m_frameExtents) : r, m_x.RootHeight()));
+  }
   return out;
 }
 
@@ -138,6 +145,39 @@ void X11Driver::CreateTopLevel(SurfaceId id, const TopLevelInfo &info) {
   m_windows[id] = std::make_unique<TopLevelWindow>(m_x, info, owner ? owner->Handle() : 0, m_format,
                                                    WantShm(m_x, m_config) && m_reader.Shared(), m_pixels);
   m_stack.push_back(id);  // a new X window starts above its siblings
+  if (info.kind == TopLevelKind::Frame && !m_frameExtents) AskExtents(*m_windows[id]);
+}
+
+bool X11Driver::ManagerSupports(xcb_atom_t hint) {
+  const auto reply = m_x.Answer<xcb_get_property_reply_t>(
+      xcb_get_property(m_x.Get(), 0, m_x.Root(), m_x.Atom().netSupported, XCB_ATOM_ATOM, 0, 4096),
+      xcb_get_property_reply, true);
+  if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM || hint == 0) return false;
+  const std::size_t count = std::min<std::size_t>(reply->value_len, reply->length);
+  const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+  return std::find(atoms, atoms + count, hint) != atoms + count;
+}
+
+// The work area a frame's first showing is kept in must count the frame the
+// manager will add; the manager's answer, a property, is looked for a few
+// times (its notice is handled with the other events later).
+void X11Driver::AskExtents(TopLevelWindow &w) {
+  const Atoms &a = m_x.Atom();
+  if (!ManagerSupports(a.netRequestFrameExtents)) return;
+  xcb_client_message_event_t e{};
+  e.response_type = XCB_CLIENT_MESSAGE;
+  e.window = w.Handle();
+  e.type = a.netRequestFrameExtents;
+  e.format = 32;
+  xcb_send_event(m_x.Get(), 0, m_x.Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char *>(&e));
+  m_x.Flush();
+  const std::uint64_t end = NowMs() + kExtentsWaitMs;
+  for (;;) {
+    if ((m_frameExtents = w.Extents())) return;
+    if (NowMs() >= end) return;
+    poll(nullptr, 0, 5);
+  }
 }
 
 void X11Driver::DestroyTopLevel(SurfaceId id) {
@@ -171,7 +211,7 @@ void X11Driver::ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible,
     xcb_change_property(m_x.Get(), XCB_PROP_MODE_REPLACE, w->Handle(), m_x.Atom().netWmUserTime, XCB_ATOM_CARDINAL, 32,
                         1, &m_userTime);
   }
-  w->Configure(rect, visible, pictureAt);
+  w->Configure(rect, visible, pictureAt, NowMs());
   AwaitRest();
   // A frame that shows takes the keyboard, as a newly started program's
   // window does, once it is mapped: at once on a bare server, when the
@@ -296,6 +336,7 @@ std::span<const XRect> X11Driver::OurWindows() {
 
 void X11Driver::WatchScreenArea(const RECTL &area) {
   const XRect watched = RectEmpty(area) ? XRect{} : ToX(area, m_x.RootHeight());
+  m_watched = watched;
   m_watch.Watch(watched, NowMs());
   if (watched.Empty()) m_change.reset();
 }
@@ -303,6 +344,30 @@ void X11Driver::WatchScreenArea(const RECTL &area) {
 std::optional<RECTL> X11Driver::TakeScreenChange() {
   if (const auto due = m_watch.Due(NowMs())) m_change = FromX(*due, m_x.RootHeight());
   return std::exchange(m_change, std::nullopt);
+}
+
+// --- The ScreenCast portal (on a rootless XWayland) ---
+
+void X11Driver::TellXWindowsOnly(const std::string &why) {
+  std::fprintf(stderr,
+               "zoomlet: XWayland: only X windows can be magnified; Wayland windows and the desktop show black (%s)\n",
+               why.c_str());
+}
+
+void X11Driver::TakePortal() {
+  const std::uint32_t news = m_portal->Dispatch();
+  if (const auto why = m_portal->Ended()) {
+    TellXWindowsOnly(*why);
+    m_portal.reset();
+    return;
+  }
+  if (!m_portal->Streaming()) return;
+  if ((news & (PM_SOURCE_POINTER | PM_SOURCE_STATE)) != 0) {
+    if (const auto at = m_portal->Pointer()) PushPointer(InputKind::PointerMove, at->x, at->y, 0, NowMs());
+  }
+  if ((news & (PM_SOURCE_PIXELS | PM_SOURCE_STATE)) != 0 && m_portal->Changed(m_watched, OurWindows())) {
+    m_change = FromX(m_watched, m_x.RootHeight());
+  }
 }
 
 }  // namespace pm::x11

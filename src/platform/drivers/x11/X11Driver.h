@@ -9,7 +9,8 @@
 // sends it, through MIT-SHM where the server has it (ImageBuffer), and
 // exposures repaint from that image. ReadScreen reads the root window
 // (ScreenReader), or on a rootless XWayland, where the root cannot be read,
-// the X window under the pointer (XWayland, WindowReader). Input is read
+// the X window under the pointer (XWayland, WindowReader), or the
+// ScreenCast portal's stream where the desktop has one (PortalScreen). Input is read
 // from the connection in PollEvent and WaitEvent, which blocks in poll()
 // on the connection's socket: X events go
 // through a table indexed by event type, the handlers turn them into
@@ -48,6 +49,7 @@
 #include "drivers/x11/MotionPace.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/PointerCheck.h"
+#include "drivers/x11/PortalScreen.h"
 #include "drivers/x11/RawMotion.h"
 #include "drivers/x11/ScreenReader.h"
 #include "drivers/x11/ScreenWatch.h"
@@ -68,9 +70,9 @@ class X11Driver final : public DisplayDriver {
   static constexpr std::uint64_t kPollingMs = 50;
   static constexpr std::uint64_t kKeyboardRetryMs = 16;
   static constexpr int kKeyboardTries = 60;
-  // Requests for a window's place that nobody answered in this long, with
-  // nothing else said of the window meanwhile, are asked of the server.
-  static constexpr std::uint64_t kPlaceRestMs = 300;
+  // How long a frame's first showing waits for the manager to tell what its
+  // frame will add (_NET_REQUEST_FRAME_EXTENTS), where it says it will.
+  static constexpr std::uint64_t kExtentsWaitMs = 100;
 
   // Throws DisplayError naming DISPLAY when the server cannot be used.
   explicit X11Driver(const X11Config &config);
@@ -94,6 +96,7 @@ class X11Driver final : public DisplayDriver {
   void SetTopLevelIcon(SurfaceId id, const Surface &icon) override;
 
   void ReadScreen(const RECTL &rect, Surface &out) override {
+    if (m_portal && m_portal->Streaming()) return m_portal->Read(ToX(rect, m_x.RootHeight()), out);
     if (m_windowReader) return m_windowReader->Read(rect, out);
     m_reader.Read(rect, out, PointerInX());
   }
@@ -159,6 +162,11 @@ class X11Driver final : public DisplayDriver {
   void OnMapping(const xcb_generic_event_t &e);
   void OnFocus(const xcb_generic_event_t &e);
   void OnMap(const xcb_generic_event_t &e);
+  void OnProperty(const xcb_generic_event_t &e);
+  // A frame about to be mapped: a manager that can tell what it will add
+  // around it is asked, and waited for a little.
+  void AskExtents(TopLevelWindow &w);
+  bool ManagerSupports(xcb_atom_t hint);
   void TakeFocusIfMapped();
   void SetFocus(xcb_window_t w);
   void Restack(xcb_window_t w, xcb_window_t sibling, std::uint32_t mode);
@@ -170,6 +178,9 @@ class X11Driver final : public DisplayDriver {
   // Puts off the check of places nobody answered, while any wait.
   void AwaitRest();
   void CheckPlaces();
+  // The portal's news: the pointer, a change in the watched block, its end.
+  void TakePortal();
+  void TellXWindowsOnly(const std::string &why);
 
   X11Config m_config;
   XConnection m_x;
@@ -178,6 +189,8 @@ class X11Driver final : public DisplayDriver {
   ServerClock m_clock;
   ScreenReader m_reader;
   std::optional<WindowReader> m_windowReader;  // on a rootless XWayland only
+  std::unique_ptr<PortalScreen> m_portal;      // there too, while it may stream
+  XRect m_watched;                             // the area WatchScreenArea asked for
   RawMotion m_raw;
   ScreenWatch m_watch;
   PointerCheck m_check;
@@ -195,7 +208,8 @@ class X11Driver final : public DisplayDriver {
   bool m_keyboardGrabbed = false;
   int m_keyboardTries = 0;
   std::optional<std::uint64_t> m_keyboardRetryAt;
-  std::optional<std::uint64_t> m_placesAt;  // when to ask the server where windows are (AwaitRest)
+  std::optional<std::uint64_t> m_placesAt;     // when to ask the server where windows are (AwaitRest)
+  std::optional<FrameExtents> m_frameExtents;  // what the manager last added around one of our frames
 
   std::deque<InputEvent> m_queue;
   POINTL m_pointer{0, 0};        // as last read from the server

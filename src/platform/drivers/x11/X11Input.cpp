@@ -28,6 +28,7 @@ void X11Driver::InstallHandlers() {
   m_handlers[XCB_MAPPING_NOTIFY] = &X11Driver::OnMapping;
   m_handlers[XCB_FOCUS_IN] = &X11Driver::OnFocus;
   m_handlers[XCB_MAP_NOTIFY] = &X11Driver::OnMap;
+  m_handlers[XCB_PROPERTY_NOTIFY] = &X11Driver::OnProperty;
   m_handlers[XCB_DESTROY_NOTIFY] = &X11Driver::OnDestroy;
 }
 
@@ -105,6 +106,8 @@ void X11Driver::Answered(const std::optional<PointerAnswer> &answer) {
   m_nextCheck = NowMs() + FallbackMs();
   // Not the same screen: the pointer is on another screen of this display.
   if (!answer || !answer->sameScreen) return;
+  // The portal's pointer is the whole screen's; X's is only its windows'.
+  if (m_portal && m_portal->Pointer()) return;
   PushPointer(InputKind::PointerMove, answer->rootX, answer->rootY, 0, NowMs());
 }
 
@@ -128,9 +131,14 @@ void X11Driver::OnButton(const xcb_generic_event_t &e) {
   if (b.detail < 1 || b.detail > 3) return;  // the wheel and beyond
   const bool press = (e.response_type & 0x7F) == XCB_BUTTON_PRESS;
   if (press) m_userTime = b.time;
+  int x = b.root_x, y = b.root_y;
+  if (const TopLevelWindow *w = press && b.same_screen ? FindNative(b.event) : nullptr) {
+    const XPos inside = w->Inside({b.event_x, b.event_y});
+    x += inside.x - b.event_x;
+    y += inside.y - b.event_y;
+  }
   // X numbers the middle button 2 and the right one 3, as the platform does.
-  PushPointer(press ? InputKind::ButtonDown : InputKind::ButtonUp, b.root_x, b.root_y, b.detail,
-              m_clock.FromServer(b.time));
+  PushPointer(press ? InputKind::ButtonDown : InputKind::ButtonUp, x, y, b.detail, m_clock.FromServer(b.time));
 }
 
 void X11Driver::OnMotion(const xcb_generic_event_t &e) {
@@ -230,7 +238,7 @@ void X11Driver::OnConfigure(const xcb_generic_event_t &e) {
     for (const auto &[id, w] : m_windows) {
       if (w->Handle() != c.window) continue;
       if (!sent) w->SizedByServer(c.width, c.height);
-      if (const auto at = w->DesktopMove(c, sent)) PushMove(id, *at);
+      if (const auto at = w->Notice(c, sent, NowMs())) PushMove(id, *at);
       AwaitRest();
       return;
     }
@@ -240,22 +248,22 @@ void X11Driver::OnConfigure(const xcb_generic_event_t &e) {
   if (c.width == m_x.RootWidth() && c.height == m_x.RootHeight()) return;
   m_x.SetRootSize(c.width, c.height);
   // Our windows keep their place counted from the bottom of the screen.
-  for (const auto &[id, w] : m_windows) w->Configure(w->Rect(), w->Visible(), w->PictureAt());
+  for (const auto &[id, w] : m_windows) w->Configure(w->Rect(), w->Visible(), w->PictureAt(), NowMs());
   AwaitRest();
 }
 
 void X11Driver::AwaitRest() {
   m_placesAt.reset();
   for (const auto &[id, w] : m_windows) {
-    if (w->Asking()) m_placesAt = NowMs() + kPlaceRestMs;
+    if (const auto at = w->RestAt()) m_placesAt = std::min(m_placesAt.value_or(*at), *at);
   }
 }
 
 void X11Driver::CheckPlaces() {
   for (const auto &[id, w] : m_windows) {
-    if (const auto at = w->PlaceAtRest()) PushMove(id, *at);
+    if (const auto at = w->Rest(NowMs())) PushMove(id, *at);
   }
-  AwaitRest();  // one being mapped still waits
+  AwaitRest();
 }
 
 void X11Driver::OnReparent(const xcb_generic_event_t &e) {
@@ -294,9 +302,25 @@ void X11Driver::OnFocus(const xcb_generic_event_t &e) {
 
 void X11Driver::OnMap(const xcb_generic_event_t &e) {
   const xcb_window_t w = As<xcb_map_notify_event_t>(e).window;
-  if (TopLevelWindow *mapped = FindNative(w)) mapped->Mapped();
+  for (const auto &[id, mapped] : m_windows) {
+    if (mapped->Handle() != w) continue;
+    if (mapped->Kind() == TopLevelKind::Frame) {
+      if (const auto extents = mapped->Extents()) m_frameExtents = extents;
+    }
+    if (const auto at = mapped->Mapped(NowMs())) PushMove(id, *at);
+  }
   AwaitRest();
   if (w == m_focusOnMap) TakeFocusIfMapped();
+}
+
+// The manager tells anew what its frame adds (a theme changed, a frame it
+// answers a request for).
+void X11Driver::OnProperty(const xcb_generic_event_t &e) {
+  const auto &p = As<xcb_property_notify_event_t>(e);
+  if (p.atom != m_x.Atom().netFrameExtents || p.state != XCB_PROPERTY_NEW_VALUE) return;
+  TopLevelWindow *w = FindNative(p.window);
+  if (!w || w->Kind() != TopLevelKind::Frame) return;
+  if (const auto extents = w->Extents()) m_frameExtents = extents;
 }
 
 void X11Driver::OnMapping(const xcb_generic_event_t &e) {
@@ -394,12 +418,14 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       Dispatch(*e);
       continue;
     }
-    std::array<pollfd, 3> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_quit.Fd(), POLLIN, 0},
-                              pollfd{m_check.Fd(), POLLIN, 0}};
-    const nfds_t count = m_check.Armed() ? 3 : 2;
-    const int ready = poll(fds.data(), count, static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
+    // A descriptor of -1 is one poll passes over.
+    std::array<pollfd, 4> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_quit.Fd(), POLLIN, 0},
+                              pollfd{m_check.Armed() ? m_check.Fd() : -1, POLLIN, 0},
+                              pollfd{m_portal ? m_portal->Fd() : -1, POLLIN, 0}};
+    const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
     if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0) m_x.Check();
-    if (ready > 0 && count == 3 && fds[2].revents != 0) TakeCheck();
+    if (ready > 0 && fds[2].revents != 0) TakeCheck();
+    if (ready > 0 && fds[3].revents != 0 && m_portal) TakePortal();
   }
 }
 

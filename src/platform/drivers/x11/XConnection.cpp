@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "drivers/x11/XConnection.h"
 
+#include <fcntl.h>
+#include <unistd.h>
 #include <xcb/damage.h>
 #include <xcb/randr.h>
 #include <xcb/shm.h>
@@ -13,7 +15,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
+#include "base/UniqueFd.h"
 #include "display/DisplayError.h"
 #include "drivers/x11/X11Config.h"
 
@@ -70,6 +74,23 @@ void IgnoreBrokenPipe() {
   if (sigaction(SIGPIPE, nullptr, &now) == 0 && now.sa_handler == SIG_DFL) std::signal(SIGPIPE, SIG_IGN);
 }
 
+// An X server now and then closes a new connection before its first byte
+// (one that comes while it takes down a client that just left): a start
+// that fails so is tried once more, a moment later, and the first try's
+// words (libxcb writes a refusal's reason itself) are not shown.
+xcb_connection_t *ConnectTwice(const std::string &name, int &screen) {
+  const UniqueFd shown(::dup(STDERR_FILENO));
+  const UniqueFd quiet(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+  if (shown && quiet) ::dup2(quiet.Get(), STDERR_FILENO);
+  xcb_connection_t *first = xcb_connect(name.c_str(), &screen);
+  if (shown && quiet) ::dup2(shown.Get(), STDERR_FILENO);
+  if (xcb_connection_has_error(first) != XCB_CONN_ERROR) return first;
+  xcb_disconnect(first);
+  const timespec moment{0, 50'000'000};
+  ::nanosleep(&moment, nullptr);
+  return xcb_connect(name.c_str(), &screen);
+}
+
 }  // namespace
 
 XConnection::XConnection(const std::string &name) {
@@ -77,7 +98,7 @@ XConnection::XConnection(const std::string &name) {
   const char *fromEnvironment = std::getenv("DISPLAY");
   m_name = ServerName(name.empty() && fromEnvironment ? fromEnvironment : name);
   int screen = 0;
-  m_c.reset(xcb_connect(name.c_str(), &screen));
+  m_c.reset(ConnectTwice(name, screen));
   if (xcb_connection_has_error(m_c.get())) Refuse(Refusal::Unreachable, name);
   m_screen = screen;
   // Asked now, answered with the atoms' round trip.

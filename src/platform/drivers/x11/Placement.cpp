@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+#include "drivers/x11/Placement.h"
+
+#include <utility>
+
+namespace pm::x11 {
+
+namespace {
+
+bool Same(XPos a, const XRect &r) { return a.x == r.x && a.y == r.y; }
+
+}  // namespace
+
+void Placement::Reset() {
+  m_shown = false;
+  m_reparented = false;
+  m_placing = Placing::Done;
+  m_border = 0;
+  m_asked.Clear();
+  m_followed.reset();
+  m_restAt.reset();
+}
+
+bool Placement::Configure(const XRect &r, bool shown, std::uint64_t now) {
+  m_ours = r;
+  // The runtime taking the place the desktop gave is no request: asking
+  // for it again could pull the window back from where a drag has taken it since.
+  const bool following = m_followed && *m_followed == r;
+  m_followed.reset();
+  const bool ask = !r.Empty() && !following;
+  if (ask) Ask(now);
+  shown = shown && !r.Empty();
+  if (shown && !m_shown) m_placing = Placing::Mapping;
+  m_shown = shown;
+  Rearm(now);
+  return ask;
+}
+
+// A manager that frames the window places it by its gravity, the inside
+// where asked whatever border it keeps; one that does not (bspwm) takes the
+// request as it comes, the corner outside the border.
+XRect Placement::Request() const {
+  const int border = m_reparented ? 0 : m_border;
+  return {m_ours.x - border, m_ours.y - border, m_ours.width, m_ours.height};
+}
+
+void Placement::Ask(std::uint64_t now) {
+  m_asked.Asked(m_ours.x, m_ours.y);
+  m_restAt = now + kRestMs;
+}
+
+// The rest check waits while anything is said of the window, and not at
+// all while it is being mapped: a manager may map it as late as it likes,
+// and the loop sleeps meanwhile.
+void Placement::Rearm(std::uint64_t now) {
+  if (!m_asked.Waiting() || m_placing == Placing::Mapping) {
+    m_restAt.reset();
+    return;
+  }
+  m_restAt = now + kRestMs;
+}
+
+// A manager may place a window it maps elsewhere than asked (i3 makes room
+// for a decoration it then does not draw), and may say nothing of a place
+// it keeps (openbox): the window is asked for its place again once mapped,
+// so that the manager's first word on it comes soon either way.
+PlacementStep Placement::Mapped(std::uint64_t now) {
+  if (m_placing != Placing::Mapping) return {};
+  if (!m_reparented) {
+    m_placing = Placing::Done;  // no manager's frame around it: nobody else places it
+    Rearm(now);
+    return {};
+  }
+  m_followed.reset();
+  m_placing = Placing::Asked;
+  Ask(now);
+  return {.desktop = std::nullopt, .ask = true};
+}
+
+PlacementStep Placement::Notice(const PlaceNotice &n, std::uint64_t now) {
+  const PlacementStep step = [&]() -> PlacementStep {
+    // A manager's own notice is of the inside's place on the root, as is a
+    // real one while the root is the parent, less its border. A real one
+    // in a manager's frame is in the frame's terms, and news of now, no
+    // answer: the manager's word on the same requests may be still to come.
+    if (!n.sent) m_border = n.border;
+    const bool framed = !n.sent && m_reparented;
+    XPos at = n.sent ? XPos{n.x, n.y} : XPos{n.x + n.border, n.y + n.border};
+    if (framed) {
+      if (!m_shown || m_placing != Placing::Done) return {};
+      const auto root = m_onRoot();
+      if (!root) return {};
+      at = *root;
+    }
+    const bool answer = framed ? m_asked.Waits(at.x, at.y) : m_asked.Answers(at.x, at.y);
+    if (!m_shown || Same(at, m_ours)) {
+      // The manager's word once the window is mapped ends its placing; an
+      // echo of our own requests before then does not.
+      if (n.sent && m_placing == Placing::Asked) m_placing = Placing::Done;
+      return {};
+    }
+    // Where a manager puts a window it maps is no move of the user's: it
+    // is asked for its place once more.
+    if (m_placing == Placing::Mapping) return {};  // asked again once mapped
+    if (std::exchange(m_placing, Placing::Done) == Placing::Asked) {
+      Ask(now);
+      return {.desktop = std::nullopt, .ask = true};
+    }
+    if (answer) return {};
+    // A manager's word that it keeps the window elsewhere answers every
+    // request it was asked.
+    if (n.sent) m_asked.Clear();
+    return Follow(at);
+  }();
+  Rearm(now);
+  return step;
+}
+
+PlacementStep Placement::Rest(std::uint64_t now) {
+  if (!m_restAt || now < *m_restAt) return {};
+  m_restAt.reset();
+  if (!m_asked.Waiting() || m_placing == Placing::Mapping) return {};
+  m_asked.Clear();
+  if (!m_shown) return {};
+  // A manager that said nothing of the place it gave a window it mapped,
+  // asked twice, keeps it there.
+  m_placing = Placing::Done;
+  const auto at = m_onRoot();
+  if (!at || Same(*at, m_ours)) return {};
+  return Follow(*at);
+}
+
+// The runtime keeps its own size; only the place is the desktop's.
+PlacementStep Placement::Follow(XPos at) {
+  m_followed = XRect{at.x, at.y, m_ours.width, m_ours.height};
+  return {.desktop = m_followed, .ask = false};
+}
+
+}  // namespace pm::x11

@@ -1,0 +1,192 @@
+// SPDX-License-Identifier: MIT
+// One window's placement under each way a window manager has with it,
+// without a server: what the runtime asks, what the server and the manager
+// tell, and what the placement answers (a move of the desktop's, a request
+// sent again, a check of the server once the requests rest).
+#include "drivers/x11/Placement.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pm::x11 {
+namespace {
+
+constexpr int kW = 119, kH = 119;
+
+struct Step {
+  enum Kind {
+    Show,      // the runtime shows it, or moves it, at (x, y): `ask` is whether a request goes out
+    Reparent,  // the manager puts it in a frame
+    Map,       // the server mapped it
+    Real,      // the server's notice: (x, y) in the parent, `border`; the inside is at `root` on the root
+    Sent,      // the manager's notice of the inside's place (x, y) on the root
+    Rest,      // the time passes to `t`, and the placement checks if due
+  } kind;
+  int x = 0, y = 0;
+  std::uint64_t t = 0;
+  std::optional<XPos> desktop = std::nullopt;  // the desktop's move the step brings
+  bool ask = false;
+  int border = 0;
+  XPos root{};                                         // for Real (and where the server has it from then on)
+  std::optional<std::uint64_t> restAt = std::nullopt;  // after the step
+};
+struct Case {
+  const char *what;
+  std::vector<Step> steps;
+  std::optional<XRect> request = std::nullopt;  // the last request, at the end
+};
+
+std::string Name(const Step &s, std::size_t i) {
+  return "step " + std::to_string(i) + " (" + std::to_string(s.kind) + " " + std::to_string(s.x) + "," +
+         std::to_string(s.y) + ")";
+}
+
+void Play(const Case &c) {
+  XPos server{};
+  int lookups = 0;
+  Placement place([&]() -> std::optional<XPos> {
+    ++lookups;
+    return server;
+  });
+  for (std::size_t i = 0; i < c.steps.size(); ++i) {
+    const Step &s = c.steps[i];
+    const std::string at = std::string(c.what) + ": " + Name(s, i);
+    PlacementStep step;
+    switch (s.kind) {
+      case Step::Show:
+        step.ask = place.Configure({s.x, s.y, kW, kH}, true, s.t);
+        break;
+      case Step::Reparent:
+        place.Reparented(true);
+        break;
+      case Step::Map:
+        step = place.Mapped(s.t);
+        break;
+      case Step::Real:
+        server = s.root;
+        step = place.Notice({s.x, s.y, kW, kH, s.border, false}, s.t);
+        break;
+      case Step::Sent:
+        server = {s.x, s.y};
+        step = place.Notice({s.x, s.y, kW, kH, 0, true}, s.t);
+        break;
+      case Step::Rest:
+        step = place.Rest(s.t);
+        break;
+    }
+    EXPECT_EQ(step.ask, s.ask) << at;
+    ASSERT_EQ(step.desktop.has_value(), s.desktop.has_value()) << at;
+    if (s.desktop) {
+      EXPECT_EQ(step.desktop->x, s.desktop->x) << at;
+      EXPECT_EQ(step.desktop->y, s.desktop->y) << at;
+      EXPECT_EQ(step.desktop->width, kW) << at;
+      // The runtime takes it: its place again, no request.
+      EXPECT_FALSE(place.Configure(*step.desktop, true, s.t)) << at << ": the runtime's taking it asked again";
+    }
+    EXPECT_EQ(place.RestAt(), s.restAt) << at;
+  }
+  if (c.request) {
+    EXPECT_EQ(place.Request(), *c.request) << c.what;
+  }
+}
+
+using S = Step;
+constexpr auto kNever = std::nullopt;
+
+TEST(X11Placement, EachManagersWay) {
+  const std::vector<Case> cases = {
+      {"grants: the first place and each move, saying so",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Reparent},
+        {S::Map, 0, 0, 10, {}, true, 0, {}, 310},
+        {S::Sent, 100, 100, 20, {}, false, 0, {}, kNever},
+        {S::Show, 200, 100, 30, {}, true, 0, {}, 330},
+        {S::Real, 0, 0, 40, {}, false, 0, {200, 100}, 340},
+        {S::Sent, 200, 100, 50, {}, false, 0, {}, kNever}},
+       XRect{200, 100, kW, kH}},
+      {"refuses aloud: a move it keeps from is the desktop's",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Reparent},
+        {S::Map, 0, 0, 10, {}, true, 0, {}, 310},
+        {S::Sent, 100, 100, 20, {}, false, 0, {}, kNever},
+        {S::Show, 500, 100, 30, {}, true, 0, {}, 330},
+        {S::Sent, 100, 100, 40, XPos{100, 100}, false, 0, {}, kNever},
+        {S::Show, 520, 100, 50, {}, true, 0, {}, 350}}},
+      {"refuses silently: the server's place, once the requests rest",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Reparent},
+        {S::Map, 0, 0, 10, {}, true, 0, {}, 310},
+        {S::Sent, 100, 100, 20, {}, false, 0, {}, kNever},
+        {S::Show, 500, 100, 30, {}, true, 0, {}, 330},
+        {S::Rest, 0, 0, 329, {}, false, 0, {}, 330},
+        {S::Rest, 0, 0, 330, XPos{100, 100}, false, 0, {}, kNever},
+        {S::Show, 510, 100, 400, {}, true, 0, {}, 700}}},
+      {"frames anyway, keeping the window where it asked (a title bar above it)",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Reparent},
+        {S::Real, 2, 29, 5, {}, false, 0, {100, 100}, kNever},
+        {S::Map, 0, 0, 10, {}, true, 0, {}, 310},
+        {S::Sent, 100, 100, 20, {}, false, 0, {}, kNever},
+        {S::Show, 300, 200, 30, {}, true, 0, {}, 330},
+        {S::Sent, 300, 200, 40, {}, false, 0, {}, kNever}},
+       XRect{300, 200, kW, kH}},
+      {"frames anyway, off by its frame at first (fvwm): asked again once mapped, no move",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Reparent},
+        {S::Sent, 100, 109, 5, {}, false, 0, {}, kNever},
+        {S::Map, 0, 0, 10, {}, true, 0, {}, 310},
+        {S::Sent, 100, 109, 15, {}, true, 0, {}, 315},
+        {S::Sent, 100, 100, 20, {}, false, 0, {}, kNever}}},
+      {"centres at map and keeps it, saying where (ratpoison): each drag asks again",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Reparent},
+        {S::Map, 0, 0, 10, {}, true, 0, {}, 310},
+        {S::Sent, 452, 324, 20, {}, true, 0, {}, 320},
+        {S::Sent, 452, 324, 30, XPos{452, 324}, false, 0, {}, kNever},
+        {S::Show, 470, 324, 40, {}, true, 0, {}, 340},
+        {S::Sent, 452, 324, 50, XPos{452, 324}, false, 0, {}, kNever},
+        {S::Show, 490, 300, 60, {}, true, 0, {}, 360},
+        {S::Sent, 452, 324, 70, XPos{452, 324}, false, 0, {}, kNever},
+        {S::Show, 490, 300, 80, {}, true, 0, {}, 380}}},
+      {"centres at map and keeps it, saying nothing (sway): the server's place, and each drag asks again",
+       {{S::Show, 780, 218, 0, {}, true, 0, {}, kNever},
+        {S::Reparent},
+        {S::Map, 0, 0, 10, {}, true, 0, {}, 310},
+        {S::Real, 0, 0, 20, {}, false, 0, {580, 368}, 320},
+        {S::Rest, 0, 0, 320, XPos{580, 368}, false, 0, {}, kNever},
+        {S::Show, 600, 368, 400, {}, true, 0, {}, 700},
+        {S::Rest, 0, 0, 700, XPos{580, 368}, false, 0, {}, kNever},
+        {S::Show, 600, 368, 800, {}, true, 0, {}, 1100}}},
+      {"answers late, only the latest",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Reparent},
+        {S::Map, 0, 0, 10, {}, true, 0, {}, 310},
+        {S::Sent, 100, 100, 20, {}, false, 0, {}, kNever},
+        {S::Show, 150, 100, 30, {}, true, 0, {}, 330},
+        {S::Show, 200, 100, 40, {}, true, 0, {}, 340},
+        {S::Sent, 200, 100, 250, {}, false, 0, {}, kNever}}},
+      {"maps later than the rest check: nothing is checked before, and the loop sleeps",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Rest, 0, 0, 400, {}, false, 0, {}, kNever},
+        {S::Reparent},
+        {S::Map, 0, 0, 1000, {}, true, 0, {}, 1300},
+        {S::Real, 0, 0, 1100, {}, false, 0, {100, 100}, 1400},
+        {S::Rest, 0, 0, 1300, {}, false, 0, {}, 1400},
+        {S::Rest, 0, 0, 1400, {}, false, 0, {}, kNever}}},
+      {"keeps a border on it, no frame (bspwm): the inside is where it asked, the request counts the border",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Map, 0, 0, 10, {}, false, 0, {}, 310},
+        {S::Real, 98, 98, 20, {}, false, 2, {100, 100}, kNever},
+        {S::Rest, 0, 0, 320, {}, false, 0, {}, kNever},
+        {S::Real, 148, 98, 400, XPos{150, 100}, false, 2, {150, 100}, kNever},
+        {S::Show, 200, 100, 500, {}, true, 0, {}, 800}},
+       XRect{198, 98, kW, kH}},
+  };
+  for (const Case &c : cases) Play(c);
+}
+
+}  // namespace
+}  // namespace pm::x11
