@@ -176,8 +176,7 @@ void OpensInsideTheWorkArea(Probe &probe, ZoomletSession &session) {
   const auto frame = WaitForWindow(probe, "Zoomlet");
   ASSERT_TRUE(frame) << NoFrame(probe, session);
   // Where the manager leaves it once it has placed it.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Place at = FindWindow(probe, "Zoomlet").value_or(Place{});
+  const Place at = Settled([&] { return FindWindow(probe, "Zoomlet"); }).value_or(Place{});
   const Place area = WorkArea(probe);
   EXPECT_GE(at.x, area.x) << "work area " << area.x << "," << area.y << " " << area.width << "x" << area.height;
   EXPECT_GE(at.y, area.y) << "work area " << area.x << "," << area.y << " " << area.width << "x" << area.height;
@@ -199,8 +198,7 @@ std::optional<Place> StartFromStored(Probe &probe, ZoomletSession &session) {
     ADD_FAILURE() << NoFrame(probe, session);
     return std::nullopt;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  return FindWindow(probe, "Zoomlet");
+  return Settled([&] { return FindWindow(probe, "Zoomlet"); });
 }
 
 void TheViewIsExact(Probe &probe, ZoomletSession &session) {
@@ -242,7 +240,7 @@ void AltF4EndsWithZeroAndKeepsTheSettings(Probe &probe, ZoomletSession &session)
   probe.MoveTo(frame->x + 60, frame->y + 60);
   probe.Button(1, true);
   probe.Button(1, false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(FocusComes(probe, frame->window)) << "the click gives it the keyboard";
   probe.Chord(XK_Alt_L, XK_F4);
   EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
   EXPECT_EQ(session.Stored(), kStored);
@@ -294,9 +292,8 @@ std::optional<IconOnScreen> WaitForIcon(Probe &probe) {
     ADD_FAILURE() << "no icon and title: " << shown.size() << " windows";
     return std::nullopt;
   }
-  // A moment for a manager that moves what it maps.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  shown = FindWindows(probe, "Zoomlet");
+  // Where a manager that moves what it maps leaves it.
+  shown = Settled([&] { return FindWindows(probe, "Zoomlet"); });
   if (shown.size() != 2) return std::nullopt;
   if (shown[0].overrideRedirect) std::swap(shown[0], shown[1]);
   return IconOnScreen{shown[0], shown[1]};
@@ -428,8 +425,7 @@ void TheIconsMenuRestores(Probe &probe, ZoomletSession &session) {
   EXPECT_EQ(session.StoredWithin(kStored), kStored);
   const auto frame = WaitForWindow(probe, "Zoomlet", 3000, kFrameSide);
   ASSERT_TRUE(frame) << "no frame " << kFrameSide << " wide";
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const auto now = FindWindow(probe, "Zoomlet", kFrameSide);
+  const auto now = Settled([&] { return FindWindow(probe, "Zoomlet", kFrameSide); });
   ASSERT_TRUE(now);
   EXPECT_EQ(now->x, kStored[2]) << "back at its place";
   EXPECT_EQ(now->y, kScreenH - kStored[3] - kFrameSide);
@@ -468,6 +464,7 @@ void TheManagersIconifyAndActivation(Probe &probe, ZoomletSession &session) {
   };
   send("WM_CHANGE_STATE", IconicState, 0);
   ASSERT_TRUE(PollUntil([&] { return WmState(d, frame->window) == IconicState; })) << "the view is iconified";
+  // Time for a wrong record to come: nothing tells that none will.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_EQ(session.Stored(), kStored) << "still restored: nothing to record";
   send("_NET_ACTIVE_WINDOW", 2, CurrentTime);  // 2: from a pager or taskbar
@@ -493,8 +490,7 @@ void FiveStartsOpenAtTheSamePlace(Probe &probe, ZoomletSession &session) {
     const std::string name = "start" + std::to_string(start);
     session.Start(name);
     if (!WaitForWindow(probe, "Zoomlet")) FAIL() << NoFrame(probe, session);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto at = FindWindow(probe, "Zoomlet");
+    const auto at = Settled([&] { return FindWindow(probe, "Zoomlet"); });
     ASSERT_TRUE(at);
     EXPECT_EQ(at->x, kStored[2]);
     EXPECT_EQ(at->y, kScreenH - kStored[3] - kFrameSide);
@@ -502,7 +498,7 @@ void FiveStartsOpenAtTheSamePlace(Probe &probe, ZoomletSession &session) {
     EXPECT_EQ(at->height, kFrameSide);
     // A click gives it the keyboard wherever the manager did not.
     Click(probe, at->x + 60, at->y + 60);
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(FocusComes(probe, at->window)) << "the click gives it the keyboard";
     probe.Chord(XK_Alt_L, XK_F4);
     ASSERT_EQ(session.Wait(name), 0) << session.Errors(name);
     ASSERT_EQ(session.Stored(), kStored);

@@ -26,7 +26,8 @@ case "$action" in
     mkdir -p "$dir/run"
     chmod 700 "$dir/run"
     : >"$dir/weston.log"
-    session_run "$dir/weston.out" env DISPLAY="$host" XDG_RUNTIME_DIR="$dir/run" \
+    # Xwayland's display from ZOOMLET_XVFB_BASE up, as every test server's.
+    session_run "$dir/weston.out" "$here/../x11/display_base.sh" run "$dir" env DISPLAY="$host" XDG_RUNTIME_DIR="$dir/run" \
       weston --backend=x11-backend.so --use-pixman --width=1024 --height=768 --xwayland --no-config \
       --socket=wayland-test --log="$dir/weston.log"
     display=
@@ -41,8 +42,12 @@ case "$action" in
       echo "$display" >"$dir/display"
       exit 0
     fi
+    "$here/../x11/display_base.sh" release "$dir"
     session_fail "weston.sh: weston with XWayland on $host does not start:" "$dir/weston.out" "$dir/weston.log"
     ;;
-  stop) session_end ;;
+  stop)
+    session_end
+    "$here/../x11/display_base.sh" release "$dir"
+    ;;
   *) usage ;;
 esac

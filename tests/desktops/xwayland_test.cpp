@@ -26,22 +26,6 @@ constexpr Record kStored{0, 1, 200, 150, 7, 16, 16};
 const char *const kLine =
     "zoomlet: XWayland: only X windows can be magnified; Wayland windows and the desktop show black";
 
-// The windows named `name` once there are `count` of them on the screen
-// and weston has placed them: a window is shown where it asked to be before
-// weston moves it to its own place, so until two looks 300 ms apart agree.
-// Empty if they never show.
-std::vector<Place> SettledWindows(const Probe &probe, std::size_t count, const std::string &name = "Zoomlet") {
-  std::vector<Place> shown;
-  if (!PollUntil([&] { return (shown = FindWindows(probe, name)).size() == count; })) return {};
-  for (int look = 0; look < 10; ++look) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    auto now = FindWindows(probe, name);
-    if (now == shown) break;
-    shown = std::move(now);
-  }
-  return shown;
-}
-
 // `managed`: a window the manager frames (a frame of depth 32 under weston),
 // filled with the pattern from its own corner.
 Window MakePatternWindow(Display *d, Window root, const Place &at, bool managed = false) {
@@ -158,6 +142,7 @@ TEST(XWayland, TheViewShowsTheXWindowUnderThePointerAndBlackElsewhere) {
     return ViewMismatches(ReadWindow(d, frame->window, 4, 4, client.width, client.height), client.width, client.height,
                           600, 150, true, 7, 16, 16, Expected) == 0;
   }));
+  // A pointer at rest, as the test means: the watch resumes 50 ms after it stops.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   probe.Paint(patterned, 0x336699);
   int bad = -1;
@@ -236,15 +221,19 @@ TEST(XWaylandPlaces, TheStoredPlaceIsWhereTheFrameIs) {
   // 100 right and 50 up.
   const int fromX = frame.x + 60, fromY = frame.y + 60;
   probe.Drag(fromX, fromY, fromX + 100, fromY - 50);
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  const auto moved = FindWindow(probe, "Zoomlet");
-  ASSERT_TRUE(moved);
+  const auto released = std::chrono::steady_clock::now();
+  // Where weston keeps it, once Zoomlet has asked where that is.
+  const auto settled = SettledWindows(probe, 1);
+  ASSERT_EQ(settled.size(), 1u);
+  const std::optional<Place> moved = settled[0];
   SCOPED_TRACE("after the drag at " + Where(*moved));
-  // A click on the view gives it the keyboard.
+  // A click on the view gives it the keyboard. Timed: one sooner after the
+  // drag's release would make a double click with it.
+  std::this_thread::sleep_until(released + std::chrono::milliseconds(600));
   probe.MoveTo(moved->x + 60, moved->y + 60);
   probe.Button(1, true);
   probe.Button(1, false);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(FocusComes(probe, moved->window)) << "the click gives it the keyboard";
   const auto last = FindWindow(probe, "Zoomlet");
   ASSERT_TRUE(last);
   probe.Chord(XK_Alt_L, XK_F4);

@@ -189,7 +189,7 @@ TEST_P(MonitorsOffTheRoot, TheFrameAndIconAreOnTheRootAndSoIsTheRecord) {
   probe.MoveTo(frame->x + 60, frame->y + 60);
   ASSERT_TRUE(PollUntil([&] { return session.Calls("WinBeginPaint", "zoomlet").size() > before; }));
   for (int i = 0; i < 2; ++i) {
-    if (i > 0) std::this_thread::sleep_for(milliseconds(60));
+    if (i > 0) std::this_thread::sleep_for(milliseconds(60));  // clicks at a hand's pace
     probe.Button(1, true);
     probe.Button(1, false);
   }
@@ -303,10 +303,10 @@ TEST_F(MisbehavingServer, AStalledServerIsWaitedFor) {
       stalling.Stall(milliseconds(1500));
       for (int i = 0; i < 10; ++i) {
         probe.MoveTo(400 + 20 * i, 300);
-        std::this_thread::sleep_for(milliseconds(50));
+        std::this_thread::sleep_for(milliseconds(50));  // timed: moves all through the stall
       }
       EXPECT_NE(ViewMismatches(probe, ClientOf(*frame), 580, 300, true), 0) << "the view waits for the server";
-      std::this_thread::sleep_for(milliseconds(1200));
+      std::this_thread::sleep_for(milliseconds(1200));  // timed: until the stall is over
     }
     EXPECT_TRUE(run.Running("zoomlet")) << run.Errors("zoomlet");
     ExpectViewFollows(*frame, {{580, 300}, {700, 500}});

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <array>
 #include <memory>
 #include <stdexcept>
 #include <tuple>
@@ -24,6 +26,13 @@ using Reply = std::unique_ptr<T, decltype(&std::free)>;
 constexpr std::uint32_t kPWinGravity = 512;
 constexpr int kGravityWord = 17;
 constexpr std::uint32_t kStaticGravity = 10;
+
+xcb_atom_t Intern(xcb_connection_t *c, const char *name) {
+  Reply<xcb_intern_atom_reply_t> reply(
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr),
+      &std::free);
+  return reply ? reply->atom : 0;
+}
 
 bool AsksStaticGravity(xcb_connection_t *c, xcb_window_t window) {
   Reply<xcb_get_property_reply_t> hints(
@@ -55,12 +64,23 @@ ScriptedManager::ScriptedManager(ManagerScript script) : m_script(script), m_c(x
     xcb_disconnect(m_c);
     throw std::runtime_error("another window manager runs on the test server");
   }
+  m_supported = Intern(m_c, "_NET_SUPPORTED");
+  m_extents = Intern(m_c, "_NET_FRAME_EXTENTS");
+  m_requestExtents = Intern(m_c, "_NET_REQUEST_FRAME_EXTENTS");
+  if (m_script.publishes) {
+    const std::array<xcb_atom_t, 2> supported{m_requestExtents, m_extents};
+    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_root, m_supported, XCB_ATOM_ATOM, 32, supported.size(),
+                        supported.data());
+    xcb_flush(m_c);
+  }
   m_thread = std::thread([this] { Run(); });
 }
 
 ScriptedManager::~ScriptedManager() {
   m_stop = true;
   m_thread.join();
+  xcb_delete_property(m_c, m_root, m_supported);
+  Reply<xcb_get_input_focus_reply_t>(xcb_get_input_focus_reply(m_c, xcb_get_input_focus(m_c), nullptr), &std::free);
   xcb_disconnect(m_c);
 }
 
@@ -116,6 +136,11 @@ void ScriptedManager::Handle(const xcb_generic_event_t &e) {
       else Answer(request);
       return;
     }
+    case XCB_CLIENT_MESSAGE: {
+      const auto &message = reinterpret_cast<const xcb_client_message_event_t &>(e);
+      if (m_script.publishes && message.type == m_requestExtents) PublishExtents(message.window);
+      return;
+    }
     case XCB_DESTROY_NOTIFY: {
       const auto &gone = reinterpret_cast<const xcb_destroy_notify_event_t &>(e);
       if (m_client && gone.window == m_client->window) {
@@ -162,6 +187,7 @@ void ScriptedManager::Manage(xcb_window_t window) {
   }
   xcb_reparent_window(m_c, window, client.frame, static_cast<std::int16_t>(contain ? client.x - kFrameX : 0),
                       static_cast<std::int16_t>(contain ? client.y - kFrameY : m_script.title));
+  if (m_script.publishes) PublishExtents(window);
   xcb_map_window(m_c, window);
   xcb_map_window(m_c, client.frame);
   xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
@@ -252,6 +278,13 @@ void ScriptedManager::Place(int x, int y, int width, int height, bool contained)
   place.height = static_cast<std::uint32_t>(height);
   place.border_width = static_cast<std::uint32_t>(b);
   xcb_configure_window_aux(m_c, client.window, all | XCB_CONFIG_WINDOW_BORDER_WIDTH, &place);
+}
+
+void ScriptedManager::PublishExtents(xcb_window_t window) {
+  const auto b = static_cast<std::uint32_t>(m_script.border), title = static_cast<std::uint32_t>(m_script.title);
+  const std::array<std::uint32_t, 4> extents{b, b, title + b, b};
+  xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, window, m_extents, XCB_ATOM_CARDINAL, 32, extents.size(),
+                      extents.data());
 }
 
 // ICCCM 4.1.5: the client's place on the root, in a notice of the manager's own.

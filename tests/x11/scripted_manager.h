@@ -47,6 +47,9 @@ struct ManagerScript {
   int title = 0;
   // A border it gives the window and keeps, whatever the window asks (bspwm's).
   int border = 0;
+  // It tells what its frame adds (_NET_FRAME_EXTENTS), and before it maps
+  // the window when asked (_NET_REQUEST_FRAME_EXTENTS, in _NET_SUPPORTED).
+  bool publishes = false;
 };
 
 class ScriptedManager {
@@ -79,10 +82,12 @@ class ScriptedManager {
   // The inside's place for a request of (x, y), by the window's gravity.
   std::pair<int, int> Inside(bool staticGravity, int x, int y) const;
   void Tell(int x, int y);
+  void PublishExtents(xcb_window_t window);
 
   ManagerScript m_script;
   xcb_connection_t *m_c = nullptr;
   xcb_window_t m_root = 0;
+  xcb_atom_t m_supported = 0, m_extents = 0, m_requestExtents = 0;
   std::optional<Client> m_client;
   std::optional<xcb_configure_request_event_t> m_latest;  // a request not yet answered
   std::atomic<bool> m_stop{false};

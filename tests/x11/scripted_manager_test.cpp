@@ -133,6 +133,28 @@ TEST_F(ScriptedManagerTest, EachStartOpensWhereTheLastEnded) {
   }
 }
 
+// A manager that frames the window anyway and says what its frame adds: the
+// first start keeps the whole frame on the screen, the title bar too, and
+// stores nothing it did not make.
+TEST_F(ScriptedManagerTest, AFirstStartKeepsTheWholeFrameOnTheScreen) {
+  constexpr int kTitle = 27, kBorder = 2;
+  ScriptedManager manager({A::Grant, 0, {}, kTitle, kBorder, true});
+  ZoomletSession session;
+  // The view's top at the screen's.
+  const Record top{0, 1, 7, kScreenH - kSide, 7, 16, 16};
+  session.Store(top);
+  session.Start("zoomlet");
+  ASSERT_TRUE(WaitForWindow(probe, "Zoomlet")) << session.Errors("zoomlet");
+  Settle(manager, session);
+  const auto at = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(at);
+  EXPECT_EQ(at->x, 7);
+  EXPECT_EQ(at->y, kTitle + kBorder) << "the title bar is off the screen";
+  probe.Chord(XK_Alt_L, XK_F4);
+  ASSERT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+  EXPECT_EQ(session.Stored(), top);
+}
+
 // The press just inside the lower-right corner of what the user sees, the
 // manager's border, takes the sizing border's corner.
 TEST_F(ScriptedManagerTest, ThePressOnAKeptBorderSizesTheWindow) {

@@ -92,7 +92,7 @@ TEST_F(ZoomletLive, WhatIsNotUnderTheViewMakesNoRepaint) {
     const std::size_t before = SettledPaints(session, "zoomlet");
     for (int i = 0; i < 30; ++i) {
       if (far) far->Paint(i % 2 ? 0xFF00FFu : 0x00FFFFu);
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // timed: 1.5 s in which no paint may come
     }
     EXPECT_EQ(SettledPaints(session, "zoomlet"), before);
   }
@@ -117,7 +117,7 @@ TEST_F(ZoomletLive, AWarpShowsWhileSomethingElseRedraws) {
     int bad = -1;
     EXPECT_TRUE(PollUntil([&, x = x, y = y] { return (bad = ViewMismatches(probe, client, x, y, true)) == 0; }, 300))
         << "warped to " << x << "," << y << ": " << bad << " pixels differ";
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));  // timed: the next warp long after the last news
   }
   stop = true;
   animate.join();
@@ -173,7 +173,7 @@ TEST_F(ZoomletLive, TheWatchIsTheLargestBlockTheViewCanShow) {
 TEST_F(ZoomletLive, AMinimizedViewWatchesNothing) {
   probe.MoveTo(client.x + 10, client.y + 10);
   for (int i = 0; i < 2; ++i) {
-    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));  // clicks at a hand's pace
     probe.Button(1, true);
     probe.Button(1, false);
   }
@@ -188,7 +188,7 @@ TEST_F(ZoomletLive, AMinimizedViewWatchesNothing) {
   const std::size_t before = SettledPaints(session, "zoomlet");
   for (int i = 0; i < 10; ++i) {
     window.Paint(i % 2 ? 0xFF0000u : 0x0000FFu);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));  // timed: changes over 0.3 s that make no paint
   }
   EXPECT_EQ(SettledPaints(session, "zoomlet"), before);
 }

@@ -162,6 +162,22 @@ std::optional<Place> WaitForWindow(const Probe &probe, const std::string &title,
   return found;
 }
 
+std::vector<Place> SettledWindows(const Probe &probe, std::size_t count, const std::string &title) {
+  if (!PollUntil([&] { return FindWindows(probe, title).size() == count; })) return {};
+  return Settled([&] { return FindWindows(probe, title); });
+}
+
+bool FocusComes(const Probe &probe, Window w, int ms) {
+  return PollUntil(
+      [&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(probe.Get(), &focus, &revert);
+        return focus == w;
+      },
+      ms);
+}
+
 bool KeyboardHeld(const Probe &probe) {
   Display *d = probe.Get();
   const int result = XGrabKeyboard(d, probe.Root(), False, GrabModeAsync, GrabModeAsync, CurrentTime);

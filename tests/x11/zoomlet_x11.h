@@ -78,6 +78,35 @@ std::optional<std::size_t> ManagedWindows(const Probe &probe, const std::string 
 // Waits up to `ms` for it; the window manager and zoomlet answer in their own time.
 std::optional<Place> WaitForWindow(const Probe &probe, const std::string &title, int ms = 5000, int width = 0);
 
+// Looks (`look()`, a value that compares) until it has not changed for
+// `quietMs`, for `ms` at most: where the window manager leaves what it
+// maps or moves, a while after. The last look.
+template <typename Look>
+auto Settled(Look look, int quietMs = 300, int ms = 3000) {
+  using std::chrono::steady_clock;
+  auto seen = look();
+  const auto end = steady_clock::now() + std::chrono::milliseconds(ms);
+  for (auto since = steady_clock::now(); steady_clock::now() < end;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    auto now = look();
+    if (!(now == seen)) {
+      seen = std::move(now);
+      since = steady_clock::now();
+    } else if (steady_clock::now() - since >= std::chrono::milliseconds(quietMs)) {
+      break;
+    }
+  }
+  return seen;
+}
+
+// The windows titled `title` once there are `count` of them and they have
+// settled; empty if they never show.
+std::vector<Place> SettledWindows(const Probe &probe, std::size_t count, const std::string &title = "Zoomlet");
+
+// Whether the server gives `w` the keyboard's focus, waiting up to `ms`
+// (a click gives it, through the window manager or not, in their time).
+bool FocusComes(const Probe &probe, Window w, int ms = 3000);
+
 // Another client holds the keyboard (a shown menu takes it). Asking grabs
 // it for a moment; a menu that tries meanwhile tries again.
 bool KeyboardHeld(const Probe &probe);

@@ -374,7 +374,7 @@ TEST_F(ZoomletX11, DoubleClickGivesTheIconWhoseMenuSetsAFactorAndRestores) {
   // Clicks a hand makes: a window manager that sees the second press only
   // a moment after the first release may keep it (openbox does).
   for (int i = 0; i < 2; ++i) {
-    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));  // clicks at a hand's pace
     probe.Button(1, true);
     probe.Button(1, false);
   }
@@ -424,17 +424,24 @@ TEST_F(ZoomletX11, DoubleClickGivesTheIconWhoseMenuSetsAFactorAndRestores) {
   const auto shownFirst = probe.Read(frame->x, frame->y, frame->width, frame->height);
   XDestroyWindow(probe.Get(), probe.MakeWindow(0, 0, kScreenW, kScreenH, 0));
   XSync(probe.Get(), False);
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const auto after = probe.Read(frame->x, frame->y, frame->width, frame->height);
-  int cBorder = 0;
-  for (int y = 0; y < frame->height; ++y)
-    for (int x = 0; x < frame->width; ++x) {
-      const bool border = x < 4 || y < 4 || x >= frame->width - 4 || y >= frame->height - 4;
-      const std::size_t i = static_cast<std::size_t>(y * frame->width + x);
-      if (border && shownFirst[i] != after[i] && cBorder++ < 3)
-        ADD_FAILURE() << "at " << x << "," << y << " of the frame";
-    }
-  EXPECT_EQ(cBorder, 0) << "border pixels the exposure changed";
+  // Until the exposure is repainted (what it uncovered shows the root until then).
+  std::vector<std::pair<int, int>> changed;
+  PollUntil(
+      [&] {
+        const auto after = probe.Read(frame->x, frame->y, frame->width, frame->height);
+        changed.clear();
+        for (int y = 0; y < frame->height; ++y)
+          for (int x = 0; x < frame->width; ++x) {
+            const bool border = x < 4 || y < 4 || x >= frame->width - 4 || y >= frame->height - 4;
+            const std::size_t i = static_cast<std::size_t>(y * frame->width + x);
+            if (border && shownFirst[i] != after[i]) changed.emplace_back(x, y);
+          }
+        return changed.empty();
+      },
+      2000);
+  for (std::size_t i = 0; i < changed.size() && i < 3; ++i)
+    ADD_FAILURE() << "at " << changed[i].first << "," << changed[i].second << " of the frame";
+  EXPECT_EQ(changed.size(), 0u) << "border pixels the exposure changed";
 }
 
 // Started as an icon, zoomlet has the keyboard at once (not the icon's
@@ -552,6 +559,7 @@ TEST_F(ZoomletX11, TheWindowManagersIconifyIsUndoneByItsActivation) {
   };
   send("WM_CHANGE_STATE", IconicState, 0);
   ASSERT_TRUE(PollUntil([&] { return !FindWindow(probe, "Zoomlet"); })) << "the view is iconified";
+  // Time for a wrong record to come: nothing tells that none will.
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   EXPECT_FALSE(session.Stored()) << "still restored: nothing to record";
 
@@ -619,7 +627,7 @@ TEST_F(ZoomletX11, WithTheScreensCornerOnNoMonitorTheWindowAndIconAreOnThePrimar
   probe.MoveTo(frame.x + 60, frame.y + 60);
   ASSERT_TRUE(PollUntil([&] { return session.Calls("WinBeginPaint", "zoomlet").size() > before; }));
   for (int i = 0; i < 2; ++i) {
-    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));  // clicks at a hand's pace
     probe.Button(1, true);
     probe.Button(1, false);
   }

@@ -40,6 +40,9 @@ Atoms Atoms::Intern(XConnection &x, int screen) {
       Name{"_NET_CURRENT_DESKTOP", &a.netCurrentDesktop},
       Name{"_NET_WM_STRUT", &a.netWmStrut},
       Name{"_NET_WM_STRUT_PARTIAL", &a.netWmStrutPartial},
+      Name{"_NET_FRAME_EXTENTS", &a.netFrameExtents},
+      Name{"_NET_REQUEST_FRAME_EXTENTS", &a.netRequestFrameExtents},
+      Name{"_NET_SUPPORTED", &a.netSupported},
       Name{"UTF8_STRING", &a.utf8String},
       Name{compositor.c_str(), &a.compositor},
   };

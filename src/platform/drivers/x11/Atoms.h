@@ -32,6 +32,9 @@ struct Atoms {
   xcb_atom_t netCurrentDesktop = 0;
   xcb_atom_t netWmStrut = 0;
   xcb_atom_t netWmStrutPartial = 0;
+  xcb_atom_t netFrameExtents = 0;
+  xcb_atom_t netRequestFrameExtents = 0;
+  xcb_atom_t netSupported = 0;
   xcb_atom_t utf8String = 0;
   xcb_atom_t compositor = 0;  // _NET_WM_CM_S<screen>
 

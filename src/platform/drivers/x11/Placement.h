@@ -64,6 +64,7 @@ class Placement {
   static constexpr std::uint32_t kGravity = 10;
 
   void Reparented(bool byManager) { m_reparented = byManager; }
+  bool Framed() const { return m_reparented; }
   PlacementStep Mapped(std::uint64_t now);
   PlacementStep Notice(const PlaceNotice &n, std::uint64_t now);
   // When the requests nobody answered are checked (nullopt: none waits).

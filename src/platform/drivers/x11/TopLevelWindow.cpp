@@ -19,7 +19,7 @@ namespace {
 constexpr std::uint32_t kEvents = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
                                   XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
                                   XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                                  XCB_EVENT_MASK_FOCUS_CHANGE;
+                                  XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_PROPERTY_CHANGE;
 
 // ICCCM's WM_HINTS and WM_SIZE_HINTS: their flags, and their lengths in words.
 constexpr std::uint32_t kInputHint = 1, kStateHint = 2, kNormalState = 1;
@@ -248,6 +248,36 @@ std::optional<POINTL> TopLevelWindow::Notice(const xcb_configure_notify_event_t 
 }
 
 std::optional<POINTL> TopLevelWindow::Rest(std::uint64_t now) { return Take(m_place.Rest(now)); }
+
+std::optional<FrameExtents> TopLevelWindow::Extents() {
+  const Atoms &a = m_x.Atom();
+  const auto told = m_x.Answer<xcb_get_property_reply_t>(
+      xcb_get_property(m_x.Get(), 0, m_window, a.netFrameExtents, XCB_ATOM_CARDINAL, 0, 4), xcb_get_property_reply,
+      true);
+  if (told && told->format == 32 && told->type == XCB_ATOM_CARDINAL) {
+    // No more words than the reply carries.
+    const std::size_t count = std::min<std::size_t>(told->value_len, told->length);
+    const auto *words = static_cast<const std::uint32_t *>(xcb_get_property_value(told.get()));
+    return ExtentsFromWords({words, count});
+  }
+  if (!m_place.Framed()) return std::nullopt;
+  // The manager's outermost window holding it, the root's child.
+  xcb_window_t frame = m_window;
+  for (int depth = 0; depth < 8; ++depth) {
+    const auto tree = m_x.Answer<xcb_query_tree_reply_t>(xcb_query_tree(m_x.Get(), frame), xcb_query_tree_reply, true);
+    if (!tree) return std::nullopt;
+    if (tree->parent == m_x.Root() || tree->parent == XCB_NONE) break;
+    frame = tree->parent;
+  }
+  if (frame == m_window) return std::nullopt;
+  const auto outer =
+      m_x.Answer<xcb_get_geometry_reply_t>(xcb_get_geometry(m_x.Get(), frame), xcb_get_geometry_reply, true);
+  const auto inside = OnRoot();
+  if (!outer || !inside) return std::nullopt;
+  const int b = outer->border_width;
+  return ExtentsOfFrame({outer->x, outer->y, outer->width + 2 * b, outer->height + 2 * b},
+                        {inside->x, inside->y, m_serverWidth, m_serverHeight});
+}
 
 std::optional<XPos> TopLevelWindow::OnRoot() {
   // Another client may have destroyed the window meanwhile.

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "display/DisplayDriver.h"
+#include "drivers/x11/FrameExtents.h"
 #include "drivers/x11/Geometry.h"
 #include "drivers/x11/ImageBuffer.h"
 #include "drivers/x11/PixelFormat.h"
@@ -55,6 +56,10 @@ class TopLevelWindow {
   std::optional<POINTL> Mapped(std::uint64_t now);
   std::optional<POINTL> Rest(std::uint64_t now);
   void Reparented(bool byManager) { m_place.Reparented(byManager); }
+  // What the manager's frame adds around it: as the manager publishes it,
+  // else as the frame it put the window in shows it (nullopt: no frame, or
+  // none it tells of).
+  std::optional<FrameExtents> Extents();
   // When its requests for a place that nobody answered are checked with the server.
   std::optional<std::uint64_t> RestAt() const { return m_place.RestAt(); }
   // Another client destroyed the window: it is not destroyed again.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "drivers/x11/X11Driver.h"
 
+#include <poll.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <string_view>
@@ -111,7 +113,10 @@ std::vector<RECTL> X11Driver::WorkAreas() const {
   std::vector<XRect> monitors = m_monitors.Read();
   if (monitors.empty()) monitors.push_back({0, 0, m_x.RootWidth(), m_x.RootHeight()});
   std::vector<RECTL> out;
-  for (const XRect &r : m_workAreas.Read(monitors)) out.push_back(FromX(r, m_x.RootHeight()));
+  // A manager that frames our windows anyway: the whole frame stays in the area.
+  for (const XRect &r : m_workAreas.Read(monitors)) {
+    out.push_back(FromX(m_frameExtents ? Inside(r, *m_frameExtents) : r, m_x.RootHeight()));
+  }
   return out;
 }
 
@@ -140,6 +145,39 @@ void X11Driver::CreateTopLevel(SurfaceId id, const TopLevelInfo &info) {
   m_windows[id] = std::make_unique<TopLevelWindow>(m_x, info, owner ? owner->Handle() : 0, m_format,
                                                    WantShm(m_x, m_config) && m_reader.Shared(), m_pixels);
   m_stack.push_back(id);  // a new X window starts above its siblings
+  if (info.kind == TopLevelKind::Frame && !m_frameExtents) AskExtents(*m_windows[id]);
+}
+
+bool X11Driver::ManagerSupports(xcb_atom_t hint) {
+  const auto reply = m_x.Answer<xcb_get_property_reply_t>(
+      xcb_get_property(m_x.Get(), 0, m_x.Root(), m_x.Atom().netSupported, XCB_ATOM_ATOM, 0, 4096),
+      xcb_get_property_reply, true);
+  if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM || hint == 0) return false;
+  const std::size_t count = std::min<std::size_t>(reply->value_len, reply->length);
+  const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
+  return std::find(atoms, atoms + count, hint) != atoms + count;
+}
+
+// The work area a frame's first showing is kept in must count the frame the
+// manager will add; the manager's answer, a property, is looked for a few
+// times (its notice is handled with the other events later).
+void X11Driver::AskExtents(TopLevelWindow &w) {
+  const Atoms &a = m_x.Atom();
+  if (!ManagerSupports(a.netRequestFrameExtents)) return;
+  xcb_client_message_event_t e{};
+  e.response_type = XCB_CLIENT_MESSAGE;
+  e.window = w.Handle();
+  e.type = a.netRequestFrameExtents;
+  e.format = 32;
+  xcb_send_event(m_x.Get(), 0, m_x.Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                 reinterpret_cast<const char *>(&e));
+  m_x.Flush();
+  const std::uint64_t end = NowMs() + kExtentsWaitMs;
+  for (;;) {
+    if ((m_frameExtents = w.Extents())) return;
+    if (NowMs() >= end) return;
+    poll(nullptr, 0, 5);
+  }
 }
 
 void X11Driver::DestroyTopLevel(SurfaceId id) {

@@ -70,6 +70,9 @@ class X11Driver final : public DisplayDriver {
   static constexpr std::uint64_t kPollingMs = 50;
   static constexpr std::uint64_t kKeyboardRetryMs = 16;
   static constexpr int kKeyboardTries = 60;
+  // How long a frame's first showing waits for the manager to tell what its
+  // frame will add (_NET_REQUEST_FRAME_EXTENTS), where it says it will.
+  static constexpr std::uint64_t kExtentsWaitMs = 100;
 
   // Throws DisplayError naming DISPLAY when the server cannot be used.
   explicit X11Driver(const X11Config &config);
@@ -159,6 +162,11 @@ class X11Driver final : public DisplayDriver {
   void OnMapping(const xcb_generic_event_t &e);
   void OnFocus(const xcb_generic_event_t &e);
   void OnMap(const xcb_generic_event_t &e);
+  void OnProperty(const xcb_generic_event_t &e);
+  // A frame about to be mapped: a manager that can tell what it will add
+  // around it is asked, and waited for a little.
+  void AskExtents(TopLevelWindow &w);
+  bool ManagerSupports(xcb_atom_t hint);
   void TakeFocusIfMapped();
   void SetFocus(xcb_window_t w);
   void Restack(xcb_window_t w, xcb_window_t sibling, std::uint32_t mode);
@@ -200,7 +208,8 @@ class X11Driver final : public DisplayDriver {
   bool m_keyboardGrabbed = false;
   int m_keyboardTries = 0;
   std::optional<std::uint64_t> m_keyboardRetryAt;
-  std::optional<std::uint64_t> m_placesAt;  // when to ask the server where windows are (AwaitRest)
+  std::optional<std::uint64_t> m_placesAt;     // when to ask the server where windows are (AwaitRest)
+  std::optional<FrameExtents> m_frameExtents;  // what the manager last added around one of our frames
 
   std::deque<InputEvent> m_queue;
   POINTL m_pointer{0, 0};        // as last read from the server

@@ -28,6 +28,7 @@ void X11Driver::InstallHandlers() {
   m_handlers[XCB_MAPPING_NOTIFY] = &X11Driver::OnMapping;
   m_handlers[XCB_FOCUS_IN] = &X11Driver::OnFocus;
   m_handlers[XCB_MAP_NOTIFY] = &X11Driver::OnMap;
+  m_handlers[XCB_PROPERTY_NOTIFY] = &X11Driver::OnProperty;
   m_handlers[XCB_DESTROY_NOTIFY] = &X11Driver::OnDestroy;
 }
 
@@ -303,10 +304,23 @@ void X11Driver::OnMap(const xcb_generic_event_t &e) {
   const xcb_window_t w = As<xcb_map_notify_event_t>(e).window;
   for (const auto &[id, mapped] : m_windows) {
     if (mapped->Handle() != w) continue;
+    if (mapped->Kind() == TopLevelKind::Frame) {
+      if (const auto extents = mapped->Extents()) m_frameExtents = extents;
+    }
     if (const auto at = mapped->Mapped(NowMs())) PushMove(id, *at);
   }
   AwaitRest();
   if (w == m_focusOnMap) TakeFocusIfMapped();
+}
+
+// The manager tells anew what its frame adds (a theme changed, a frame it
+// answers a request for).
+void X11Driver::OnProperty(const xcb_generic_event_t &e) {
+  const auto &p = As<xcb_property_notify_event_t>(e);
+  if (p.atom != m_x.Atom().netFrameExtents || p.state != XCB_PROPERTY_NEW_VALUE) return;
+  TopLevelWindow *w = FindNative(p.window);
+  if (!w || w->Kind() != TopLevelKind::Frame) return;
+  if (const auto extents = w->Extents()) m_frameExtents = extents;
 }
 
 void X11Driver::OnMapping(const xcb_generic_event_t &e) {
