@@ -94,6 +94,7 @@ X11Driver::X11Driver(const X11Config &config)
     m_pointer = PointFromX(pointer->root_x, pointer->root_y, m_x.RootHeight());
     m_handedPointer = m_pointer;
   }
+  m_nextCheck = NowMs() + FallbackMs();  // the pointer was just asked
 }
 
 X11Driver::~X11Driver() {
