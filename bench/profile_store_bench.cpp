@@ -73,7 +73,7 @@ class LargeProfile {
     m_path = m_folder + "/os2.ini";
     std::string text;
     text.reserve(static_cast<std::size_t>(sections) * 15);
-    char line[48];
+    char line[32];
     for (long i = 0; i < sections; ++i) {
       std::snprintf(line, sizeof line, "[s%06ld]\nk=01\n", i);
       text += line;
@@ -104,7 +104,7 @@ void Report(benchmark::State &state, const LargeProfile &profile, std::size_t he
 void BM_ProfileQuery(benchmark::State &state) {
   const HAB hab = Hab();
   const LargeProfile profile(state.range(0));
-  char app[32];
+  char app[24];  // "s" and any long, and its zero
   std::snprintf(app, sizeof app, "s%06ld", state.range(0) / 2);
   std::size_t heap = 0;
   for (auto _ : state) {
@@ -124,7 +124,7 @@ BENCHMARK(BM_ProfileQuery)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benc
 void BM_ProfileSave(benchmark::State &state) {
   const HAB hab = Hab();
   const LargeProfile profile(state.range(0));
-  char app[32];
+  char app[24];  // "s" and any long, and its zero
   std::snprintf(app, sizeof app, "s%06ld", state.range(0) / 2);
   std::size_t heap = 0;
   unsigned char value = 0;

@@ -94,6 +94,7 @@ X11Driver::X11Driver(const X11Config &config)
     m_pointer = PointFromX(pointer->root_x, pointer->root_y, m_x.RootHeight());
     m_handedPointer = m_pointer;
   }
+  m_nextCheck = NowMs() + FallbackMs();  // the pointer was just asked
 }
 
 X11Driver::~X11Driver() {
@@ -337,7 +338,8 @@ std::span<const XRect> X11Driver::OurWindows() {
 void X11Driver::WatchScreenArea(const RECTL &area) {
   const XRect watched = RectEmpty(area) ? XRect{} : ToX(area, m_x.RootHeight());
   m_watched = watched;
-  m_watch.Watch(watched, NowMs());
+  // The portal's frames tell of the changes while it streams.
+  m_watch.Watch(m_portal && m_portal->Streaming() ? XRect{} : watched, NowMs());
   if (watched.Empty()) m_change.reset();
 }
 
@@ -359,9 +361,11 @@ void X11Driver::TakePortal() {
   if (const auto why = m_portal->Ended()) {
     TellXWindowsOnly(*why);
     m_portal.reset();
+    m_watch.Watch(m_watched, NowMs());
     return;
   }
   if (!m_portal->Streaming()) return;
+  if ((news & PM_SOURCE_STATE) != 0) m_watch.Watch({}, NowMs());
   if ((news & (PM_SOURCE_POINTER | PM_SOURCE_STATE)) != 0) {
     if (const auto at = m_portal->Pointer()) PushPointer(InputKind::PointerMove, at->x, at->y, 0, NowMs());
   }
