@@ -111,8 +111,11 @@ std::vector<RECTL> X11Driver::Monitors() const {
 }
 
 std::vector<RECTL> X11Driver::WorkAreas() const {
-  std::vector<XRect> monitors = m_monitors.Read();
-  if (monitors.empty()) monitors.push_back({0, 0, m_x.RootWidth(), m_x.RootHeight()});
+  const auto monitors = [this] {
+    std::vector<XRect> m = m_monitors.Read();
+    if (m.empty()) m.push_back({0, 0, m_x.RootWidth(), m_x.RootHeight()});
+    return m;
+  };
   std::vector<RECTL> out;
   // A manager that frames our windows anyway: the whole frame stays in the area.
   for (const XRect &r : m_workAreas.Read(monitors)) {
