@@ -104,7 +104,7 @@ void Report(benchmark::State &state, const LargeProfile &profile, std::size_t he
 void BM_ProfileQuery(benchmark::State &state) {
   const HAB hab = Hab();
   const LargeProfile profile(state.range(0));
-  char app[32];
+  char app[24];  // "s" and any long, and its zero
   std::snprintf(app, sizeof app, "s%06ld", state.range(0) / 2);
   std::size_t heap = 0;
   for (auto _ : state) {
@@ -124,7 +124,7 @@ BENCHMARK(BM_ProfileQuery)->RangeMultiplier(10)->Range(1000, 1000000)->Unit(benc
 void BM_ProfileSave(benchmark::State &state) {
   const HAB hab = Hab();
   const LargeProfile profile(state.range(0));
-  char app[32];
+  char app[24];  // "s" and any long, and its zero
   std::snprintf(app, sizeof app, "s%06ld", state.range(0) / 2);
   std::size_t heap = 0;
   unsigned char value = 0;
