@@ -29,6 +29,10 @@ managers=(
   "mutter|mutter dbus-run-session|dbus-run-session -- mutter --x11 --replace --sm-disable|ewmh"
   "kwin_x11|kwin_x11 dbus-run-session|dbus-run-session -- kwin_x11 --replace|ewmh"
   "picom|openbox picom|sh -c 'picom --backend xrender --config /dev/null & exec openbox --sm-disable'|ewmh,picom"
+  "awesome|awesome dbus-run-session|dbus-run-session -- awesome|ewmh"
+  "twm|twm|twm|TWM Icon Manager"
+  "fvwm|fvwm|fvwm|ewmh,FvwmBanner,-FvwmBanner"
+  "bspwm|bspwm bspc|bspwm|ewmh"
 )
 
 entry() {
