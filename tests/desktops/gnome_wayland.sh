@@ -15,6 +15,9 @@ set -euo pipefail
 action=${1:-} dir=${2:-}
 usage() { echo "usage: gnome_wayland.sh start DIR WL_PATTERN | stop DIR | run DIR COMMAND..." >&2; exit 2; }
 [ -n "$dir" ] || usage
+# Absolute: the runtime folder in it must be.
+mkdir -p "$dir"
+dir=$(cd "$dir" && pwd)
 session_pid=$dir/session.pid
 # shellcheck source=tests/desktops/session.sh
 . "$(dirname "$0")/session.sh"

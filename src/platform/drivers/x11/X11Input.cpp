@@ -119,6 +119,11 @@ bool X11Driver::ServerTimesChecks() const { return m_check.Available() && m_chec
 
 void X11Driver::CheckIfDue() {
   const std::uint64_t now = NowMs();
+  // The portal's stream tells of every move, warps too: nothing to ask X.
+  if (m_portal && m_portal->Pointer()) {
+    m_nextCheck = now + FallbackMs();
+    return;
+  }
   if (ServerTimesChecks()) {
     if (m_check.Due(now)) TakeCheck();
     m_check.Arm(static_cast<std::uint32_t>(std::min<std::uint64_t>(FallbackMs(), 0xFFFFFFFF)), now);
@@ -438,9 +443,11 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       Dispatch(*e);
       continue;
     }
-    // A descriptor of -1 is one poll passes over.
+    // A descriptor of -1 is one poll passes over. While the portal tells
+    // where the pointer is, the check for warps rests.
+    const bool portalPointer = m_portal && m_portal->Pointer();
     std::array<pollfd, 4> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_quit.Fd(), POLLIN, 0},
-                              pollfd{m_check.Armed() ? m_check.Fd() : -1, POLLIN, 0},
+                              pollfd{m_check.Armed() && !portalPointer ? m_check.Fd() : -1, POLLIN, 0},
                               pollfd{m_portal ? m_portal->Fd() : -1, POLLIN, 0}};
     const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
     if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0) m_x.Check();
