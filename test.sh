@@ -13,6 +13,12 @@ jobs=${ZOOMLET_JOBS:-$(nproc)}
 # end, since each is a flaky test (a fault of the test or of the program),
 # and with CI=true they fail the run.
 second_tries=()
+# ctest pads each result line to the longest test name; the run's lines
+# give the count, the status and the time first, and then the name, so
+# that they read in an 80-column terminal.
+tidy_lines() {
+  perl -pe 'BEGIN { $| = 1 } s{^( *\d+/\d+) Test +#\d+: (.*?) \.+ +(\S.*?) +([\d.]+) sec$}{sprintf("%s %-9s %6s s  %s", $1, $3, $4, $2)}e'
+}
 tell_second_tries() {
   local list=$root/build/second-tries.log
   printf '%s\n' "${second_tries[@]+"${second_tries[@]}"}" | sed '/^$/d' >"$list"
@@ -29,7 +35,7 @@ for build in release asan; do
   "$root/scripts/build.sh" "$build" "${opts[@]}"
   echo "== tests: $build build"
   cd "$root/build/$build"
-  if ctest --output-on-failure --no-tests=error -j "$jobs" "$@"; then continue; fi
+  if ctest --output-on-failure --no-tests=error -j "$jobs" "$@" | tidy_lines; then continue; fi
   # The X11 tests share real servers and a window manager with a loaded
   # machine, so one of them that fails is run again, alone, and fails the
   # run only when it fails twice. Any other test is deterministic: its
@@ -44,7 +50,7 @@ for build in release asan; do
   echo "== tests: $build build, the failed X11 ones once more"
   failed=$(cut -d: -f2- Testing/Temporary/LastTestsFailed.log)
   again=""
-  ctest --output-on-failure --rerun-failed || again=$(cut -d: -f2- Testing/Temporary/LastTestsFailed.log)
+  ctest --output-on-failure --rerun-failed | tidy_lines || again=$(cut -d: -f2- Testing/Temporary/LastTestsFailed.log)
   while IFS= read -r test; do
     grep -qxF "$test" <<<"$again" || second_tries+=("$build: $test")
   done <<<"$failed"

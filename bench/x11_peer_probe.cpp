@@ -25,6 +25,10 @@
 //                                 and glide can count its updates)
 //   paced W H M GRID SECONDS      follow at the display's pace: after each update the socket rests
 //                                 unread for a refresh (16 ms), as Zoomlet's does
+//   start X Y PX PY -- PROGRAM... runs PROGRAM and times it from the exec until the pixel at X's
+//                                 (X, Y) shows the one at (PX, PY) and the pixel 15 enlarged pixels
+//                                 right and down of it (factor 7) the one 15 right and down of
+//                                 (PX, PY): its first correct view; then ends it (SIGTERM)
 //   key SYM COUNT                 presses a key COUNT times (to set a peer's options)
 //   move X Y                      the pointer to (X, Y)
 // Times are printed in microseconds, one line each; counts as "count N".
@@ -35,6 +39,9 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/ipc.h>
 #include <sys/resource.h>
 #include <sys/shm.h>
@@ -112,6 +119,30 @@ void MoveLatency(Display *d, int n, int x, int y) {
     XFlush(d);
     std::printf("%ld\n", WaitFor(d, x, y, Pattern(px, py), from));
   }
+}
+
+// Polled, a short rest apart, so that the program under test finds the
+// server free most of the time.
+void StartLatency(Display *d, int x, int y, int px, int py, char **program) {
+  constexpr int kCell = 7 * 15;
+  const std::uint32_t first = Pattern(px, py), last = Pattern(px + 15, py + 15);
+  const auto from = Clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    execvp(program[0], program);
+    _exit(127);
+  }
+  long us = -1;
+  while (Clock::now() - from < std::chrono::seconds(5)) {
+    if (PixelAt(d, x, y) == first && PixelAt(d, x + kCell, y + kCell) == last) {
+      us = static_cast<long>(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - from).count());
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
+  }
+  std::printf("%ld\n", us);
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
 }
 
 void ChangeLatency(Display *d, int n, int sx, int sy, int x, int y) {
@@ -400,6 +431,8 @@ int main(int argc, char **argv) {
   else if (what == "follow" && argc == 7) Follow(d, arg(2), arg(3), arg(4), arg(5) != 0, std::atof(argv[6]), false);
   else if (what == "paced" && argc == 7) Follow(d, arg(2), arg(3), arg(4), arg(5) != 0, std::atof(argv[6]), true);
   else if (what == "key") Key(d, argv[2], arg(3));
+  else if (what == "start" && argc > 7 && std::string(argv[6]) == "--")
+    StartLatency(d, arg(2), arg(3), arg(4), arg(5), argv + 7);
   else if (what == "move") XTestFakeMotionEvent(d, -1, arg(2), arg(3), CurrentTime), XSync(d, False);
   else return 2;
   std::fflush(stdout);

@@ -9,13 +9,16 @@
 #   test    GoogleTest, the X servers and window manager the tests start, Xlib and
 #           XTest for the tests' own clients, and the package set (a test makes the .deb)
 #   bench   Google Benchmark, the X servers of the X11 benchmarks, xzoom (the peer
-#           bench/x11_vs_xzoom.sh measures against, with python3), and LLD and
-#           valgrind for scripts/order-libpm.sh
+#           bench/x11_vs_xzoom.sh measures against, with python3), xtrace (which
+#           counts a start's round trips), and LLD and valgrind for scripts/order-libpm.sh
 #   desktops the window managers the desktop matrix (tests/desktops) starts, each on its
 #           own Xvfb: openbox, fluxbox, IceWM, xfwm4 (under dbus-run-session), i3,
-#           mutter, kwin_x11 and picom (over openbox); xprop and xwininfo to see that one
-#           manages, xdotool to act as another client; weston and xwayland, the Wayland
-#           desktop (weston's X11 backend inside an Xvfb) XWayland is tested on
+#           mutter, kwin_x11, picom (over openbox), awesome, twm, fvwm and bspwm; xprop
+#           and xwininfo to see that one manages, xdotool to act as another client; weston
+#           and xwayland, the Wayland desktop (weston's X11 backend inside an Xvfb)
+#           XWayland is tested on; headless mutter with PipeWire, WirePlumber, the GNOME
+#           ScreenCast portal and a native Wayland client's headers for the GNOME Wayland
+#           test (gnome_wayland.sh)
 #   ci      clang and its sanitizer and fuzzer runtimes, LLD (which lays out libpm by
 #           src/platform/libpm.order), the checkers of the package: lintian,
 #           desktop-file-validate, man, appstreamcli (appstream), hardening-check
@@ -33,8 +36,8 @@ declare -A sets=(
   [build]="cmake make ninja-build g++ pkg-config libpng-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev libxcb-xfixes0-dev libxcb-xinput-dev libxcb-sync-dev x11proto-dev libpipewire-0.3-dev libsystemd-dev"
   [package]="file dpkg-dev"
   [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data openbox file dpkg-dev"
-  [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data xzoom python3 lld valgrind"
-  [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xkb-data dbus openbox fluxbox icewm xfwm4 i3 xdotool weston xwayland mutter kwin-x11 picom"
+  [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data xzoom xtrace python3 lld valgrind"
+  [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xkb-data dbus openbox fluxbox icewm xfwm4 i3 xdotool weston xwayland mutter kwin-x11 picom awesome twm fvwm bspwm pipewire pipewire-bin wireplumber xdg-desktop-portal xdg-desktop-portal-gnome gsettings-desktop-schemas libwayland-dev wayland-protocols libsystemd-dev libpipewire-0.3-dev"
   [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db appstream devscripts binutils mmdebstrap clang-format shellcheck"
 )
 

@@ -110,7 +110,7 @@ class Command {
     const std::string app = nameArgument(appText);
     const std::string key = nameArgument(keyText);
     Bytes data = dataArgument(hex);
-    store_.Update([&](Profile &profile) {
+    store_.Update([&](ProfileDocument &profile) {
       profile.Set(app, key, std::move(data));
       return true;
     });
@@ -118,15 +118,15 @@ class Command {
 
   void deleteApplication(std::string_view appText) {
     const std::string app = nameArgument(appText);
-    if (!store_.Update([&](Profile &profile) { return profile.Erase(app); })) throw noApplication(app);
+    if (!store_.Update([&](ProfileDocument &profile) { return profile.Erase(app); })) throw noApplication(app);
   }
 
   void deleteKey(std::string_view appText, std::string_view keyText) {
     const std::string app = nameArgument(appText);
     const std::string key = nameArgument(keyText);
     bool appFound = false;
-    const bool erased = store_.Update([&](Profile &profile) {
-      appFound = profile.KeysOf(app) != nullptr;
+    const bool erased = store_.Update([&](ProfileDocument &profile) {
+      appFound = profile.HasApplication(app);
       return profile.Erase(app, key);
     });
     if (!erased) throw appFound ? noKey(app, key) : noApplication(app);

@@ -12,8 +12,10 @@
 set -euo pipefail
 action=${1:-} dir=${2:-} wm=${3:-}
 
-# NAME|PROGRAMS IT NEEDS|COMMAND LINE|WHAT SAYS IT MANAGES: "ewmh" (the
-# check window) and the names of windows it shows once it does, by commas
+# NAME|PROGRAMS IT NEEDS|COMMAND LINE|WHAT SHOWS IT MANAGES, steps by
+# commas, each waited for in turn: "ewmh" (the check window), the name of a
+# window it shows once it does, or "-" and the name of one that must be gone
+# (fvwm's default configuration shows its banner over the screen for 5 s)
 # D-Bus: the managers that want a session bus get one of their own, as a
 # session gives it (xfwm4 reads its settings there). Configurations: the
 # system's default ones named outright, so that no first-start wizard asks
@@ -27,6 +29,10 @@ managers=(
   "mutter|mutter dbus-run-session|dbus-run-session -- mutter --x11 --replace --sm-disable|ewmh"
   "kwin_x11|kwin_x11 dbus-run-session|dbus-run-session -- kwin_x11 --replace|ewmh"
   "picom|openbox picom|sh -c 'picom --backend xrender --config /dev/null & exec openbox --sm-disable'|ewmh,picom"
+  "awesome|awesome dbus-run-session|dbus-run-session -- awesome|ewmh"
+  "twm|twm|twm|TWM Icon Manager"
+  "fvwm|fvwm|fvwm|ewmh,FvwmBanner,-FvwmBanner"
+  "bspwm|bspwm bspc|bspwm|ewmh"
 )
 
 entry() {
@@ -66,19 +72,14 @@ check_ewmh() {
   [ "$self" = "$id" ]
 }
 
-# Every check of the list holds: "ewmh", or a window of that name is on
-# the screen (the root's own name too).
-manages() {
-  local item
-  local -a items
-  IFS=',' read -ra items <<<"$2"
-  for item in "${items[@]}"; do
-    if [ "$item" = ewmh ]; then
-      check_ewmh "$1" || return 1
-    else
-      DISPLAY="$1" xwininfo -name "$item" >/dev/null 2>&1 || return 1
-    fi
-  done
+# One step of what shows that the manager manages: "ewmh", a window of
+# that name on the screen (the root's own name too), or, after a "-", none.
+holds() {
+  case "$2" in
+    ewmh) check_ewmh "$1" ;;
+    -*) ! DISPLAY="$1" xwininfo -name "${2#-}" >/dev/null 2>&1 ;;
+    *) DISPLAY="$1" xwininfo -name "$2" >/dev/null 2>&1 ;;
+  esac
 }
 
 case "$action" in
@@ -122,8 +123,11 @@ case "$action" in
       XDG_CACHE_HOME="$dir/home/.cache" XDG_CONFIG_DIRS="$dir/home/xdg" XDG_RUNTIME_DIR="$dir/home/run" \
       DISPLAY="$host" PATH="$dir/home/bin:$PATH" bash -c "exec $command"
     # Until the manager manages, no test may count on the display.
-    for _ in $(seq 150); do
-      if manages "$host" "$check"; then
+    IFS=',' read -ra steps <<<"$check"
+    step=0
+    for _ in $(seq 200); do
+      while [ "$step" -lt ${#steps[@]} ] && holds "$host" "${steps[$step]}"; do step=$((step + 1)); done
+      if [ "$step" -eq ${#steps[@]} ]; then
         echo "$host" >"$dir/display"
         exit 0
       fi

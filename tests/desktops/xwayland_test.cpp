@@ -61,19 +61,6 @@ Window MakePatternWindow(Display *d, Window root, const Place &at, bool managed 
   return w;
 }
 
-// `w`'s own pixels at (x, y) of it, top row first; empty when refused.
-std::vector<pm::Pixel> ReadWindow(Display *d, Window w, int x, int y, int width, int height) {
-  XImage *image =
-      XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  std::vector<pm::Pixel> out;
-  if (!image) return out;
-  for (int row = 0; row < height; ++row) {
-    for (int col = 0; col < width; ++col) out.push_back(static_cast<pm::Pixel>(XGetPixel(image, col, row) & 0xFFFFFF));
-  }
-  XDestroyImage(image);
-  return out;
-}
-
 // The picture the view should show: the pattern inside the window, black
 // everywhere else (no X window, and the desktop the server cannot read).
 pm::Pixel Expected(int x, int y) {

@@ -27,7 +27,7 @@ using test_support::TempDir;
 using test_support::WriteFile;
 
 bool setEntry(ProfileStore &store, const std::string &app, const std::string &key, const Bytes &data) {
-  return store.Update([&](Profile &profile) {
+  return store.Update([&](ProfileDocument &profile) {
     profile.Set(app, key, data);
     return true;
   });
@@ -81,7 +81,7 @@ TEST_F(ProfileStoreTest, ReplacesTheProfileAndKeepsTheLockFile) {
 }
 
 TEST_F(ProfileStoreTest, ChangeThatChangesNothingWritesNothing) {
-  EXPECT_FALSE(store.Update([](Profile &profile) { return profile.Erase("A"); }));
+  EXPECT_FALSE(store.Update([](ProfileDocument &profile) { return profile.Erase("A"); }));
   EXPECT_FALSE(std::filesystem::exists(file));
 }
 
@@ -279,7 +279,7 @@ TEST_F(ProfileStoreTest, AWriteProtectedProfileIsNotReplaced) {
   EXPECT_EQ(ReadFile(file), text);
   EXPECT_EQ(ModeOf(file), 0444U);
   // A change that changes nothing has nothing to refuse.
-  EXPECT_FALSE(store.Update([](Profile &) { return false; }));
+  EXPECT_FALSE(store.Update([](ProfileDocument &) { return false; }));
   std::vector<std::string> left;
   for (const auto &entry : std::filesystem::directory_iterator(dir.Path())) left.push_back(entry.path().filename());
   std::sort(left.begin(), left.end());
@@ -364,16 +364,20 @@ TEST_P(ProfileStoreDamaged, ReaderSkipsWhatItCannotRead) {
   EXPECT_EQ(parsed.skippedLines, GetParam().skipped);
 }
 
-TEST_P(ProfileStoreDamaged, WriteKeepsEveryReadableEntryInACleanFile) {
+// Nothing the reader skips is lost by a write: the file stays as it was,
+// byte for byte, and the new section follows it.
+TEST_P(ProfileStoreDamaged, WriteKeepsEveryLineItDoesNotChange) {
   ASSERT_TRUE(setEntry(store, "New", "k", Bytes{0x7f}));
   std::vector<Entry> expected = GetParam().readable;
   expected.push_back({"New", "k", {0x7f}});
 
+  std::string before = GetParam().contents;
+  if (!before.empty() && before.back() != '\n') before += '\n';
   const std::string text = ReadFile(file);
+  EXPECT_EQ(text, before + "\n[New]\nk=7f\n");
   const ParsedProfile parsed = ParseProfile(text);
   EXPECT_EQ(parsed.profile, profileOf(expected));
-  EXPECT_EQ(parsed.skippedLines, 0U);
-  EXPECT_EQ(text, FormatProfile(parsed.profile));
+  EXPECT_EQ(parsed.skippedLines, GetParam().skipped);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -406,6 +410,104 @@ INSTANTIATE_TEST_SUITE_P(
                                   2},
                       DamagedFile{"only_junk", "\x89PNG\r\n\x1a\n\0\0\0\rIHDR"s, {}, 3}),
     [](const auto &named) { return std::string(named.param.label); });
+
+// Each change rewrites its own lines only, in their place; a value the
+// reader cannot read whole (its line is past the limit) is never deleted.
+struct InPlaceCase {
+  const char *label;
+  std::string before;
+  bool (*change)(ProfileDocument &);
+  std::string after;
+};
+
+void PrintTo(const InPlaceCase &c, std::ostream *out) { *out << c.label; }
+
+class ProfileStoreInPlace : public ::testing::TestWithParam<InPlaceCase> {};
+
+const std::string kLong = "long=" + std::string(kMaxLineBytes, '0') + "\n";
+
+TEST_P(ProfileStoreInPlace, ChangesOnlyItsOwnLines) {
+  TempDir dir;
+  const std::filesystem::path file = dir / "os2.ini";
+  WriteFile(file, GetParam().before);
+  ProfileStore store(file);
+  EXPECT_TRUE(store.Update(GetParam().change));
+  EXPECT_EQ(ReadFile(file), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, ProfileStoreInPlace,
+    ::testing::Values(InPlaceCase{"value_replaced_where_it_stands", "; mine\n[A]\n  k = 01 \r\n# odd\nj=02\n",
+                                  [](ProfileDocument &d) {
+                                    d.Set("A", "k", {9});
+                                    return true;
+                                  },
+                                  "; mine\n[A]\nk=09\n# odd\nj=02\n"},
+                      InPlaceCase{"duplicates_become_the_one_line_the_reader_took", "[A]\nk=01\nj=02\nk=03\n",
+                                  [](ProfileDocument &d) {
+                                    d.Set("A", "k", {4});
+                                    return true;
+                                  },
+                                  "[A]\nj=02\nk=04\n"},
+                      InPlaceCase{"new_key_after_the_last_line_of_its_section",
+                                  "[A]\nk=01\nnonsense\n[B]\nj=02\n[A]\nl=03\n; end\n",
+                                  [](ProfileDocument &d) {
+                                    d.Set("A", "m", {4});
+                                    return true;
+                                  },
+                                  "[A]\nk=01\nnonsense\n[B]\nj=02\n[A]\nl=03\nm=04\n; end\n"},
+                      InPlaceCase{"new_key_in_a_section_that_ends_the_file_unfinished", "[A]\nk=01",
+                                  [](ProfileDocument &d) {
+                                    d.Set("A", "j", {2});
+                                    return true;
+                                  },
+                                  "[A]\nk=01\nj=02\n"},
+                      InPlaceCase{"deleted_key_takes_every_line_of_it", "[A]\nk=01\nk=0g\nj=02\nk=03\n",
+                                  [](ProfileDocument &d) { return d.Erase("A", "k"); }, "[A]\nk=0g\nj=02\n"},
+                      InPlaceCase{"deleted_section_goes_whole", "[A]\nk=01\n\n[B]\nj=02\n\n[C]\nl=03\n",
+                                  [](ProfileDocument &d) { return d.Erase("B"); }, "[A]\nk=01\n\n\n[C]\nl=03\n"},
+                      InPlaceCase{"a_section_goes_with_its_last_key", "[A]\nk=01\n\n[B]\nj=02\n[C]\nl=03\n",
+                                  [](ProfileDocument &d) { return d.Erase("B", "j"); }, "[A]\nk=01\n\n[C]\nl=03\n"},
+                      InPlaceCase{"deleted_section_keeps_its_line_for_what_it_holds_unread",
+                                  "[A]\nk=01\n[B]\nj=02\n; note\nbad line\n[C]\nl=03\n",
+                                  [](ProfileDocument &d) { return d.Erase("B"); },
+                                  "[A]\nk=01\n[B]\n; note\nbad line\n[C]\nl=03\n"},
+                      InPlaceCase{"deleted_and_set_again", "[A]\nk=01\nj=02\n[B]\nl=03\n",
+                                  [](ProfileDocument &d) {
+                                    d.Erase("A");
+                                    d.Set("A", "m", {4});
+                                    return true;
+                                  },
+                                  "[A]\nm=04\n[B]\nl=03\n"},
+                      InPlaceCase{"unclosed_section_and_its_orphans_stay", "[A]\nk=01\n[B\nj=02\n",
+                                  [](ProfileDocument &d) {
+                                    d.Set("A", "k", {5});
+                                    d.Set("B", "j", {6});
+                                    return true;
+                                  },
+                                  "[A]\nk=05\n[B\nj=02\n\n[B]\nj=06\n"},
+                      InPlaceCase{"a_value_too_long_to_read_survives_its_key_being_set", "[A]\n" + kLong + "k=01\n",
+                                  [](ProfileDocument &d) {
+                                    d.Set("A", "long", {7});
+                                    return true;
+                                  },
+                                  "[A]\n" + kLong + "k=01\nlong=07\n"},
+                      InPlaceCase{"a_value_too_long_to_read_survives_its_section_being_deleted",
+                                  "[A]\nk=01\n" + kLong + "[B]\nj=02\n",
+                                  [](ProfileDocument &d) { return d.Erase("A"); }, "[A]\n" + kLong + "[B]\nj=02\n"}),
+    [](const auto &named) { return std::string(named.param.label); });
+
+// A large file of a user's own (here 8 MiB of notes around one entry) is
+// still all there after a save.
+TEST_F(ProfileStoreTest, ALargeFileOfNotesSurvivesASave) {
+  std::string text = "[Zoomlet]\nPosition=01\n";
+  const std::string note = "; " + std::string(1000, 'n') + "\n";
+  while (text.size() < (8U << 20)) text += note;
+  WriteFile(file, text);
+  ASSERT_TRUE(setEntry(store, "Zoomlet", "Position", Bytes{2}));
+  text.replace(text.find("Position=01"), 11, "Position=02");
+  EXPECT_EQ(ReadFile(file), text);
+}
 
 }  // namespace
 }  // namespace pm::profile

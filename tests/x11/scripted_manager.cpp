@@ -144,7 +144,7 @@ void ScriptedManager::Handle(const xcb_generic_event_t &e) {
     case XCB_DESTROY_NOTIFY: {
       const auto &gone = reinterpret_cast<const xcb_destroy_notify_event_t &>(e);
       if (m_client && gone.window == m_client->window) {
-        xcb_destroy_window(m_c, m_client->frame);
+        if (m_script.answer != ManagerScript::Answer::Bare) xcb_destroy_window(m_c, m_client->frame);
         m_client.reset();
       }
       return;
@@ -165,10 +165,16 @@ void ScriptedManager::Manage(xcb_window_t window) {
     client.y += m_script.title + m_script.border;
   }
   m_client = client;
+  const int b = m_script.border;
+  if (m_script.answer == ManagerScript::Answer::Bare) {
+    Place(client.x, client.y, client.width, client.height, false);
+    xcb_map_window(m_c, window);
+    xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    return;
+  }
   const bool contain = m_script.answer == ManagerScript::Answer::Contain;
   const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(m_c)).data;
   const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-  const int b = m_script.border;
   if (contain) {
     xcb_create_window(m_c, XCB_COPY_FROM_PARENT, client.frame, m_root, kFrameX, kFrameY,
                       static_cast<std::uint16_t>(screen->width_in_pixels - kFrameX),
@@ -198,6 +204,7 @@ void ScriptedManager::Manage(xcb_window_t window) {
 }
 
 std::pair<int, int> ScriptedManager::Inside(bool staticGravity, int x, int y) const {
+  if (m_script.answer == ManagerScript::Answer::Bare) return {x + m_script.border, y + m_script.border};
   if (staticGravity) return {x, y};
   return {x + m_script.border, y + m_script.title + m_script.border};
 }
@@ -243,6 +250,9 @@ void ScriptedManager::Answer(const xcb_configure_request_event_t &request) {
     case ManagerScript::Answer::Ignore:
       Place(client.x, client.y, width, height, false);
       return;
+    case ManagerScript::Answer::Bare:
+      Place(x, y, width, height, false);
+      return;
   }
 }
 
@@ -264,6 +274,13 @@ void ScriptedManager::Place(int x, int y, int width, int height, bool contained)
     return;
   }
   const int b = m_script.border;
+  if (m_script.answer == ManagerScript::Answer::Bare) {
+    place.x = x - b;
+    place.y = y - b;
+    place.border_width = static_cast<std::uint32_t>(b);
+    xcb_configure_window_aux(m_c, client.window, all | XCB_CONFIG_WINDOW_BORDER_WIDTH, &place);
+    return;
+  }
   place.x = x - b;
   place.y = y - m_script.title - b;
   place.width += static_cast<std::uint32_t>(2 * b);

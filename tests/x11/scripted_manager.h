@@ -34,6 +34,10 @@ struct ManagerScript {
     // Keeps the frame where it is, taking only the size, and says nothing,
     // of the first place either (weston's xwm with an X client).
     Ignore,
+    // Frames nothing: keeps a border of `border` around the window and
+    // takes each request as it comes, the corner outside the border, and
+    // says nothing (bspwm).
+    Bare,
   };
   Answer answer = Answer::Grant;
   int wall = 0;  // the largest x it lets the window take (0: none, for Clamp and Contain)

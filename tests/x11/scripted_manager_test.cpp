@@ -59,6 +59,8 @@ class ScriptedManagerTest : public ::testing::TestWithParam<Case> {
     }
   }
 
+  void PressOnTheBorder(const ManagerScript &script, int border);
+
   Probe probe;
 };
 
@@ -159,13 +161,20 @@ TEST_F(ScriptedManagerTest, AFirstStartKeepsTheWholeFrameOnTheScreen) {
 // manager's border, takes the sizing border's corner.
 TEST_F(ScriptedManagerTest, ThePressOnAKeptBorderSizesTheWindow) {
   constexpr int kBorder = 2;
-  ScriptedManager manager({A::Grant, 0, {}, 0, kBorder});
+  for (const A answer : {A::Grant, A::Bare}) {
+    SCOPED_TRACE(answer == A::Bare ? "a manager that frames nothing" : "a manager that frames it");
+    PressOnTheBorder({answer, 0, {}, 0, kBorder}, kBorder);
+  }
+}
+
+void ScriptedManagerTest::PressOnTheBorder(const ManagerScript &script, int border) {
+  ScriptedManager manager(script);
   ZoomletSession session;
   session.Start("zoomlet");
   const auto start = WaitForWindow(probe, "Zoomlet");
   ASSERT_TRUE(start) << session.Errors("zoomlet");
   Settle(manager, session);
-  const int cornerX = 7 + kSide + kBorder - 1, cornerY = kFrameTop + kSide + kBorder - 1;
+  const int cornerX = 7 + kSide + border - 1, cornerY = kFrameTop + kSide + border - 1;
   Drag(cornerX, cornerY, cornerX + 35, cornerY + 35);
   Settle(manager, session);
   const auto sized = FindWindow(probe, "Zoomlet");
@@ -219,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"MovesItInAFrameSayingNothing", {A::Contain, 0, {}}, std::pair{200, 150}},
                       Case{"StopsItInAFrameAtAWallSayingNothing", {A::Contain, kWall, {}}, std::nullopt},
                       Case{"FramesItAnywayWithATitleBar", {A::Grant, 0, {}, 27, 0}, std::pair{200, 150}},
-                      Case{"FramesItAnywayAndKeepsABorder", {A::Grant, 0, {}, 23, 2}, std::pair{200, 150}}),
+                      Case{"FramesItAnywayAndKeepsABorder", {A::Grant, 0, {}, 23, 2}, std::pair{200, 150}},
+                      Case{"FramesNothingAndKeepsABorder", {A::Bare, 0, {}, 0, 2}, std::pair{200, 150}}),
     [](const ::testing::TestParamInfo<Case> &p) { return std::string(p.param.what); });
 
 }  // namespace

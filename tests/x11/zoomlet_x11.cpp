@@ -218,4 +218,16 @@ std::size_t SettledPaints(const ZoomletSession &session, const std::string &name
   return count;
 }
 
+std::vector<pm::Pixel> ReadWindow(Display *d, Window w, int x, int y, int width, int height) {
+  XImage *image =
+      XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  std::vector<pm::Pixel> out;
+  if (!image) return out;
+  for (int row = 0; row < height; ++row) {
+    for (int col = 0; col < width; ++col) out.push_back(static_cast<pm::Pixel>(XGetPixel(image, col, row) & 0xFFFFFF));
+  }
+  XDestroyImage(image);
+  return out;
+}
+
 }  // namespace x11_test

@@ -126,6 +126,10 @@ int ViewMismatches(const Probe &probe, const Place &client, int pointerX, int po
 int ViewMismatches(const std::vector<pm::Pixel> &shown, int width, int height, int pointerX, int pointerY, bool grid,
                    int factor = 7, int columns = 16, int rows = 16, const ScreenPicture &screen = Pattern);
 
+// `w`'s own pixels at (x, y) of it, top row first; empty when refused. A
+// rootless XWayland has each window's pixels but no picture of the root.
+std::vector<pm::Pixel> ReadWindow(Display *d, Window w, int x, int y, int width, int height);
+
 // Paints until no paint has come for `quietMs`; the number of paints so far.
 std::size_t SettledPaints(const ZoomletSession &session, const std::string &name, int quietMs = 300);
 

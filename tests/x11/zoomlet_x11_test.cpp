@@ -11,6 +11,7 @@
 #include <cstring>
 #include <array>
 #include <cstdlib>
+#include <fstream>
 
 namespace x11_test {
 namespace {
@@ -148,6 +149,31 @@ TEST_F(ZoomletX11, TermIntAndHupEndItAsACloseDoes) {
   ASSERT_GT(session.Pid("nohup"), 0);
   ASSERT_EQ(kill(session.Pid("nohup"), SIGHUP), 0);
   EXPECT_EQ(session.Wait("nohup", 500), -1) << "still running, killed by the test";
+}
+
+// Out of memory for a large stored view (`ulimit -v 12000`): one line and
+// status 3, never a frame left unmapped by a process that holds the lock.
+// Sanitizers need more address space than any such limit leaves.
+TEST_F(ZoomletX11, OutOfMemoryEndsItWithOneLineAndItsStatus) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than the limit";
+#endif
+#endif
+  const fs::path limited = session.Folder() / "limited";
+  std::ofstream(limited) << "#!/bin/sh\nulimit -v 12000 && exec \"" ZOOMLET_PATH "\"\n";
+  fs::permissions(limited, fs::perms::owner_all);
+  test_support::ProgramSession run(limited, ZOOMLET_PMINI);
+  const Record stored{0, 1, 7, 7, 20, 200, 200};  // a 4000-pixel square view
+  run.Store(stored);
+  const pid_t pid = run.Spawn("zoomlet", {{"PM_DISPLAY", "x11"}, {"DISPLAY", std::getenv("DISPLAY")}});
+  EXPECT_EQ(run.Wait(pid, 10000), 3) << run.Errors("zoomlet");
+  EXPECT_EQ(run.Errors("zoomlet"), "zoomlet: out of memory in WinSetWindowPos; ending\n");
+  EXPECT_EQ(run.Stored(), stored);
+  StartShown("next");  // the lock is free
+  EXPECT_TRUE(session.Calls("WinMessageBox", "next").empty());
 }
 
 // The server's modifier map with both Alt keys on mod4 instead of mod1

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "core/profile/ProfileError.h"
@@ -21,7 +22,7 @@ namespace {
 
 using pm::profile::Bytes;
 using pm::profile::IsValidName;
-using pm::profile::Profile;
+using pm::profile::ProfileDocument;
 using pm::profile::ProfileStore;
 
 // Whether the last write failed: its failure has been told.
@@ -57,10 +58,9 @@ BOOL QueryProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, P
   *pcbBuf = 0;
   if (!ws.IsHab(hab) || pszApp == nullptr || pszKey == nullptr || pBuf == nullptr) return FALSE;
   try {
-    const pm::profile::ParsedProfile parsed = userProfile(ws).Read();
+    const std::optional<Bytes> data = userProfile(ws).Find(pszApp, pszKey);
     ws.PartState<ReadFailure>().told = false;
-    const Bytes *data = parsed.profile.Find(pszApp, pszKey);
-    if (data == nullptr) return FALSE;
+    if (!data) return FALSE;
     const std::size_t count = std::min<std::size_t>(capacity, data->size());
     std::copy_n(data->begin(), count, static_cast<std::uint8_t *>(pBuf));
     *pcbBuf = static_cast<USHORT>(count);
@@ -83,7 +83,7 @@ BOOL WriteProfileData(pm::WindowSystem &ws, HAB hab, PCSZ pszApp, PCSZ pszKey, c
   if (pszKey != nullptr && !IsValidName(pszKey)) return FALSE;
   try {
     const std::string app(pszApp);
-    userProfile(ws).Update([&](Profile &profile) {
+    userProfile(ws).Update([&](ProfileDocument &profile) {
       if (pszKey == nullptr) return profile.Erase(app);
       if (pBuf == nullptr) return profile.Erase(app, pszKey);
       const auto *bytes = static_cast<const std::uint8_t *>(pBuf);

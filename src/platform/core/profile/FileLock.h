@@ -12,14 +12,18 @@
 namespace pm::profile {
 
 // A writer holds the lock for a few milliseconds. One that holds it longer
-// has stopped or is not ours (anyone who can create the lock file can lock
-// it): a save waits no longer than this, so the program never freezes.
+// without replacing the profile has stopped or is not ours (anyone who can
+// create the lock file can lock it): a save waits no longer than this, so
+// the program never freezes. While the profile is being replaced, other
+// writers are busy, not stuck, and the wait goes on, up to the most.
 inline constexpr std::chrono::milliseconds kLockPatience{300};
+inline constexpr std::chrono::milliseconds kLockMostWait{3000};
 
 class FileLock {
  public:
-  // Waits at most `patience` for the lock. Throws ProfileError.
-  explicit FileLock(const std::string &lockPath, std::chrono::milliseconds patience = kLockPatience);
+  // Waits for the lock as above, watching `guarded` (the profile) for
+  // replacements. Throws ProfileError.
+  FileLock(const std::string &lockPath, const std::string &guarded, std::chrono::milliseconds patience = kLockPatience);
 
  private:
   UniqueFd m_fd;  // closing it releases the lock

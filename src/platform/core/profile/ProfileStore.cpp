@@ -9,29 +9,26 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/profile/AtomicFile.h"
 #include "core/profile/FileAccess.h"
 #include "core/profile/FileLock.h"
 #include "core/profile/PathText.h"
+#include "core/profile/ProfileDocument.h"
 #include "core/profile/ProfileError.h"
 #include "core/profile/ProfilePath.h"
 
 namespace pm::profile {
 namespace {
 
-struct ReadResult {
-  ParsedProfile parsed;
-  bool whole = true;  // false: the file went on past the limit
-};
-
-ReadResult ReadProfile(const std::string &path) {
+// What is read of the file, up to the limit. A line cut at the limit could
+// pass for a shorter entry: it is dropped.
+FileText ReadProfileText(const std::string &path) {
   std::optional<FileText> file = ReadRegularFile(path, kMaxFileBytes);
   if (!file) return {};
-  std::string_view text = file->text;
-  // A line cut at the limit could pass for a shorter entry: drop it.
-  if (file->truncated) text = text.substr(0, text.rfind('\n') + 1);
-  return {ParseProfile(text), !file->truncated};
+  if (file->truncated) file->text.resize(file->text.rfind('\n') + 1);
+  return std::move(*file);
 }
 
 // A rename would replace a file the user write-protected to freeze the
@@ -53,24 +50,28 @@ std::string LockPathOf(const std::string &target) { return target + ".lock"; }
 
 }  // namespace
 
-ParsedProfile ProfileStore::Read() const { return ReadProfile(m_path).parsed; }
+ParsedProfile ProfileStore::Read() const { return ParseProfile(ReadProfileText(m_path).text); }
 
-bool ProfileStore::Update(const std::function<bool(Profile &)> &change) {
+std::optional<Bytes> ProfileStore::Find(std::string_view app, std::string_view key) const {
+  return ProfileDocument(ReadProfileText(m_path).text).Find(app, key);
+}
+
+bool ProfileStore::Update(const std::function<bool(ProfileDocument &)> &change) {
   const std::string target = ResolveWriteTarget(m_path);
   RequireOwnHome(target);
   if (const std::string folder = ParentOf(target); !folder.empty()) CreateFolders(folder);
-  const FileLock lock(LockPathOf(target));
+  const FileLock lock(LockPathOf(target), target);
   RemoveStaleTemporaries(target);
 
-  ReadResult current = ReadProfile(target);
+  FileText current = ReadProfileText(target);
   // Written back, only what was read would stay: every entry past the limit
   // would be gone.
-  if (!current.whole)
+  if (current.truncated)
     throw ProfileError(m_path, "larger than " + std::to_string(kMaxFileBytes >> 20) + " MiB, so not rewritten");
-  Profile &profile = current.parsed.profile;
-  if (!change(profile)) return false;
+  ProfileDocument document(std::move(current.text));
+  if (!change(document)) return false;
   RequireWritable(target);
-  const std::string text = FormatProfile(profile);
+  const std::string text = document.Render();
   if (text.size() > kMaxFileBytes)
     throw ProfileError(m_path, "profile would grow past " + std::to_string(kMaxFileBytes >> 20) + " MiB");
   ReplaceFile(target, text);

@@ -5,11 +5,14 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "core/profile/Profile.h"
+#include "core/profile/ProfileDocument.h"
 #include "core/profile/ProfileText.h"
 
 namespace pm::profile {
@@ -26,11 +29,14 @@ class ProfileStore {
 
   // A missing profile is an empty one. Throws ProfileError.
   ParsedProfile Read() const;
+  // One entry, found in one pass over the file, holding nothing else.
+  std::optional<Bytes> Find(std::string_view app, std::string_view key) const;
 
   // Under the writers' lock, reads the profile, lets change edit it, and
-  // writes it back when change returns true. Returns what change returned.
-  // Throws ProfileError (and whatever change throws).
-  bool Update(const std::function<bool(Profile &)> &change);
+  // writes it back when change returns true, every line it did not change
+  // as it was. Returns what change returned. Throws ProfileError (and
+  // whatever change throws).
+  bool Update(const std::function<bool(ProfileDocument &)> &change);
 
  private:
   std::string m_path;

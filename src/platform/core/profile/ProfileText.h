@@ -9,11 +9,9 @@
 #include <string_view>
 
 #include "core/profile/Profile.h"
+#include "core/profile/ProfileLines.h"
 
 namespace pm::profile {
-
-// Comfortably holds a line of the largest entry under the longest name.
-inline constexpr std::size_t kMaxLineBytes = 256 * 1024;
 
 struct ParsedProfile {
   Profile profile;
@@ -22,5 +20,7 @@ struct ParsedProfile {
 
 ParsedProfile ParseProfile(std::string_view text);
 std::string FormatProfile(const Profile &profile);
+// The comment a new profile starts with.
+std::string_view ProfileHeader();
 
 }  // namespace pm::profile

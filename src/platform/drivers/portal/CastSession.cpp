@@ -150,6 +150,12 @@ int CastSession::OnClosed(sd_bus_message *, void *self, sd_bus_error *) {
 int CastSession::Replied(sd_bus_message *m) {
   m_call = sd_bus_slot_unref(m_call);
   if (const sd_bus_error *e = sd_bus_message_get_error(m)) {
+    // A token the portal refuses outright (not one of its own): asked again without it.
+    if (m_step == Step::Select && m_token) {
+      m_token.reset();
+      Ask(Step::Select);
+      return 0;
+    }
     const bool absent = m_step == Step::Version;
     Fail(absent ? State::Absent : State::Failed,
          absent ? "no ScreenCast portal on the session bus"

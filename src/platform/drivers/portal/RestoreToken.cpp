@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "core/profile/ProfilePath.h"
 #include "core/profile/ProfileStore.h"
@@ -44,8 +45,7 @@ TokenStore::TokenStore() : m_path(profile::ProfilePath()) {}
 
 std::optional<std::string> TokenStore::Load() const {
   try {
-    const profile::ParsedProfile parsed = profile::ProfileStore(m_path).Read();
-    const profile::Bytes *data = parsed.profile.Find(kTokenApp, kTokenKey);
+    const std::optional<profile::Bytes> data = profile::ProfileStore(m_path).Find(kTokenApp, kTokenKey);
     return data ? UsableToken(*data) : std::nullopt;
   } catch (const std::exception &) {
     return std::nullopt;
@@ -55,10 +55,10 @@ std::optional<std::string> TokenStore::Load() const {
 bool TokenStore::Apply(const TokenChange &change) const {
   if (change.kind == TokenChange::Keep) return true;
   try {
-    profile::ProfileStore(m_path).Update([&](profile::Profile &p) {
+    profile::ProfileStore(m_path).Update([&](profile::ProfileDocument &p) {
       if (change.kind == TokenChange::Erase) return p.Erase(kTokenApp, kTokenKey);
       const profile::Bytes bytes(change.token.begin(), change.token.end());
-      const profile::Bytes *old = p.Find(kTokenApp, kTokenKey);
+      const std::optional<profile::Bytes> old = p.Find(kTokenApp, kTokenKey);
       if (old && *old == bytes) return false;
       p.Set(kTokenApp, kTokenKey, bytes);
       return true;

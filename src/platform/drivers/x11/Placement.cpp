@@ -16,6 +16,7 @@ void Placement::Reset() {
   m_reparented = false;
   m_placing = Placing::Done;
   m_border = 0;
+  m_askedBorder = 0;
   m_asked.Clear();
   m_followed.reset();
   m_restAt.reset();
@@ -40,11 +41,11 @@ bool Placement::Configure(const XRect &r, bool shown, std::uint64_t now) {
 // where asked whatever border it keeps; one that does not (bspwm) takes the
 // request as it comes, the corner outside the border.
 XRect Placement::Request() const {
-  const int border = m_reparented ? 0 : m_border;
-  return {m_ours.x - border, m_ours.y - border, m_ours.width, m_ours.height};
+  return {m_ours.x - m_askedBorder, m_ours.y - m_askedBorder, m_ours.width, m_ours.height};
 }
 
 void Placement::Ask(std::uint64_t now) {
+  m_askedBorder = m_reparented ? 0 : m_border;
   m_asked.Asked(m_ours.x, m_ours.y);
   m_restAt = now + kRestMs;
 }
@@ -68,6 +69,11 @@ PlacementStep Placement::Mapped(std::uint64_t now) {
   if (m_placing != Placing::Mapping) return {};
   if (!m_reparented) {
     m_placing = Placing::Done;  // no manager's frame around it: nobody else places it
+    if (m_border != m_askedBorder) {
+      // Its border came before the map (bspwm's), at the corner asked.
+      Ask(now);
+      return {.desktop = std::nullopt, .ask = true};
+    }
     Rearm(now);
     return {};
   }
@@ -84,6 +90,13 @@ PlacementStep Placement::Notice(const PlaceNotice &n, std::uint64_t now) {
     // in a manager's frame is in the frame's terms, and news of now, no
     // answer: the manager's word on the same requests may be still to come.
     if (!n.sent) m_border = n.border;
+    // A manager that frames nothing put its own border around the window
+    // at the corner asked (bspwm): asked again, the border counted.
+    if (!n.sent && !m_reparented && m_shown && m_placing == Placing::Done && n.border != m_askedBorder &&
+        n.x == m_ours.x - m_askedBorder && n.y == m_ours.y - m_askedBorder) {
+      Ask(now);
+      return {.desktop = std::nullopt, .ask = true};
+    }
     const bool framed = !n.sent && m_reparented;
     XPos at = n.sent ? XPos{n.x, n.y} : XPos{n.x + n.border, n.y + n.border};
     if (framed) {

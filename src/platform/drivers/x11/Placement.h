@@ -73,7 +73,6 @@ class Placement {
   PlacementStep Rest(std::uint64_t now);
   // Whether requests for a place wait for an answer.
   bool Asking() const { return m_asked.Waiting() != 0; }
-  int Border() const { return m_border; }
   // A new window in place of a lost one: nothing is known of it yet.
   void Reset();
 
@@ -90,7 +89,8 @@ class Placement {
   // A manager placing the window it maps: asked to map, then asked again
   // for the place once mapped, then its word on that.
   Placing m_placing = Placing::Done;
-  int m_border = 0;  // as the server last said
+  int m_border = 0;       // as the server last said
+  int m_askedBorder = 0;  // counted in the last request
   AskedPlaces m_asked;
   std::optional<XRect> m_followed;  // the place last told to the runtime as a desktop move
   std::optional<std::uint64_t> m_restAt;

@@ -11,8 +11,10 @@ RawMotion::RawMotion(XConnection &x) {
   const auto xi = x.Query(&xcb_input_id, 1);
   if (!xi) return;
   // XInput answers only a client that has announced its version first.
-  const auto version = x.Answer<xcb_input_xi_query_version_reply_t>(xcb_input_xi_query_version(x.Get(), 2, 2),
-                                                                    xcb_input_xi_query_version_reply);
+  const unsigned int asked = x.TakeAsked(XConnection::Asked::XInput);
+  const auto cookie =
+      asked != 0 ? xcb_input_xi_query_version_cookie_t{asked} : xcb_input_xi_query_version(x.Get(), 2, 2);
+  const auto version = x.Answer<xcb_input_xi_query_version_reply_t>(cookie, xcb_input_xi_query_version_reply);
   if (!version || version->major_version < 2 || (version->major_version == 2 && version->minor_version < 1)) return;
   struct {
     xcb_input_event_mask_t head;

@@ -25,8 +25,12 @@ ScreenWatch::ScreenWatch(XConnection &x) : m_x(x) {
   // DAMAGE 1.1 leans on XFIXES, which is asked first, as its library does.
   // The selection's events and its owner are asked with the versions, in
   // one round trip; a server too old for them refuses the first: no news.
-  const auto fixesAsked = xcb_xfixes_query_version(x.Get(), 2, 0);
-  const auto damageAsked = xcb_damage_query_version(x.Get(), 1, 1);
+  const unsigned int fixesEarly = x.TakeAsked(XConnection::Asked::XFixes);
+  const unsigned int damageEarly = x.TakeAsked(XConnection::Asked::Damage);
+  const auto fixesAsked =
+      fixesEarly != 0 ? xcb_xfixes_query_version_cookie_t{fixesEarly} : xcb_xfixes_query_version(x.Get(), 2, 0);
+  const auto damageAsked =
+      damageEarly != 0 ? xcb_damage_query_version_cookie_t{damageEarly} : xcb_damage_query_version(x.Get(), 1, 1);
   const auto select = xcb_xfixes_select_selection_input(x.Get(), x.Root(), x.Atom().compositor,
                                                         XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER |
                                                             XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY |

@@ -92,32 +92,32 @@ std::vector<XRect> WorkAreasOf(std::span<const XRect> monitors, std::span<const 
   return out;
 }
 
-std::vector<XRect> WorkAreaReader::Read(std::span<const XRect> monitors) {
+std::vector<XRect> WorkAreaReader::Read(const std::function<std::vector<XRect>()> &monitors) {
   XConnection &x = m_x;
   const Atoms &a = x.Atom();
   const xcb_window_t root = x.Root();
   const auto areaAsked = Ask(x, root, a.netWorkarea, XCB_ATOM_CARDINAL, 4 * 64);
   const auto desktopAsked = Ask(x, root, a.netCurrentDesktop, XCB_ATOM_CARDINAL, 1);
   const auto topAsked = xcb_query_tree(x.Get(), root);
-  // The root's windows, then each one's: asked all at once, taken in turn.
-  std::vector<xcb_window_t> windows = Children(x, topAsked);
-  std::vector<xcb_query_tree_cookie_t> below;
-  below.reserve(windows.size());
-  for (xcb_window_t w : windows) {
-    below.push_back(xcb_query_tree(x.Get(), w));
-    x.MayFail(below.back().sequence);
-  }
-  for (const auto &asked : below) {
-    for (xcb_window_t w : Children(x, asked)) windows.push_back(w);
-  }
+  const std::vector<XRect> screens = monitors();
+  // The root's windows, then each one's windows and struts at once, then
+  // the struts of theirs: asked all at once, taken in turn.
   struct Asked {
     xcb_get_property_cookie_t partial, whole;
   };
   std::vector<Asked> struts;
-  struts.reserve(windows.size());
-  for (xcb_window_t w : windows) {
+  const auto askStruts = [&](xcb_window_t w) {
     struts.push_back(
         {Ask(x, w, a.netWmStrutPartial, XCB_ATOM_CARDINAL, 12), Ask(x, w, a.netWmStrut, XCB_ATOM_CARDINAL, 4)});
+  };
+  std::vector<xcb_query_tree_cookie_t> below;
+  for (xcb_window_t w : Children(x, topAsked)) {
+    below.push_back(xcb_query_tree(x.Get(), w));
+    x.MayFail(below.back().sequence);
+    askStruts(w);
+  }
+  for (const auto &asked : below) {
+    for (xcb_window_t w : Children(x, asked)) askStruts(w);
   }
   std::vector<Strut> found;
   for (const Asked &asked : struts) {
@@ -139,7 +139,7 @@ std::vector<XRect> WorkAreaReader::Read(std::span<const XRect> monitors) {
                      static_cast<int>(std::min<std::uint32_t>(r[3], 1 << 16))};
     managers = told;
   }
-  return WorkAreasOf(monitors, found, managers, {0, 0, x.RootWidth(), x.RootHeight()});
+  return WorkAreasOf(screens, found, managers, {0, 0, x.RootWidth(), x.RootHeight()});
 }
 
 }  // namespace pm::x11

@@ -6,6 +6,7 @@
 // and some (i3) publish none; the panels' struts say which monitor they are on.
 #pragma once
 
+#include <functional>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -37,8 +38,13 @@ class WorkAreaReader {
 
   // Reads the struts of the root's windows and of theirs (a reparenting
   // manager's frames hold the panels) and the manager's work area for the
-  // current desktop: three round trips.
-  std::vector<XRect> Read(std::span<const XRect> monitors);
+  // current desktop: two round trips, three where the root's windows have
+  // windows of their own. `monitors` is asked once the first questions are
+  // out, so that its own go in their flight.
+  std::vector<XRect> Read(const std::function<std::vector<XRect>()> &monitors);
+  std::vector<XRect> Read(std::span<const XRect> monitors) {
+    return Read([monitors] { return std::vector<XRect>(monitors.begin(), monitors.end()); });
+  }
 
  private:
   XConnection &m_x;

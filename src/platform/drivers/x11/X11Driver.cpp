@@ -94,6 +94,7 @@ X11Driver::X11Driver(const X11Config &config)
     m_pointer = PointFromX(pointer->root_x, pointer->root_y, m_x.RootHeight());
     m_handedPointer = m_pointer;
   }
+  m_nextCheck = NowMs() + FallbackMs();  // the pointer was just asked
 }
 
 X11Driver::~X11Driver() {
@@ -110,8 +111,11 @@ std::vector<RECTL> X11Driver::Monitors() const {
 }
 
 std::vector<RECTL> X11Driver::WorkAreas() const {
-  std::vector<XRect> monitors = m_monitors.Read();
-  if (monitors.empty()) monitors.push_back({0, 0, m_x.RootWidth(), m_x.RootHeight()});
+  const auto monitors = [this] {
+    std::vector<XRect> m = m_monitors.Read();
+    if (m.empty()) m.push_back({0, 0, m_x.RootWidth(), m_x.RootHeight()});
+    return m;
+  };
   std::vector<RECTL> out;
   // A manager that frames our windows anyway: the whole frame stays in the area.
   for (const XRect &r : m_workAreas.Read(monitors)) {
@@ -337,7 +341,8 @@ std::span<const XRect> X11Driver::OurWindows() {
 void X11Driver::WatchScreenArea(const RECTL &area) {
   const XRect watched = RectEmpty(area) ? XRect{} : ToX(area, m_x.RootHeight());
   m_watched = watched;
-  m_watch.Watch(watched, NowMs());
+  // The portal's frames tell of the changes while it streams.
+  m_watch.Watch(m_portal && m_portal->Streaming() ? XRect{} : watched, NowMs());
   if (watched.Empty()) m_change.reset();
 }
 
@@ -359,9 +364,11 @@ void X11Driver::TakePortal() {
   if (const auto why = m_portal->Ended()) {
     TellXWindowsOnly(*why);
     m_portal.reset();
+    m_watch.Watch(m_watched, NowMs());
     return;
   }
   if (!m_portal->Streaming()) return;
+  if ((news & PM_SOURCE_STATE) != 0) m_watch.Watch({}, NowMs());
   if ((news & (PM_SOURCE_POINTER | PM_SOURCE_STATE)) != 0) {
     if (const auto at = m_portal->Pointer()) PushPointer(InputKind::PointerMove, at->x, at->y, 0, NowMs());
   }

@@ -145,6 +145,7 @@ class X11Driver final : public DisplayDriver {
   void CheckIfDue();
   void Answered(const std::optional<PointerAnswer> &answer);
   std::uint64_t FallbackMs() const;
+  bool ServerTimesChecks() const;
   XPos PointerInX() const { return {m_pointer.x, m_x.RootHeight() - 1 - m_pointer.y}; }
   void PushPointer(InputKind kind, int rootX, int rootY, int button, std::uint64_t timeMs);
   std::uint64_t Monotonic(std::uint64_t timeMs);
@@ -216,6 +217,7 @@ class X11Driver final : public DisplayDriver {
   POINTL m_handedPointer{0, 0};  // as of the last event handed out
   MotionPace m_pace;             // raw motion's queries, one a display refresh
   bool m_grabbed = false;
+  bool m_checkedOnce = false;     // the first check for warps, which the driver times
   std::uint64_t m_nextCheck = 0;  // when to ask for warps, if the server keeps no time for it
   std::uint64_t m_lastTime = 0;   // of the last event handed out
   xcb_window_t m_focusOnMap = 0;  // a frame that takes the keyboard once it is mapped

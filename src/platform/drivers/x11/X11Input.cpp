@@ -111,13 +111,27 @@ void X11Driver::Answered(const std::optional<PointerAnswer> &answer) {
   PushPointer(InputKind::PointerMove, answer->rootX, answer->rootY, 0, NowMs());
 }
 
+// The check's connection is opened at its first arming, so the server
+// times the checks only from the second on: the four round trips of that
+// connection would hold the start. The first the driver times, as it does
+// where the server cannot.
+bool X11Driver::ServerTimesChecks() const { return m_check.Available() && m_checkedOnce; }
+
 void X11Driver::CheckIfDue() {
   const std::uint64_t now = NowMs();
-  if (m_check.Available()) {
+  // The portal's stream tells of every move, warps too: nothing to ask X.
+  if (m_portal && m_portal->Pointer()) {
+    m_nextCheck = now + FallbackMs();
+    return;
+  }
+  if (ServerTimesChecks()) {
     if (m_check.Due(now)) TakeCheck();
     m_check.Arm(static_cast<std::uint32_t>(std::min<std::uint64_t>(FallbackMs(), 0xFFFFFFFF)), now);
   }
-  if (!m_check.Available() && now >= m_nextCheck) CheckPointer();
+  if (!ServerTimesChecks() && now >= m_nextCheck) {
+    CheckPointer();
+    m_checkedOnce = true;
+  }
 }
 
 // The events as XCB lays them out; `e` is one of the kind its handler was given for.
@@ -385,7 +399,7 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
     // answer, or else ours does.
     CheckIfDue();
     if (!m_queue.empty()) continue;
-    std::uint64_t until = m_check.Available() ? now + 60'000 : m_nextCheck;
+    std::uint64_t until = ServerTimesChecks() ? now + 60'000 : m_nextCheck;
     if (const auto deadline = m_watch.Deadline()) until = std::min(until, *deadline);
     if (const auto deadline = m_pace.Deadline()) until = std::min(until, *deadline);
     if (m_keyboardRetryAt) until = std::min(until, *m_keyboardRetryAt);
@@ -418,9 +432,11 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       Dispatch(*e);
       continue;
     }
-    // A descriptor of -1 is one poll passes over.
+    // A descriptor of -1 is one poll passes over. While the portal tells
+    // where the pointer is, the check for warps rests.
+    const bool portalPointer = m_portal && m_portal->Pointer();
     std::array<pollfd, 4> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_quit.Fd(), POLLIN, 0},
-                              pollfd{m_check.Armed() ? m_check.Fd() : -1, POLLIN, 0},
+                              pollfd{m_check.Armed() && !portalPointer ? m_check.Fd() : -1, POLLIN, 0},
                               pollfd{m_portal ? m_portal->Fd() : -1, POLLIN, 0}};
     const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
     if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0) m_x.Check();

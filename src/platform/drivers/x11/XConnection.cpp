@@ -107,6 +107,15 @@ XConnection::XConnection(const std::string &name) {
   }
   xcb_prefetch_maximum_request_length(m_c.get());
   if (!ReadSetup(name)) Refuse(Refusal::Setup, name);
+  // The extensions are known by now (BIG-REQUESTS, asked last, has been
+  // answered): their versions go with the atoms. XFIXES before DAMAGE, as
+  // DAMAGE's library asks.
+  const auto asked = [this](Asked what, unsigned int sequence) { m_asked[static_cast<std::size_t>(what)] = sequence; };
+  if (Query(&xcb_input_id, 1)) asked(Asked::XInput, xcb_input_xi_query_version(m_c.get(), 2, 2).sequence);
+  if (Query(&xcb_damage_id, XCB_DAMAGE_NOTIFY + 1) && Query(&xcb_xfixes_id, XCB_XFIXES_CURSOR_NOTIFY + 1)) {
+    asked(Asked::XFixes, xcb_xfixes_query_version(m_c.get(), 2, 0).sequence);
+    asked(Asked::Damage, xcb_damage_query_version(m_c.get(), 1, 1).sequence);
+  }
   m_atoms = Atoms::Intern(*this, screen);
   m_maxRequestBytes = std::size_t{xcb_get_maximum_request_length(m_c.get())} * 4;
   m_shm = Query(&xcb_shm_id, 1);

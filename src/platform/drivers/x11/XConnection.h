@@ -101,6 +101,11 @@ class XConnection {
   // (128 to 255) and `events` event numbers from a first one that is no
   // core event (64 to 127); a server that tells otherwise has none.
   std::optional<Extension> Query(xcb_extension_t *ext, int events) const;
+  // The version queries the driver's parts make, asked with the atoms' round
+  // trip so that none takes one of its own at the start: the sequence of
+  // the one asked (a cookie's), once; 0 when it was not asked.
+  enum class Asked { XInput, XFixes, Damage };
+  unsigned int TakeAsked(Asked what) { return std::exchange(m_asked[static_cast<std::size_t>(what)], 0u); }
   // MIT-SHM, when the server has it.
   const std::optional<Extension> &Shm() const { return m_shm; }
 
@@ -170,6 +175,7 @@ class XConnection {
   std::size_t m_maxRequestBytes = 0;
   Atoms m_atoms;
   std::optional<Extension> m_shm;
+  std::array<unsigned int, 3> m_asked{};
   std::deque<EventPtr> m_aside;
   ErrorLog m_errors;
   unsigned int m_seen = 0;  // the latest request the server is known to have answered
