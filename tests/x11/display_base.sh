@@ -6,9 +6,9 @@
 # takes the first free one from :N up instead, as every test server does
 # (xvfb.sh). The display is held the X servers' way, by its lock file in
 # /tmp naming this process, which becomes COMMAND; COMMAND runs in a mount
-# namespace of its own whose /tmp (an overlay on the real one) also holds
-# lock files for every display below, so that it passes over them and
-# takes that one. Its sockets are the abstract ones every client tries
+# namespace of its own whose /tmp (an overlay on the real one) holds lock
+# files of its own for every display below, live or stale, so that it
+# passes over them and takes that one. Its sockets are the abstract ones every client tries
 # first. Without ZOOMLET_XVFB_BASE, or where no mount namespace can be
 # made, COMMAND picks as it always does. release removes what run left in
 # DIR's name once COMMAND has ended.
@@ -40,16 +40,22 @@ case "$action" in
     done
     [ -n "$n" ] || { echo "display_base.sh: no free display from :$base" >&2; exit 1; }
     layer=$(mktemp -d /dev/shm/zoomlet-display.XXXXXX)
-    mkdir "$layer/upper" "$layer/work"
+    mkdir "$layer/upper" "$layer/work" "$layer/real"
     printf '%s\n' "/tmp/.X$n-lock" "$layer" >"$dir/display_base"
+    # DIR stays the real one where it lies in /tmp: COMMAND's logs and
+    # sockets there are for the world outside.
+    keep=$(cd "$dir" && pwd -P)
     # shellcheck disable=SC2016 # expanded by the inner shell
     exec "${unshare[@]}" bash -c '
-      n=$1 layer=$2
-      shift 2
+      n=$1 layer=$2 keep=$3
+      shift 3
+      mount --bind /tmp "$layer/real"
       mount -t overlay overlay -o "lowerdir=/tmp,upperdir=$layer/upper,workdir=$layer/work" /tmp
-      for ((i = 0; i < n; i++)); do [ -e "/tmp/.X$i-lock" ] || printf "%10d\n" $$ >"/tmp/.X$i-lock"; done
+      case "$keep" in /tmp/?*) mount --bind "$layer/real/${keep#/tmp/}" "$keep" ;; esac
+      # Every one, a stale lock too (its server gone, which COMMAND would take over).
+      for ((i = 0; i < n; i++)); do rm -f "/tmp/.X$i-lock" && printf "%10d\n" $$ >"/tmp/.X$i-lock"; done
       rm -f "/tmp/.X$n-lock"
-      exec "$@"' display_base "$n" "$layer" "$@"
+      exec "$@"' display_base "$n" "$layer" "$keep" "$@"
     ;;
   release)
     [ -f "$dir/display_base" ] || exit 0

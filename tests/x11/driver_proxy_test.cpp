@@ -131,6 +131,13 @@ class RootProperties {
   RootProperties(const RootProperties &) = delete;
   RootProperties &operator=(const RootProperties &) = delete;
 
+  void SetText(const char *name, const std::string &text) {
+    const Atom a = XInternAtom(m_probe.Get(), name, False);
+    XChangeProperty(m_probe.Get(), m_probe.Root(), a, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(text.data()), static_cast<int>(text.size()));
+    m_set.push_back(a);
+    XSync(m_probe.Get(), False);
+  }
   void SetCardinals(Window w, const char *name, std::vector<long> values) {
     const Atom a = XInternAtom(m_probe.Get(), name, False);
     XChangeProperty(m_probe.Get(), w, a, XA_CARDINAL, 32, PropModeReplace,
@@ -151,13 +158,16 @@ class RootProperties {
 };
 
 // Every GetProperty reply says its value is 1000 words long while it
-// carries the few it has: the work area is read from those alone, as if
-// nothing lied (a read past them is what the sanitizer build catches).
+// carries the few it has: the work area of the current desktop (the
+// second) is read from those alone, as if nothing lied, and the resources,
+// a text that cannot be cut to its words, are not used: the menus keep
+// their usual size (a read past the words is what the sanitizer build catches).
 TEST(X11DriverThroughProxy, APropertysToldLengthPastItsWordsIsCutToThem) {
   Probe probe;
   RootProperties properties(probe);
-  properties.SetCardinals(probe.Root(), "_NET_WORKAREA", {0, 20, 1024, 728});
-  properties.SetCardinals(probe.Root(), "_NET_CURRENT_DESKTOP", {0});
+  properties.SetCardinals(probe.Root(), "_NET_WORKAREA", {0, 0, 1024, 768, 0, 20, 1024, 728});
+  properties.SetCardinals(probe.Root(), "_NET_CURRENT_DESKTOP", {1});
+  properties.SetText("RESOURCE_MANAGER", "Xft.dpi:\t144\n");
   properties.SetCardinals(properties.Panel(), "_NET_WM_STRUT_PARTIAL", {0, 0, 0, 30, 0, 0, 0, 0, 0, 0, 0, 1023});
   const RECTL want{0, 30, 1024, 748};  // below the manager's top 20, above the panel's 30
   for (const bool lying : {false, true}) {
@@ -172,6 +182,7 @@ TEST(X11DriverThroughProxy, APropertysToldLengthPastItsWordsIsCutToThem) {
     EXPECT_EQ(areas[0].yBottom, want.yBottom);
     EXPECT_EQ(areas[0].xRight, want.xRight);
     EXPECT_EQ(areas[0].yTop, want.yTop);
+    EXPECT_EQ(driver->UiScale(), lying ? 1 : 2) << "Xft.dpi 144";
     EXPECT_EQ(proxy.Altered() > 0, lying);
   }
 }

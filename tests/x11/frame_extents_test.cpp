@@ -32,5 +32,26 @@ TEST(X11FrameExtents, TheAreaLeftToTheInsideKeepsTheWholeFrameInTheWorkArea) {
   EXPECT_EQ(Inside({0, 0, 40, 20}, {2, 2, 29, 2}), (XRect{0, 0, 40, 20})) << "too small for the frame: kept";
 }
 
+TEST(X11FrameExtents, AWindowPastItsAreaMovesInNoFurtherThanItMust) {
+  const std::vector<XRect> areas = {{0, 29, 1024, 737}, {1024, 0, 800, 600}};
+  using P = std::optional<XPos>;
+  const std::vector<std::pair<XRect, P>> cases = {
+      {{7, 0, 119, 119}, XPos{7, 29}},           // under the top strip
+      {{7, 300, 119, 119}, std::nullopt},        // inside
+      {{-5, 700, 119, 119}, XPos{0, 647}},       // past the lower-left corner
+      {{1500, 550, 119, 119}, XPos{1500, 481}},  // on the second monitor, past its bottom
+      {{7, 0, 119, 800}, std::nullopt},          // taller than the area
+      {{3000, 3000, 119, 119}, std::nullopt},    // on no monitor: not this rule's
+  };
+  for (const auto &[window, expected] : cases) {
+    const auto at = KeptIn(window, areas);
+    ASSERT_EQ(at.has_value(), expected.has_value()) << window.x << "," << window.y;
+    if (at) {
+      EXPECT_EQ(at->x, expected->x) << window.x << "," << window.y;
+      EXPECT_EQ(at->y, expected->y) << window.x << "," << window.y;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pm::x11

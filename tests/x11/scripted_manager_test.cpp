@@ -60,6 +60,7 @@ class ScriptedManagerTest : public ::testing::TestWithParam<Case> {
   }
 
   void PressOnTheBorder(const ManagerScript &script, int border);
+  void FirstStartAtTheTop(bool publishes);
 
   Probe probe;
 };
@@ -139,8 +140,15 @@ TEST_F(ScriptedManagerTest, EachStartOpensWhereTheLastEnded) {
 // first start keeps the whole frame on the screen, the title bar too, and
 // stores nothing it did not make.
 TEST_F(ScriptedManagerTest, AFirstStartKeepsTheWholeFrameOnTheScreen) {
+  for (const bool publishes : {true, false}) {
+    SCOPED_TRACE(publishes ? "a manager that says what its frame adds" : "a manager that says nothing of it");
+    FirstStartAtTheTop(publishes);
+  }
+}
+
+void ScriptedManagerTest::FirstStartAtTheTop(bool publishes) {
   constexpr int kTitle = 27, kBorder = 2;
-  ScriptedManager manager({A::Grant, 0, {}, kTitle, kBorder, true});
+  ScriptedManager manager({A::Grant, 0, {}, kTitle, kBorder, publishes});
   ZoomletSession session;
   // The view's top at the screen's.
   const Record top{0, 1, 7, kScreenH - kSide, 7, 16, 16};

@@ -136,6 +136,23 @@ TEST(ErrorLog, AnExpectedErrorBehindExpectedRequestsThatBroughtNoneIsNoNews) {
   }
 }
 
+// Another client destroyed a window of ours: requests about it sent
+// before we heard fail, and say nothing; errors about others still do.
+TEST(ErrorLog, ErrorsAboutAResourceAnotherClientDestroyedAreNoNews) {
+  ErrorLog log;
+  log.Gone(0x400001);
+  log.Gone(0x400003);
+  EXPECT_FALSE(log.Take(Error(40, 12, 0))) << "about the first one gone";
+  xcb_generic_error_t second = Error(40, 12, 0);
+  second.resource_id = 0x400003;
+  EXPECT_FALSE(log.Take(second)) << "about the second";
+  xcb_generic_error_t other = Error(41, 12, 0);
+  other.resource_id = 0x400002;
+  EXPECT_TRUE(log.Take(other)) << "about another";
+  for (std::uint32_t r = 0x500000; r < 0x500008; ++r) log.Gone(r);
+  EXPECT_TRUE(log.Take(Error(42, 13, 0))) << "the first gone is forgotten after eight more";
+}
+
 TEST(ErrorLog, SequencesThatWrapStillPair) {
   ErrorLog log;
   log.MayFail(0xFFFFFFFFu);

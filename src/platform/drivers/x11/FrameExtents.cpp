@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "drivers/x11/FrameExtents.h"
 
+#include <algorithm>
+
+#include "drivers/x11/Geometry.h"
+
 namespace pm::x11 {
 
 namespace {
@@ -33,6 +37,24 @@ std::optional<FrameExtents> ExtentsOfFrame(const XRect &outer, const XRect &insi
 XRect Inside(const XRect &area, const FrameExtents &e) {
   const XRect in{area.x + e.left, area.y + e.top, area.width - e.left - e.right, area.height - e.top - e.bottom};
   return in.Empty() ? area : in;
+}
+
+std::optional<XPos> KeptIn(const XRect &window, std::span<const XRect> areas) {
+  const XRect *best = nullptr;
+  long long bestOverlap = 0;
+  for (const XRect &a : areas) {
+    const XRect common = Intersect(window, a);
+    const long long overlap = static_cast<long long>(common.width) * common.height;
+    if (overlap > bestOverlap) {
+      best = &a;
+      bestOverlap = overlap;
+    }
+  }
+  if (!best || window.width > best->width || window.height > best->height) return std::nullopt;
+  const XPos at{std::clamp(window.x, best->x, best->x + best->width - window.width),
+                std::clamp(window.y, best->y, best->y + best->height - window.height)};
+  if (at.x == window.x && at.y == window.y) return std::nullopt;
+  return at;
 }
 
 }  // namespace pm::x11

@@ -6,9 +6,9 @@
 // frame, the manager's part too, stays inside it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
-#include <cstdint>
 
 #include "drivers/x11/XRect.h"
 
@@ -32,5 +32,9 @@ std::optional<FrameExtents> ExtentsOfFrame(const XRect &outer, const XRect &insi
 // `area` less a frame's extents: where a window's inside may lie so that its
 // frame lies in `area`. An area the frame would not fit is kept whole.
 XRect Inside(const XRect &area, const FrameExtents &e);
+// Where `window` goes to lie wholly in the area (of `areas`) it overlaps
+// most, moved no further than it must: nullopt when it lies in it already,
+// does not fit it, or overlaps none.
+std::optional<XPos> KeptIn(const XRect &window, std::span<const XRect> areas);
 
 }  // namespace pm::x11

@@ -164,6 +164,7 @@ class X11Driver final : public DisplayDriver {
   void OnFocus(const xcb_generic_event_t &e);
   void OnMap(const xcb_generic_event_t &e);
   void OnProperty(const xcb_generic_event_t &e);
+  void KeepFrameOnScreen(SurfaceId id, TopLevelWindow &w);
   // A frame about to be mapped: a manager that can tell what it will add
   // around it is asked, and waited for a little.
   void AskExtents(TopLevelWindow &w);

@@ -318,13 +318,24 @@ void X11Driver::OnMap(const xcb_generic_event_t &e) {
   const xcb_window_t w = As<xcb_map_notify_event_t>(e).window;
   for (const auto &[id, mapped] : m_windows) {
     if (mapped->Handle() != w) continue;
-    if (mapped->Kind() == TopLevelKind::Frame) {
-      if (const auto extents = mapped->Extents()) m_frameExtents = extents;
-    }
+    if (mapped->Kind() == TopLevelKind::Frame) KeepFrameOnScreen(id, *mapped);
     if (const auto at = mapped->Mapped(NowMs())) PushMove(id, *at);
   }
   AwaitRest();
   if (w == m_focusOnMap) TakeFocusIfMapped();
+}
+
+// A manager that told nothing of its frame before the map (twm) shows it
+// now: a frame that would reach past the work area is moved in, as the
+// runtime would have kept it had it known.
+void X11Driver::KeepFrameOnScreen(SurfaceId id, TopLevelWindow &w) {
+  const bool known = m_frameExtents.has_value();
+  if (const auto extents = w.Extents()) m_frameExtents = extents;
+  if (known || !m_frameExtents || *m_frameExtents == FrameExtents{}) return;
+  std::vector<XRect> areas;
+  for (const RECTL &a : WorkAreas()) areas.push_back(ToX(a, m_x.RootHeight()));
+  const XRect r = ToX(w.Rect(), m_x.RootHeight());
+  if (const auto at = KeptIn(r, areas)) PushMove(id, POINTL{at->x, m_x.RootHeight() - at->y - r.height});
 }
 
 // The manager tells anew what its frame adds (a theme changed, a frame it
