@@ -112,6 +112,7 @@ void ScriptedManager::Handle(const xcb_generic_event_t &e) {
   switch (e.response_type & 0x7F) {
     case XCB_MAP_REQUEST: {
       const auto &map = reinterpret_cast<const xcb_map_request_event_t &>(e);
+      if (m_script.withdrawMs != 0 && map.parent != m_root && (!m_client || map.parent != m_client->frame)) return;
       if (!m_client) Manage(map.window);
       else xcb_map_window(m_c, map.window);
       return;
@@ -139,6 +140,15 @@ void ScriptedManager::Handle(const xcb_generic_event_t &e) {
     case XCB_CLIENT_MESSAGE: {
       const auto &message = reinterpret_cast<const xcb_client_message_event_t &>(e);
       if (m_script.publishes && message.type == m_requestExtents) PublishExtents(message.window);
+      return;
+    }
+    case XCB_UNMAP_NOTIFY: {
+      const auto &unmap = reinterpret_cast<const xcb_unmap_notify_event_t &>(e);
+      const bool sent = (e.response_type & 0x80) != 0;
+      if (m_script.withdrawMs != 0 && !sent && m_client && unmap.window == m_client->window &&
+          unmap.event == m_client->frame) {
+        Withdraw();
+      }
       return;
     }
     case XCB_DESTROY_NOTIFY: {
@@ -201,6 +211,16 @@ void ScriptedManager::Manage(xcb_window_t window) {
   if (!contain && m_script.answer != ManagerScript::Answer::Clamp && m_script.answer != ManagerScript::Answer::Ignore) {
     Tell(client.x, client.y);
   }
+}
+
+void ScriptedManager::Withdraw() {
+  xcb_flush(m_c);
+  std::this_thread::sleep_for(std::chrono::milliseconds(m_script.withdrawMs));
+  xcb_reparent_window(m_c, m_client->window, m_root, static_cast<std::int16_t>(m_client->x),
+                      static_cast<std::int16_t>(m_client->y));
+  xcb_destroy_window(m_c, m_client->frame);
+  xcb_flush(m_c);
+  m_client.reset();
 }
 
 std::pair<int, int> ScriptedManager::Inside(bool staticGravity, int x, int y) const {

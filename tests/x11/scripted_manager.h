@@ -54,6 +54,11 @@ struct ManagerScript {
   // It tells what its frame adds (_NET_FRAME_EXTENTS), and before it maps
   // the window when asked (_NET_REQUEST_FRAME_EXTENTS, in _NET_SUPPORTED).
   bool publishes = false;
+  // It takes this long (ms) to let a withdrawn window go (back on the root,
+  // its frame destroyed), handling nothing meanwhile, and drops a map asked
+  // from a frame it has done with, as icewm does under load. 0: it keeps
+  // the window framed, as before.
+  int withdrawMs = 0;
 };
 
 class ScriptedManager {
@@ -80,6 +85,7 @@ class ScriptedManager {
   void Run();
   void Handle(const xcb_generic_event_t &e);
   void Manage(xcb_window_t window);
+  void Withdraw();
   void Answer(const xcb_configure_request_event_t &request);
   // The client at (x, y) on the root, its frame moved with it unless `contained`.
   void Place(int x, int y, int width, int height, bool contained);

@@ -2,9 +2,11 @@
 // The real zoomlet under a window manager the test scripts, dragged as a
 // hand drags it: whatever the manager does with the requests for a place,
 // the place stored at Alt+F4 is where the window is on the root.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "scripted_manager.h"
 #include "zoomlet_x11.h"
@@ -223,6 +225,29 @@ TEST_F(ScriptedManagerTest, AManagerThatKeepsThePlaceHearsEachDrag) {
   probe.Chord(XK_Alt_L, XK_F4);
   ASSERT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
   EXPECT_EQ(session.Stored(), (Record{0, 1, kX, static_cast<std::int16_t>(kScreenH - kY - kSide), 7, 16, 16}));
+}
+
+// A double click hides the frame and shows it again as an icon. A manager
+// slow to let the hidden window go drops a map that reaches it from the
+// frame it is done with: the icon shows once the window is back on the root.
+TEST_F(ScriptedManagerTest, AnIconShowsUnderAManagerSlowToLetTheWindowGo) {
+  ScriptedManager manager({A::Grant, 0, {}, 0, 0, false, 300});
+  ZoomletSession session;
+  session.Start("zoomlet");
+  ASSERT_TRUE(WaitForWindow(probe, "Zoomlet")) << session.Errors("zoomlet");
+  Settle(manager, session);
+  probe.MoveTo(7 + 60, kFrameTop + 60);
+  for (int i = 0; i < 2; ++i) {
+    if (i > 0) std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    probe.Button(1, true);
+    probe.Button(1, false);
+  }
+  std::vector<Place> shown;
+  EXPECT_TRUE(PollUntil([&] {
+    shown = FindWindows(probe, "Zoomlet");
+    return shown.size() == 2 && std::min(shown[0].width, shown[1].width) < kSide;
+  })) << "no icon and title: "
+      << shown.size() << " windows";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -71,6 +71,7 @@ void TopLevelWindow::Renew() {
   m_window = MakeWindow(m_x, m_kind);
   m_lost = false;
   m_mapped = false;
+  m_withdrawnBy.reset();
   m_serverWidth = m_serverHeight = 1;
   m_place.Reset();
   SetUp(m_info, m_owner);
@@ -189,7 +190,13 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible, POINTL pictureAt
   m_visible = visible;
   const XRect r = ToX(rect, m_x.RootHeight());
   const bool show = visible && !r.Empty();
-  if (m_place.Configure(r, visible, now)) SendPlace();
+  const bool ask = m_place.Configure(r, visible, now);
+  if (m_withdrawnBy) {
+    // Neither the place nor the map reaches the old frame: both go out once it lets the window go.
+    m_x.Flush();
+    return;
+  }
+  if (ask) SendPlace();
   if (show && !m_mapped) xcb_map_window(c, m_window);
   // Withdraw, not just unmap: a window manager may not have mapped it yet,
   // and only the notice to the root tells it that it should not (ICCCM 4.1.4).
@@ -201,9 +208,30 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible, POINTL pictureAt
     e.window = m_window;
     xcb_send_event(c, 0, m_x.Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&e));
+    if (m_place.Framed()) m_withdrawnBy = now + kWithdrawMs;
   }
   m_mapped = show;
   m_x.Flush();
+}
+
+void TopLevelWindow::Reparented(bool byManager) {
+  m_place.Reparented(byManager);
+  if (!byManager && m_withdrawnBy) ShowWithdrawn();
+}
+
+void TopLevelWindow::ShowWithdrawn() {
+  m_withdrawnBy.reset();
+  if (m_lost || !m_visible || RectEmpty(m_rect)) return;
+  SendPlace();
+  xcb_map_window(m_x.Get(), m_window);
+  m_mapped = true;
+  m_x.Flush();
+}
+
+std::optional<std::uint64_t> TopLevelWindow::RestAt() const {
+  const auto placed = m_place.RestAt();
+  if (!m_withdrawnBy) return placed;
+  return placed ? std::min(*placed, *m_withdrawnBy) : m_withdrawnBy;
 }
 
 void TopLevelWindow::SendPlace() {
@@ -247,7 +275,10 @@ std::optional<POINTL> TopLevelWindow::Notice(const xcb_configure_notify_event_t 
   return Take(m_place.Notice({notice.x, notice.y, notice.width, notice.height, notice.border_width, sent}, now));
 }
 
-std::optional<POINTL> TopLevelWindow::Rest(std::uint64_t now) { return Take(m_place.Rest(now)); }
+std::optional<POINTL> TopLevelWindow::Rest(std::uint64_t now) {
+  if (m_withdrawnBy && now >= *m_withdrawnBy) ShowWithdrawn();
+  return Take(m_place.Rest(now));
+}
 
 std::optional<FrameExtents> TopLevelWindow::Extents() {
   const Atoms &a = m_x.Atom();

@@ -55,13 +55,21 @@ class TopLevelWindow {
   std::optional<POINTL> Notice(const xcb_configure_notify_event_t &notice, bool sent, std::uint64_t now);
   std::optional<POINTL> Mapped(std::uint64_t now);
   std::optional<POINTL> Rest(std::uint64_t now);
-  void Reparented(bool byManager) { m_place.Reparented(byManager); }
+  // The window's new parent: the manager's frame, or the root again.
+  void Reparented(bool byManager);
   // What the manager's frame adds around it: as the manager publishes it,
   // else as the frame it put the window in shows it (nullopt: no frame, or
   // none it tells of).
   std::optional<FrameExtents> Extents();
   // When its requests for a place that nobody answered are checked with the server.
-  std::optional<std::uint64_t> RestAt() const { return m_place.RestAt(); }
+  // Also when a withdrawal the manager has not finished is given up on.
+  std::optional<std::uint64_t> RestAt() const;
+  // A manager that framed the window takes it out of the frame, back on
+  // the root, once withdrawn; a map before then would reach it as a request
+  // from the frame it has done with (icewm drops it, and the window with
+  // it), so the window shows again only once it is back (ICCCM 4.1.4), or
+  // after kWithdrawMs of a manager that keeps it framed.
+  static constexpr std::uint64_t kWithdrawMs = 1000;
   // Another client destroyed the window: it is not destroyed again.
   void Lost() { m_lost = true; }
   // A new X window in place of a lost one, described as it was; the next
@@ -86,6 +94,8 @@ class TopLevelWindow {
  private:
   void SetUp(const TopLevelInfo &info, xcb_window_t owner);
   void SetSkipTaskbar(bool skip);
+  // The window shows where the runtime has it, once no withdrawal is pending.
+  void ShowWithdrawn();
   // Where the window is on the root, whatever frame holds it.
   std::optional<XPos> OnRoot();
   std::optional<POINTL> Take(const PlacementStep &step);
@@ -115,7 +125,8 @@ class TopLevelWindow {
   bool m_visible = false;
   bool m_mapped = false;
   bool m_lost = false;
-  int m_serverWidth = 1, m_serverHeight = 1;  // as the server last said
+  std::optional<std::uint64_t> m_withdrawnBy;  // a manager's frame still holds it, withdrawn, until then
+  int m_serverWidth = 1, m_serverHeight = 1;   // as the server last said
   Placement m_place;
 };
 

@@ -283,6 +283,7 @@ void X11Driver::CheckPlaces() {
 void X11Driver::OnReparent(const xcb_generic_event_t &e) {
   const auto &r = As<xcb_reparent_notify_event_t>(e);
   if (TopLevelWindow *w = FindNative(r.window)) w->Reparented(r.parent != m_x.Root());
+  AwaitRest();
 }
 
 // Only the latest place of a window matters: one still queued gives way.
