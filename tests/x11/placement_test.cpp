@@ -95,10 +95,11 @@ void Play(const Case &c) {
       EXPECT_EQ(step.desktop->y, s.desktop->y) << at;
       EXPECT_EQ(step.desktop->width, kW) << at;
       // The runtime takes it: its place again, no request.
-      if (s.held)
+      if (s.held) {
         held = step.desktop;
-      else
+      } else {
         EXPECT_FALSE(place.Configure(*step.desktop, true, s.t)) << at << ": the runtime's taking it asked again";
+      }
     }
     EXPECT_EQ(place.RestAt(), s.restAt) << at;
   }
