@@ -225,6 +225,56 @@ TEST_F(ScriptedManagerTest, AManagerThatKeepsThePlaceHearsEachDrag) {
   EXPECT_EQ(session.Stored(), (Record{0, 1, kX, static_cast<std::int16_t>(kScreenH - kY - kSide), 7, 16, 16}));
 }
 
+// A manager that tiles the window and keeps it so (spectrwm), telling of
+// the size asked: the view fills the whole tile, a press at its far corner
+// is the window's, the size stored stays the user's, and once the manager
+// lets go the user's size comes back.
+TEST_F(ScriptedManagerTest, ATileIsShownWholeAndNeverStored) {
+  constexpr int kTileX = 20, kTileY = 30, kTileW = 400, kTileH = 300;
+  constexpr int kPointerX = 600, kPointerY = 400;  // off the tile, its block on the screen
+  ManagerScript script{A::Refuse, -kScreenW, std::pair{kTileX, kTileY}};
+  script.size = std::pair{kTileW, kTileH};
+  ScriptedManager manager(script);
+  ZoomletSession session;
+  session.Start("zoomlet");
+  ASSERT_TRUE(WaitForWindow(probe, "Zoomlet", 5000, kTileW)) << session.Errors("zoomlet");
+  Settle(manager, session);
+  probe.MoveTo(kPointerX, kPointerY);
+  SettledPaints(session, "zoomlet");
+  const auto tile = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(tile->x, kTileX);
+  EXPECT_EQ(tile->y, kTileY);
+  EXPECT_EQ(tile->height, kTileH);
+  const Place client = ClientOf(*tile);
+  const int columns = (client.width + 7) / 7, rows = (client.height + 7) / 7;
+  EXPECT_EQ(ViewMismatches(probe, client, kPointerX, kPointerY, true, 7, columns, rows), 0)
+      << "the view does not fill the tile";
+
+  // A click at the tile's far corner is a move that ends where it began:
+  // recorded, the place the tile's and the size the user's.
+  probe.MoveTo(client.x + client.width - 2, client.y + client.height - 2);
+  probe.Button(1, true);
+  probe.Button(1, false);
+  const Record expected{0, 1, kTileX, static_cast<std::int16_t>(kScreenH - kTileY - kSide), 7, 16, 16};
+  EXPECT_EQ(session.StoredWithin(expected), expected) << "the press at the far corner was not the window's";
+
+  manager.LetGo();
+  if (!WaitForWindow(probe, "Zoomlet", 5000, kSide)) {
+    const auto now = FindWindow(probe, "Zoomlet");
+    FAIL() << "the user's size did not come back: " << (now ? now->width : -1) << "x" << (now ? now->height : -1);
+  }
+  const auto floated = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(floated);
+  EXPECT_EQ(floated->height, kSide);
+  probe.MoveTo(kPointerX, kPointerY);
+  SettledPaints(session, "zoomlet");
+  EXPECT_EQ(ViewMismatches(probe, ClientOf(*floated), kPointerX, kPointerY, true), 0);
+  probe.Chord(XK_Alt_L, XK_F4);
+  ASSERT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+  EXPECT_EQ(session.Stored(), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Managers, ScriptedManagerTest,
     ::testing::Values(Case{"GrantsEachRequest", {A::Grant, 0, {}}, std::pair{200, 150}},
