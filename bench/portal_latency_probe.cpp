@@ -70,7 +70,12 @@ class Pointer {
     sd_bus_message_read(reply, "o", &path);
     m_session = path ? path : "";
     sd_bus_message_unref(reply);
-    return Call("Start", "") && Move(-100000, -100000);
+    // Into the top-left corner (as remote_input's "to" goes there).
+    if (!Call("Start", "") || !Move(0, -100000)) return false;
+    for (int step = 0; step < 40; ++step) {
+      if (!Move(-500, 0)) return false;
+    }
+    return true;
   }
   bool MoveTo(int x, int y) {
     const bool ok = Move(x - m_x, y - m_y);

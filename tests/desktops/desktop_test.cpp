@@ -146,6 +146,11 @@ const char *const kOwnDesktop[] = {"mutter", "kwin_x11", "picom"};
 // and lowest, over the whole screen, which Zoomlet reads as the X window
 // under the pointer, and a view is read from Zoomlet's own window.
 const char *const kRootless[] = {"sway"};
+// The managers that put every window where they choose (ratpoison and sway
+// centre it) and refuse every move a client asks for: a drag by the view
+// cannot move the window there, and a window or an icon opens where the
+// manager puts it, not where Zoomlet asks.
+const char *const kPlacesItself[] = {"ratpoison", "sway"};
 
 template <std::size_t N>
 bool ManagerIn(const char *const (&managers)[N]) {
@@ -207,6 +212,8 @@ class Desktop : public ::testing::TestWithParam<RowName> {
     for (const AskedOfTheManager &a : kAsked)
       if (GetParam().name == a.row && !Supports(probe, a.atom) && !RunKnownFaults())
         GTEST_SKIP() << Manager() << " has no " << a.atom << ": its _NET_SUPPORTED does not list it";
+    if (GetParam().name == "ADragMovesItAndIsStored" && ManagerIn(kPlacesItself) && !RunKnownFaults())
+      GTEST_SKIP() << Manager() << " refuses every move a client asks for: it places each window itself";
     probe.ShowPattern();
     if (ManagerIn(kRootless)) ShowPatternWindow(probe, PatternWindow::Lowest);
     if (ManagerIn(kOwnDesktop)) {
@@ -298,6 +305,17 @@ void ADragMovesItAndIsStored(Probe &probe, ZoomletSession &session) {
   EXPECT_EQ(now->y, frame->y - 50);
 }
 
+// The settings `stored` as they are once the window has opened at `at`:
+// as they were, or, under a manager that places each window itself, with
+// the place the server shows, which Zoomlet takes as the window's.
+Record Kept(const Record &stored, const Place &at) {
+  if (!ManagerIn(kPlacesItself)) return stored;
+  Record kept = stored;
+  kept[2] = static_cast<std::int16_t>(at.x);
+  kept[3] = static_cast<std::int16_t>(kScreenH - at.y - kFrameSide);
+  return kept;
+}
+
 void AltF4EndsWithZeroAndKeepsTheSettings(Probe &probe, ZoomletSession &session) {
   const auto frame = StartFromStored(probe, session);
   ASSERT_TRUE(frame);
@@ -308,7 +326,7 @@ void AltF4EndsWithZeroAndKeepsTheSettings(Probe &probe, ZoomletSession &session)
   EXPECT_TRUE(FocusComes(probe, frame->window)) << "the click gives it the keyboard";
   probe.Chord(XK_Alt_L, XK_F4);
   EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
-  EXPECT_EQ(session.Stored(), kStored);
+  EXPECT_EQ(session.Stored(), Kept(kStored, *frame));
   EXPECT_FALSE(FindWindow(probe, "Zoomlet"));
 }
 
@@ -380,7 +398,9 @@ void ExpectOneIconInTheWorkArea(Probe &probe, const IconOnScreen &shown) {
     EXPECT_GE(p.y, area.y);
     EXPECT_LE(p.y + p.height, area.y + area.height);
   }
-  EXPECT_GT(i.y + i.height, area.y + area.height - 3 * i.height) << "along the work area's bottom";
+  if (!ManagerIn(kPlacesItself)) {
+    EXPECT_GT(i.y + i.height, area.y + area.height - 3 * i.height) << "along the work area's bottom";
+  }
   EXPECT_GE(t.y, i.y + i.height) << "the title beneath the icon";
   EXPECT_LE(t.y, i.y + i.height + 8);
   EXPECT_LT(t.x, i.x + i.width);
@@ -432,7 +452,7 @@ void ADoubleClickGivesTheIconInTheWorkArea(Probe &probe, ZoomletSession &session
     probe.Button(1, true);
     probe.Button(1, false);
   }
-  EXPECT_EQ(session.StoredWithin(kStoredIcon), kStoredIcon);
+  EXPECT_EQ(session.StoredWithin(Kept(kStoredIcon, *frame)), Kept(kStoredIcon, *frame));
   const auto shown = WaitForIcon(probe);
   ASSERT_TRUE(shown);
   ExpectOneIconInTheWorkArea(probe, *shown);
@@ -492,8 +512,10 @@ void TheIconsMenuRestores(Probe &probe, ZoomletSession &session) {
   ASSERT_TRUE(frame) << "no frame " << kFrameSide << " wide";
   const auto now = Settled([&] { return FindWindow(probe, "Zoomlet", kFrameSide); });
   ASSERT_TRUE(now);
-  EXPECT_EQ(now->x, kStored[2]) << "back at its place";
-  EXPECT_EQ(now->y, kScreenH - kStored[3] - kFrameSide);
+  if (!ManagerIn(kPlacesItself)) {
+    EXPECT_EQ(now->x, kStored[2]) << "back at its place";
+    EXPECT_EQ(now->y, kScreenH - kStored[3] - kFrameSide);
+  }
   EXPECT_EQ(FindWindows(probe, "Zoomlet").size(), 1u) << "the icon's title went with it";
   probe.MoveTo(600, 300);
   EXPECT_TRUE(PollUntil([&] { return ViewOff(probe, *now, 600, 300) == 0; }));
@@ -546,9 +568,9 @@ void TheManagersIconifyAndActivation(Probe &probe, ZoomletSession &session) {
 }
 
 // Five starts, each ended with Alt+F4 as a user ends it: each opens where
-// the first did, and the stored place stays as it was, so a manager's frame
-// or border never creeps into it. The first starts from a stored place; a
-// manager may put it elsewhere (ratpoison and sway centre every window).
+// the first did, and the stored place stays as it was (or is where the
+// manager put it, under one that places each window itself), so a
+// manager's frame or border never creeps into it.
 void FiveStartsOpenAtTheSamePlace(Probe &probe, ZoomletSession &session) {
   session.Store(kStored);
   std::optional<Place> first;
@@ -569,7 +591,7 @@ void FiveStartsOpenAtTheSamePlace(Probe &probe, ZoomletSession &session) {
     EXPECT_TRUE(FocusComes(probe, at->window)) << "the click gives it the keyboard";
     probe.Chord(XK_Alt_L, XK_F4);
     ASSERT_EQ(session.Wait(name), 0) << session.Errors(name);
-    ASSERT_EQ(session.Stored(), kStored);
+    ASSERT_EQ(session.Stored(), Kept(kStored, *at));
   }
 }
 

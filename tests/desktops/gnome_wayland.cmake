@@ -59,6 +59,19 @@ zoomlet_runs_program(gnome_wayland_test)
 add_dependencies(gnome_wayland_test remote_input wl_pattern pm_portal)
 
 set(script ${CMAKE_CURRENT_SOURCE_DIR}/gnome_wayland.sh)
+# Two monitors, side by side, the second of another size.
+set(dir ${CMAKE_CURRENT_BINARY_DIR}/gnome2)
+add_test(NAME desktop_gnome2_start COMMAND ${script} start ${dir} $<TARGET_FILE:wl_pattern> 1280x800,1024x768)
+add_test(NAME desktop_gnome2_stop COMMAND ${script} stop ${dir})
+set_tests_properties(desktop_gnome2_start PROPERTIES FIXTURES_SETUP desktop_gnome2 LABELS "desktops;x11" TIMEOUT 60
+                                                     RESOURCE_LOCK desktop_gnome)
+set_tests_properties(desktop_gnome2_stop PROPERTIES FIXTURES_CLEANUP desktop_gnome2 LABELS "desktops;x11" TIMEOUT 30
+                                                    RESOURCE_LOCK desktop_gnome)
+set(test GnomeWaylandTwoMonitors.EachMonitorsStreamIsWhereXHasIt)
+add_test(NAME "gnome2:${test}" COMMAND ${script} run ${dir} $<TARGET_FILE:gnome_wayland_test> --gtest_filter=${test})
+set_tests_properties("gnome2:${test}" PROPERTIES
+  TIMEOUT 90 LABELS "desktops;x11" FIXTURES_REQUIRED desktop_gnome2 RESOURCE_LOCK desktop_gnome)
+
 set(dir ${CMAKE_CURRENT_BINARY_DIR}/gnome)
 add_test(NAME desktop_gnome_start COMMAND ${script} start ${dir} $<TARGET_FILE:wl_pattern>)
 add_test(NAME desktop_gnome_stop COMMAND ${script} stop ${dir})

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# gnome_wayland.sh start DIR | stop DIR | run DIR COMMAND...: a GNOME
+# gnome_wayland.sh start DIR WL_PATTERN [MONITORS] | stop DIR | run DIR COMMAND...: a GNOME
 # Wayland session for the tests, headless: a session bus, PipeWire and
 # WirePlumber, `mutter --wayland --headless --virtual-monitor 1280x800`
+# (MONITORS: other virtual monitors, side by side, "1280x800,1024x768")
 # (with its rootless Xwayland), xdg-desktop-portal and
 # xdg-desktop-portal-gnome, and a native Wayland window (wl_pattern) that
 # fills the monitor with the tests' pattern. Mutter and the portals refuse
@@ -13,7 +14,7 @@
 # began.
 set -euo pipefail
 action=${1:-} dir=${2:-}
-usage() { echo "usage: gnome_wayland.sh start DIR WL_PATTERN | stop DIR | run DIR COMMAND..." >&2; exit 2; }
+usage() { echo "usage: gnome_wayland.sh start DIR WL_PATTERN [MONITORS] | stop DIR | run DIR COMMAND..." >&2; exit 2; }
 [ -n "$dir" ] || usage
 # Absolute: the runtime folder in it must be.
 mkdir -p "$dir"
@@ -73,7 +74,7 @@ portal_ready() {
 
 case "$action" in
   start)
-    pattern=${3:-}
+    pattern=${3:-} monitors=${4:-1280x800}
     [ -x "$pattern" ] || usage
     session_need gnome_wayland.sh mutter Xwayland pipewire wireplumber dbus-daemon dbus-send \
       /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome
@@ -92,7 +93,7 @@ case "$action" in
     fi
     mapfile -t env < <(session_env)
     # One session (setsid), so that stop ends every daemon and what the bus started.
-    session_run "$dir/session.log" "$(dirname "$0")/gnome_wayland_session.sh" "$user" "$dir" "$pattern" "${env[@]}"
+    session_run "$dir/session.log" "$(dirname "$0")/gnome_wayland_session.sh" "$user" "$dir" "$pattern" "$monitors" "${env[@]}"
     # Mutter names its Xwayland's display and writes its key when it starts it.
     display='' auth=''
     for _ in $(seq 100); do

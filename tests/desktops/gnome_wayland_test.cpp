@@ -214,5 +214,81 @@ TEST_F(GnomeWayland, CancelGivesTheXWindowsOnlyAndTheLine) {
   EXPECT_EQ(Token(session), "") << Profile(session);
 }
 
+// An X window of another client, override-redirect, filled with the
+// pattern of the root's pixels it covers.
+Window MakeRootPatternWindow(Display *d, Window root, const Place &at) {
+  const int depth = XDefaultDepth(d, 0);
+  XImage *image = XCreateImage(d, XDefaultVisual(d, 0), static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(at.width), static_cast<unsigned>(at.height), 32, 0);
+  std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(at.height));
+  image->data = data.data();
+  for (int y = 0; y < at.height; ++y) {
+    for (int x = 0; x < at.width; ++x) XPutPixel(image, x, y, Pattern(at.x + x, at.y + y));
+  }
+  const Pixmap pixmap = XCreatePixmap(d, root, static_cast<unsigned>(at.width), static_cast<unsigned>(at.height),
+                                      static_cast<unsigned>(depth));
+  const GC gc = XCreateGC(d, pixmap, 0, nullptr);
+  XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(at.width), static_cast<unsigned>(at.height));
+  image->data = nullptr;
+  XDestroyImage(image);
+  XFreeGC(d, gc);
+  XSetWindowAttributes attrs{};
+  attrs.override_redirect = True;
+  attrs.background_pixmap = pixmap;
+  const Window w = XCreateWindow(d, root, at.x, at.y, static_cast<unsigned>(at.width), static_cast<unsigned>(at.height),
+                                 0, CopyFromParent, InputOutput, nullptr, CWOverrideRedirect | CWBackPixmap, &attrs);
+  XFreePixmap(d, pixmap);
+  XMapRaised(d, w);
+  XSync(d, False);
+  return w;
+}
+
+// Two monitors side by side (gnome_wayland.sh's fixture desktop_gnome2:
+// 1280 x 800, then 1024 x 768 to its right): one stream each, each where X
+// has its monitor. An X window across the two shows the root's pattern,
+// so a block across the monitors' edge comes from both streams.
+TEST(GnomeWaylandTwoMonitors, EachMonitorsStreamIsWhereXHasIt) {
+  Probe probe;
+  const Window across = MakeRootPatternWindow(probe.Get(), probe.Root(), {1200, 100, 200, 200});
+  ZoomletSession session;
+  session.Store({0, 1, 7, 7, 7, 16, 16});
+  ASSERT_TRUE(Act({At(400, 300)}));
+  session.Start("two");
+  const auto frame = WaitForWindow(probe, "Zoomlet");
+  ASSERT_TRUE(frame) << session.Errors("two");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // Both monitors' rows, then Share.
+  ASSERT_TRUE(Act({At(kRowX, kRowY), "wait:200", "click", "wait:200", At(kRowX, kRowY + 55), "wait:200", "click",
+                   "wait:300", At(kShareX, kShareY), "wait:200", "click"}));
+  const auto pattern = [](int x, int y) { return Pattern(x, y); };
+  const struct {
+    const char *where;
+    int x, y;
+  } kBlocks[] = {
+      {"on the first monitor", 400, 300},
+      {"across the monitors' edge", 1272, 150},
+      {"on the second monitor", 1350, 250},
+  };
+  for (const auto &block : kBlocks) {
+    SCOPED_TRACE(std::string(block.where) + ", pointer at " + std::to_string(block.x) + "," + std::to_string(block.y));
+    ASSERT_TRUE(Act({At(block.x, block.y)}));
+    const Place client = ClientOf(*frame);
+    int bad = -1;
+    EXPECT_TRUE(PollUntil(
+        [&] {
+          const auto shown = ReadWindow(probe.Get(), frame->window, 4, 4, client.width, client.height);
+          bad = ViewMismatches(shown, client.width, client.height, block.x, block.y, true, 7, 16, 16, pattern);
+          return bad == 0;
+        },
+        5000))
+        << bad << " pixels differ; " << session.Errors("two");
+  }
+  // From the streams throughout: X's own windows never stood in.
+  EXPECT_EQ(session.Errors("two").find(kXOnly), std::string::npos) << session.Errors("two");
+  session.Kill("two");
+  XDestroyWindow(probe.Get(), across);
+  XSync(probe.Get(), False);
+}
+
 }  // namespace
 }  // namespace x11_test

@@ -82,8 +82,16 @@ bool Step(Session &s, const std::string &step) {
   }
   if (verb == "by") return Move(s, x, y);
   // No absolute place without a stream of the session's own: into the
-  // corner, which stops the pointer, and from there.
-  if (verb == "to") return Move(s, -100000, -100000) && Move(s, x, y);
+  // top-left corner, which stops the pointer, and from there. Mutter stops
+  // a move that would end off every monitor at the edge of the one it
+  // starts on, so the way left is in steps that end on the next monitor.
+  if (verb == "to") {
+    if (!Move(s, 0, -100000)) return false;
+    for (int i = 0; i < 40; ++i) {
+      if (!Move(s, -500, 0)) return false;
+    }
+    return Move(s, x, y);
+  }
   std::fprintf(stderr, "remote_input: no step \"%s\"\n", step.c_str());
   return false;
 }

@@ -16,10 +16,22 @@ Rect Intersect(const Rect &a, const Rect &b) {
           static_cast<int>(bottom - top)};
 }
 
+namespace {
+
+// Farther than any desk reaches: a place past it is not believed.
+constexpr int kFarthest = 1 << 20;
+
+bool Believable(const Rect &r) {
+  return !r.Empty() && r.x > -kFarthest && r.x < kFarthest && r.y > -kFarthest && r.y < kFarthest &&
+         r.width < kFarthest && r.height < kFarthest;
+}
+
+}  // namespace
+
 std::vector<Rect> PlaceOnRoot(std::span<const Rect> layout, int rootWidth, int rootHeight) {
   std::int64_t left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
   for (const Rect &r : layout) {
-    if (r.Empty()) continue;
+    if (!Believable(r)) continue;
     left = std::min<std::int64_t>(left, r.x);
     top = std::min<std::int64_t>(top, r.y);
     right = std::max(right, std::int64_t{r.x} + r.width);
@@ -28,7 +40,7 @@ std::vector<Rect> PlaceOnRoot(std::span<const Rect> layout, int rootWidth, int r
   std::vector<Rect> out;
   const Rect root{0, 0, rootWidth, rootHeight};
   for (const Rect &r : layout) {
-    if (r.Empty() || root.Empty()) {
+    if (!Believable(r) || root.Empty()) {
       out.push_back({});
       continue;
     }

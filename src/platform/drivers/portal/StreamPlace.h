@@ -35,7 +35,8 @@ struct Point {
 Rect Intersect(const Rect &a, const Rect &b);
 
 // The portal's places (layout) on a root of `rootWidth` by `rootHeight`.
-// An empty place stays empty; a place past the root is cut to it.
+// An empty place stays empty, and so does one past a million pixels; a
+// place past the root is cut to it.
 std::vector<Rect> PlaceOnRoot(std::span<const Rect> layout, int rootWidth, int rootHeight);
 
 // One stream: its place on the root and its frame's size in pixels.

@@ -9,20 +9,31 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <optional>
 
 #include "drivers/x11/XConnection.h"
 
 namespace pm::x11 {
 
+// The selection's answer is taken at the first question, so that it comes
+// with the start's next flight instead of one of its own.
 class RawMotion {
  public:
   explicit RawMotion(XConnection &x);
 
-  bool Available() const { return m_opcode != 0; }
+  bool Available() const {
+    Settle();
+    return m_opcode != 0;
+  }
   bool Is(const xcb_generic_event_t &e) const;
 
  private:
-  std::uint8_t m_opcode = 0;
+  void Settle() const;
+
+  XConnection &m_x;
+  mutable std::optional<XConnection::CheckAsked> m_selected;
+  mutable std::uint8_t m_asking = 0;  // the opcode, once the selection is taken
+  mutable std::uint8_t m_opcode = 0;
 };
 
 }  // namespace pm::x11

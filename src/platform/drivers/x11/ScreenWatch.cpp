@@ -40,7 +40,7 @@ ScreenWatch::ScreenWatch(XConnection &x) : m_x(x) {
   const auto damageVersion = x.Answer<xcb_damage_query_version_reply_t>(damageAsked, xcb_damage_query_version_reply);
   const bool speaks = AtLeast(fixesVersion, 2, 0) && AtLeast(damageVersion, 1, 1);
   if (!speaks) x.MayFail(select.sequence);
-  TakeCompositor(owner, 0);
+  m_ownerAsked = owner;
   if (!speaks) return;
   m_damageExt = damage;
   m_fixesExt = fixes;
@@ -48,7 +48,15 @@ ScreenWatch::ScreenWatch(XConnection &x) : m_x(x) {
 
 ScreenWatch::~ScreenWatch() { StopDamage(); }
 
+void ScreenWatch::Settle() {
+  if (!m_ownerAsked) return;
+  const auto asked = *m_ownerAsked;
+  m_ownerAsked.reset();
+  TakeCompositor(asked, 0);
+}
+
 void ScreenWatch::CheckCompositor(std::uint64_t nowMs) {
+  Settle();
   TakeCompositor(xcb_get_selection_owner(m_x.Get(), m_x.Atom().compositor), nowMs);
 }
 
@@ -59,6 +67,7 @@ void ScreenWatch::TakeCompositor(xcb_get_selection_owner_cookie_t asked, std::ui
 }
 
 void ScreenWatch::Watch(const XRect &area, std::uint64_t nowMs) {
+  Settle();
   const bool moved = !m_area.Empty() && area != m_area;
   m_area = area;
   m_throttle.SetArea(area);
@@ -88,6 +97,7 @@ void ScreenWatch::StopDamage() {
 }
 
 std::optional<XRect> ScreenWatch::Due(std::uint64_t nowMs) {
+  Settle();
   if (m_resumeAt && nowMs >= *m_resumeAt) {
     m_resumeAt.reset();
     StartDamage(nowMs);  // which the server answers with the whole screen's damage, once
@@ -109,6 +119,7 @@ bool ScreenWatch::Wants(const xcb_generic_event_t &e) const {
 }
 
 void ScreenWatch::Handle(const xcb_generic_event_t &e, std::span<const XRect> ours, std::uint64_t nowMs) {
+  Settle();
   if ((e.response_type & 0x7F) == m_fixesExt->firstEvent + XCB_XFIXES_SELECTION_NOTIFY) {
     CheckCompositor(nowMs);  // only that it changed matters: who owns it is asked
     return;

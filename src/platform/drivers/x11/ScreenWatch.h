@@ -38,6 +38,10 @@ class ScreenWatch {
   bool Available() const { return m_damageExt && m_fixesExt; }
   // `area` in X's root coordinates; empty stops watching.
   void Watch(const XRect &area, std::uint64_t nowMs);
+  // Takes the compositor's selection owner asked at the start, which comes
+  // with the start's next flight (the driver's own questions) rather than
+  // one of its own; each of the calls below takes it if nobody has.
+  void Settle();
   // Whether `e` is one of this watch's events, which Handle takes; `ours`
   // are the runtime's own windows on the screen.
   bool Wants(const xcb_generic_event_t &e) const;
@@ -58,6 +62,7 @@ class ScreenWatch {
   std::optional<Extension> m_damageExt;  // both or neither
   std::optional<Extension> m_fixesExt;
   bool m_composited = false;
+  std::optional<xcb_get_selection_owner_cookie_t> m_ownerAsked;
   std::uint32_t m_damage = 0;
   XRect m_area;
   ChangeThrottle m_throttle;

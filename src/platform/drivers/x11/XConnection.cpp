@@ -283,10 +283,14 @@ XcbPtr<xcb_generic_error_t> XConnection::ErrorOf(xcb_void_cookie_t cookie) {
   return error;
 }
 
-bool XConnection::Refused(xcb_void_cookie_t cookie, bool mayFail) {
-  const XcbPtr<xcb_generic_error_t> error = ErrorOf(cookie);
+bool XConnection::Refused(xcb_void_cookie_t cookie, bool mayFail) { return Refused(AskRefused(cookie), mayFail); }
+
+bool XConnection::Refused(const CheckAsked &asked, bool mayFail) {
+  XcbPtr<xcb_generic_error_t> error;
+  if (xcb_flush(m_c.get()) > 0) error.reset(xcb_request_check(m_c.get(), asked.request));
+  xcb_discard_reply(m_c.get(), asked.after.sequence);
   Check();
-  Saw(cookie.sequence);
+  Saw(asked.request.sequence);
   if (error && !mayFail) Take(*error);
   return error != nullptr;
 }

@@ -147,6 +147,14 @@ class XConnection {
   XcbPtr<Reply> Answer(Cookie cookie, Fetch fetch, bool mayFail = false);
   // A request made checked: whether the server refused it.
   bool Refused(xcb_void_cookie_t cookie, bool mayFail = true);
+  // The same in two steps, so that the answer can come with a later flight:
+  // the round trip that tells is asked now, the answer taken later.
+  struct CheckAsked {
+    xcb_void_cookie_t request;
+    xcb_get_input_focus_cookie_t after;
+  };
+  CheckAsked AskRefused(xcb_void_cookie_t cookie) { return {cookie, xcb_get_input_focus(m_c.get())}; }
+  bool Refused(const CheckAsked &asked, bool mayFail = true);
   // The error a checked request brought, if any; the caller checks the
   // connection after (Check).
   XcbPtr<xcb_generic_error_t> ErrorOf(xcb_void_cookie_t cookie);
