@@ -20,6 +20,7 @@ void Placement::Reset() {
   m_asked.Clear();
   m_askedSizes.Clear();
   m_imposed.reset();
+  m_server.reset();
   m_followed.reset();
   m_restAt.reset();
 }
@@ -35,7 +36,8 @@ bool Placement::Configure(const XRect &r, bool shown, std::uint64_t now) {
   if (!following && !imposed && !r.Empty() && (r.width != m_ours.width || r.height != m_ours.height)) {
     m_ownWidth = r.width;
     m_ownHeight = r.height;
-    m_askedSizes.Asked(r.width, r.height);
+    // The server tells of a size only when it changes.
+    if (!m_server || *m_server != std::pair{r.width, r.height}) m_askedSizes.Asked(r.width, r.height);
   }
   m_ours = r;
   const bool ask = !r.Empty() && !following;
@@ -64,7 +66,7 @@ void Placement::Ask(std::uint64_t now) {
 // all while it is being mapped: a manager may map it as late as it likes,
 // and the loop sleeps meanwhile.
 void Placement::Rearm(std::uint64_t now) {
-  if (!m_asked.Waiting() || m_placing == Placing::Mapping) {
+  if ((!m_asked.Waiting() && !SizeWaits()) || m_placing == Placing::Mapping) {
     m_restAt.reset();
     return;
   }
@@ -96,8 +98,13 @@ PlacementStep Placement::Mapped(std::uint64_t now) {
 PlacementStep Placement::Notice(const PlaceNotice &n, std::uint64_t now) {
   // Only the server knows the size; a notice of one the runtime asked for
   // answers it (and those before it), late as it may come during a resize.
-  const bool sized = !n.sent && n.width > 0 && n.height > 0 && !m_askedSizes.Answers(n.width, n.height) &&
-                     (n.width != m_ours.width || n.height != m_ours.height);
+  bool sized = false;
+  if (!n.sent && n.width > 0 && n.height > 0) {
+    m_server = std::pair{n.width, n.height};
+    const bool answers = m_askedSizes.Answers(n.width, n.height);
+    if (answers || (n.width == m_ownWidth && n.height == m_ownHeight)) m_imposed.reset();
+    sized = !answers && (n.width != m_ours.width || n.height != m_ours.height);
+  }
   const PlacementStep step = [&]() -> PlacementStep {
     // A manager's own notice is of the inside's place on the root, as is a
     // real one while the root is the parent, less its border. A real one
@@ -146,7 +153,17 @@ PlacementStep Placement::Notice(const PlaceNotice &n, std::uint64_t now) {
 PlacementStep Placement::Rest(std::uint64_t now) {
   if (!m_restAt || now < *m_restAt) return {};
   m_restAt.reset();
-  if (!m_asked.Waiting() || m_placing == Placing::Mapping) return {};
+  if (m_placing == Placing::Mapping) return {};
+  const PlacementStep step = RestPlace();
+  // A size nobody answered was refused in silence (sway's minimum on a
+  // window already that large): the server keeps the one it last told of.
+  const bool refused = SizeWaits() && m_shown && *m_server != std::pair{m_ours.width, m_ours.height};
+  m_askedSizes.Clear();
+  return refused ? Sized(step, m_server->first, m_server->second) : step;
+}
+
+PlacementStep Placement::RestPlace() {
+  if (!m_asked.Waiting()) return {};
   m_asked.Clear();
   if (!m_shown) return {};
   // A manager that said nothing of the place it gave a window it mapped,
@@ -157,10 +174,12 @@ PlacementStep Placement::Rest(std::uint64_t now) {
   return Follow(*at);
 }
 
-// A size the desktop gave that the runtime has not taken yet goes with it.
+// The size the desktop holds the window at goes with it, taken by the
+// runtime or not yet.
 PlacementStep Placement::Follow(XPos at) {
-  const XRect &size = m_followed ? *m_followed : m_ours;
-  m_followed = XRect{at.x, at.y, size.width, size.height};
+  const XRect &taken = m_followed ? *m_followed : m_ours;
+  const auto [width, height] = m_imposed.value_or(std::pair{taken.width, taken.height});
+  m_followed = XRect{at.x, at.y, width, height};
   return {.desktop = m_followed, .ask = false};
 }
 

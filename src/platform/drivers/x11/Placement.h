@@ -90,6 +90,9 @@ class Placement {
   void Rearm(std::uint64_t now);
   PlacementStep Follow(XPos at);
   PlacementStep Sized(PlacementStep step, int width, int height);
+  PlacementStep RestPlace();
+  // A size asked that the server, which tells of every change, has not told of.
+  bool SizeWaits() const { return m_askedSizes.Waiting() != 0 && m_server.has_value(); }
 
   WhereOnRoot m_onRoot;
   XRect m_ours;  // where the runtime has it
@@ -98,6 +101,7 @@ class Placement {
   int m_ownWidth = 0, m_ownHeight = 0;
   AskedPlaces m_askedSizes;
   std::optional<std::pair<int, int>> m_imposed;  // the size the desktop holds it at, not its own
+  std::optional<std::pair<int, int>> m_server;   // the size the server last told of
   bool m_shown = false;
   bool m_reparented = false;  // then real notices are relative to the manager's frame
   // A manager placing the window it maps: asked to map, then asked again
