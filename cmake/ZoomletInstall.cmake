@@ -9,6 +9,7 @@
 # program and library finds them through a RUNPATH relative to its own place
 # ($ORIGIN), so an installed tree runs wherever it is moved, with no
 # LD_LIBRARY_PATH. The build tree's own RUNPATHs are $ORIGIN-relative too.
+# The runtime, which links none of ours, has none (packaging/CMakeLists.txt).
 set(ZOOMLET_PRIVATE_LIBDIR "${CMAKE_INSTALL_LIBDIR}/zoomlet")
 set(CMAKE_BUILD_RPATH_USE_ORIGIN ON)
 

@@ -42,7 +42,8 @@ add_custom_command(OUTPUT "${glue}/xdg-shell-client-protocol.h" "${glue}/xdg-she
   COMMAND ${DESKTOPS_wayland_scanner} private-code "${xdg_shell}" "${glue}/xdg-shell-protocol.c"
   DEPENDS "${xdg_shell}")
 add_executable(wl_pattern wl_pattern.cpp "${glue}/xdg-shell-protocol.c" "${glue}/xdg-shell-client-protocol.h")
-target_include_directories(wl_pattern PRIVATE "${glue}")
+# SYSTEM: the generated glue is C, with casts our C++ warnings refuse.
+target_include_directories(wl_pattern SYSTEM PRIVATE "${glue}")
 # Generated C: the project's C++ warnings are not its.
 set_source_files_properties("${glue}/xdg-shell-protocol.c" PROPERTIES COMPILE_OPTIONS "-w")
 target_link_libraries(wl_pattern PRIVATE PkgConfig::DESKTOPS_WAYLAND)

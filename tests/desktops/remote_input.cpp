@@ -57,7 +57,7 @@ class Session {
   }
 
   sd_bus *m_bus = nullptr;
-  sd_bus_error m_error = SD_BUS_ERROR_NULL;
+  sd_bus_error m_error{};  // SD_BUS_ERROR_NULL, which C++ cannot spell (a compound literal)
   std::string m_session;
 };
 

@@ -8,10 +8,10 @@
 # /tmp naming this process, which becomes COMMAND; COMMAND runs in a mount
 # namespace of its own whose /tmp (an overlay on the real one) holds lock
 # files of its own for every display below, live or stale, so that it
-# passes over them and takes that one. Its sockets are the abstract ones every client tries
-# first. Without ZOOMLET_XVFB_BASE, or where no mount namespace can be
-# made, COMMAND picks as it always does. release removes what run left in
-# DIR's name once COMMAND has ended.
+# passes over them and takes that one. Its sockets are the abstract ones
+# every client tries first. Without ZOOMLET_XVFB_BASE, or where no mount
+# namespace can be made, COMMAND picks as it always does. release removes
+# what run left in DIR's name once COMMAND has ended.
 set -euo pipefail
 action=${1:-} dir=${2:-}
 usage() { echo "usage: display_base.sh run DIR COMMAND... | release DIR" >&2; exit 2; }

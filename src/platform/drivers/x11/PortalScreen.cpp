@@ -43,7 +43,7 @@ std::unique_ptr<PortalScreen> PortalScreen::Open(int rootWidth, int rootHeight, 
     why = "the ScreenCast plugin (" + std::string(kPlugin) + ") cannot be used";
     return nullptr;
   }
-  return std::unique_ptr<PortalScreen>(new PortalScreen(library, api, source));
+  return std::unique_ptr<PortalScreen>(new PortalScreen(api, source));
 }
 
 PortalScreen::~PortalScreen() {

@@ -47,10 +47,9 @@ class PortalScreen {
   bool Changed(const XRect &watched, std::span<const XRect> ours);
 
  private:
-  PortalScreen(void *library, const PmScreenSourceApi *api, PmScreenSource *source)
-      : m_library(library), m_api(api), m_source(source) {}
+  // The plugin is never unloaded: its code stays, as a library loaded for good does.
+  PortalScreen(const PmScreenSourceApi *api, PmScreenSource *source) : m_api(api), m_source(source) {}
 
-  void *m_library;
   const PmScreenSourceApi *m_api;
   PmScreenSource *m_source;
   XRect m_shot;  // the watched block, as last seen
