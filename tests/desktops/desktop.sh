@@ -33,6 +33,7 @@ managers=(
   "twm|twm|twm|TWM Icon Manager"
   "fvwm|fvwm|fvwm|ewmh,FvwmBanner,-FvwmBanner"
   "bspwm|bspwm bspc|bspwm|ewmh"
+  "ratpoison|ratpoison|ratpoison|ratpoison"
 )
 
 entry() {

@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace pm::x11 {
@@ -24,6 +25,7 @@ struct Step {
     Real,      // the server's notice: (x, y) in the parent, `border`; the inside is at `root` on the root
     Sent,      // the manager's notice of the inside's place (x, y) on the root
     Rest,      // the time passes to `t`, and the placement checks if due
+    Take,      // the runtime takes the last move held for it (its queue keeps the latest), which is at (x, y)
   } kind;
   int x = 0, y = 0;
   std::uint64_t t = 0;
@@ -32,9 +34,9 @@ struct Step {
   int border = 0;
   XPos root{};                                         // for Real (and where the server has it from then on)
   std::optional<std::uint64_t> restAt = std::nullopt;  // after the step
-  int width = kW, height = kH;                         // the size asked (Show), or the server's (Real)
-  int desktopWidth = kW, desktopHeight = kH;           // the size the desktop's move brings
-  bool late = false;                                   // the runtime takes the desktop's move later (a Show)
+  bool held = false;            // the runtime takes the step's move only at a later Take, as a busy one does
+  int width = kW, height = kH;  // the size asked (Show), or the server's (Real)
+  int desktopWidth = kW, desktopHeight = kH;  // the size the desktop's move brings
 };
 struct Case {
   const char *what;
@@ -54,6 +56,7 @@ void Play(const Case &c) {
     ++lookups;
     return server;
   });
+  std::optional<XRect> held;
   for (std::size_t i = 0; i < c.steps.size(); ++i) {
     const Step &s = c.steps[i];
     const std::string at = std::string(c.what) + ": " + Name(s, i);
@@ -79,6 +82,13 @@ void Play(const Case &c) {
       case Step::Rest:
         step = place.Rest(s.t);
         break;
+      case Step::Take:
+        ASSERT_TRUE(held) << at << ": no move held";
+        EXPECT_EQ(held->x, s.x) << at;
+        EXPECT_EQ(held->y, s.y) << at;
+        EXPECT_FALSE(place.Configure(*std::exchange(held, std::nullopt), true, s.t))
+            << at << ": the runtime's taking it asked again";
+        break;
     }
     EXPECT_EQ(step.ask, s.ask) << at;
     ASSERT_EQ(step.desktop.has_value(), s.desktop.has_value()) << at;
@@ -88,7 +98,9 @@ void Play(const Case &c) {
       EXPECT_EQ(step.desktop->width, s.desktopWidth) << at;
       EXPECT_EQ(step.desktop->height, s.desktopHeight) << at;
       // The runtime takes it: its place again, no request.
-      if (!s.late) {
+      if (s.held) {
+        held = step.desktop;
+      } else {
         EXPECT_FALSE(place.Configure(*step.desktop, true, s.t)) << at << ": the runtime's taking it asked again";
       }
     }
@@ -197,6 +209,22 @@ TEST(X11Placement, EachManagersWay) {
         {S::Real, 148, 98, 400, XPos{150, 100}, false, 2, {150, 100}, kNever},
         {S::Show, 200, 100, 500, {}, true, 0, {}, 800}},
        XRect{198, 98, kW, kH}},
+      {"centres at map with a border of its own, after granting each request (ratpoison): a busy runtime takes the "
+       "last place, the border counted",
+       {{S::Show, 200, 499, 0, {}, true, 0, {}, kNever},
+        {S::Real, 200, 499, 1, {}, false, 0, {200, 499}, kNever},
+        {S::Real, 452, 324, 2, {}, false, 0, {452, 324}, kNever},
+        {S::Real, 452, 324, 3, {}, false, 1, {453, 325}, kNever},
+        {S::Map, 0, 0, 4, {}, true, 0, {}, 304},
+        {S::Real, 199, 498, 5, {}, true, 0, {199, 498}, 305},
+        {S::Real, 452, 324, 6, XPos{452, 324}, false, 0, {452, 324}, 306, true},
+        {S::Real, 452, 324, 7, XPos{453, 325}, false, 1, {453, 325}, 307, true},
+        {S::Take, 453, 325, 8, {}, false, 0, {}, 308},
+        {S::Real, 200, 499, 9, {}, false, 0, {200, 499}, kNever},
+        {S::Real, 452, 324, 10, XPos{452, 324}, false, 0, {452, 324}, kNever, true},
+        // The window is back where the runtime has it: the move held is out of date.
+        {S::Real, 452, 324, 11, XPos{453, 325}, false, 1, {453, 325}, kNever, true},
+        {S::Take, 453, 325, 12, {}, false, 0, {}, kNever}}},
   };
   for (const Case &c : cases) Play(c);
 }
@@ -242,11 +270,11 @@ TEST(X11Placement, SizesTheManagerImposes) {
          .t = 5,
          .desktop = XPos{100, 100},
          .root = {1, 17},
+         .held = true,
          .width = kTileW,
          .height = kTileH,
          .desktopWidth = kTileW,
-         .desktopHeight = kTileH,
-         .late = true},
+         .desktopHeight = kTileH},
         {S::Map, 0, 0, 10, {}, true, 0, {}, 310},
         {S::Sent, 1, 17, 20, {}, true, 0, {}, 320},
         {.kind = S::Sent,

@@ -71,8 +71,12 @@ TEST_P(ScriptedManagerTest, TheStoredPlaceIsWhereTheWindowIs) {
   ScriptedManager manager(c.script);
   ZoomletSession session;
   session.Start("zoomlet");
-  const auto start = WaitForWindow(probe, "Zoomlet");
-  ASSERT_TRUE(start) << session.Errors("zoomlet");
+  ASSERT_TRUE(WaitForWindow(probe, "Zoomlet")) << session.Errors("zoomlet");
+  // A manager that puts a border of its own at the corner asked (bspwm)
+  // shows the window a border off until it is asked again.
+  Settle(manager, session);
+  const auto start = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(start);
   ASSERT_EQ(start->x, 7);
   ASSERT_EQ(start->y, kFrameTop);
   // Two drags: the first within the wall, the second past it (193 right

@@ -131,6 +131,10 @@ PlacementStep Placement::Notice(const PlaceNotice &n, std::uint64_t now) {
       // The manager's word once the window is mapped ends its placing; an
       // echo of our own requests before then does not.
       if (n.sent && m_placing == Placing::Asked) m_placing = Placing::Done;
+      // Back where the runtime has it before the runtime took the move told
+      // it (ratpoison moves, then gives its border, at each request): that
+      // move is out of date.
+      if (m_shown && m_followed && !Same(at, *m_followed)) return Follow(at);
       return {};
     }
     // Where a manager puts a window it maps is no move of the user's: it
