@@ -100,10 +100,13 @@ PlacementStep Placement::Notice(const PlaceNotice &n, std::uint64_t now) {
   // answers it (and those before it), late as it may come during a resize.
   bool sized = false;
   if (!n.sent && n.width > 0 && n.height > 0) {
+    // A notice of the size the server told of before is of a move or a
+    // border, sent before a newer request of the runtime's was taken.
+    const bool changed = m_server != std::pair{n.width, n.height};
     m_server = std::pair{n.width, n.height};
     const bool answers = m_askedSizes.Answers(n.width, n.height);
     if (answers || (n.width == m_ownWidth && n.height == m_ownHeight)) m_imposed.reset();
-    sized = !answers && (n.width != m_ours.width || n.height != m_ours.height);
+    sized = changed && !answers && (n.width != m_ours.width || n.height != m_ours.height);
   }
   const PlacementStep step = [&]() -> PlacementStep {
     // A manager's own notice is of the inside's place on the root, as is a
