@@ -67,6 +67,7 @@ ScriptedManager::ScriptedManager(ManagerScript script) : m_script(script), m_c(x
   m_supported = Intern(m_c, "_NET_SUPPORTED");
   m_extents = Intern(m_c, "_NET_FRAME_EXTENTS");
   m_requestExtents = Intern(m_c, "_NET_REQUEST_FRAME_EXTENTS");
+  m_wmState = Intern(m_c, "WM_STATE");
   if (m_script.publishes) {
     const std::array<xcb_atom_t, 2> supported{m_requestExtents, m_extents};
     xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, m_root, m_supported, XCB_ATOM_ATOM, 32, supported.size(),
@@ -214,6 +215,10 @@ void ScriptedManager::Manage(xcb_window_t window) {
                       static_cast<std::int16_t>(contain ? client.y - kFrameY : m_script.title));
   if (m_script.publishes) PublishExtents(window);
   if (Imposes()) Place(client.x, client.y, client.width, client.height, contain);
+  if (m_script.withdrawMs != 0) {
+    const std::array<std::uint32_t, 2> normal{1, 0};  // NormalState, no icon window
+    xcb_change_property(m_c, XCB_PROP_MODE_REPLACE, window, m_wmState, m_wmState, 32, normal.size(), normal.data());
+  }
   xcb_map_window(m_c, window);
   xcb_map_window(m_c, client.frame);
   xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
@@ -229,6 +234,7 @@ void ScriptedManager::Withdraw() {
   xcb_reparent_window(m_c, m_client->window, m_root, static_cast<std::int16_t>(m_client->x),
                       static_cast<std::int16_t>(m_client->y));
   xcb_destroy_window(m_c, m_client->frame);
+  xcb_delete_property(m_c, m_client->window, m_wmState);
   xcb_flush(m_c);
   m_client.reset();
 }

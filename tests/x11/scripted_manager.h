@@ -105,7 +105,7 @@ class ScriptedManager {
   ManagerScript m_script;
   xcb_connection_t *m_c = nullptr;
   xcb_window_t m_root = 0;
-  xcb_atom_t m_supported = 0, m_extents = 0, m_requestExtents = 0;
+  xcb_atom_t m_supported = 0, m_extents = 0, m_requestExtents = 0, m_wmState = 0;
   std::optional<Client> m_client;
   std::optional<xcb_configure_request_event_t> m_latest;  // a request not yet answered
   std::atomic<bool> m_stop{false};

@@ -72,6 +72,7 @@ void TopLevelWindow::Renew() {
   m_lost = false;
   m_mapped = false;
   m_withdrawnBy.reset();
+  m_held = false;
   m_serverWidth = m_serverHeight = 1;
   m_place.Reset();
   SetUp(m_info, m_owner);
@@ -208,7 +209,7 @@ void TopLevelWindow::Configure(const RECTL &rect, bool visible, POINTL pictureAt
     e.window = m_window;
     xcb_send_event(c, 0, m_x.Root(), XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char *>(&e));
-    if (m_place.Framed()) m_withdrawnBy = now + kWithdrawMs;
+    if (m_place.Framed() && m_held) m_withdrawnBy = now + kWithdrawMs;
   }
   m_mapped = show;
   m_x.Flush();

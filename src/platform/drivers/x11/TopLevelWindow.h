@@ -58,6 +58,8 @@ class TopLevelWindow {
   std::optional<RECTL> Rest(std::uint64_t now);
   // The window's new parent: the manager's frame, or the root again.
   void Reparented(bool byManager);
+  // The manager set WM_STATE on it (it holds the window) or took it away.
+  void Held(bool held) { m_held = held; }
   // What the manager's frame adds around it: as the manager publishes it,
   // else as the frame it put the window in shows it (nullopt: no frame, or
   // none it tells of).
@@ -65,7 +67,7 @@ class TopLevelWindow {
   // When its requests for a place that nobody answered are checked with the server.
   // Also when a withdrawal the manager has not finished is given up on.
   std::optional<std::uint64_t> RestAt() const;
-  // A manager that framed the window takes it out of the frame, back on
+  // A manager that framed the window and holds it (WM_STATE) takes it out of the frame, back on
   // the root, once withdrawn; a map before then would reach it as a request
   // from the frame it has done with (icewm drops it, and the window with
   // it), so the window shows again only once it is back (ICCCM 4.1.4), or
@@ -126,6 +128,7 @@ class TopLevelWindow {
   bool m_visible = false;
   bool m_mapped = false;
   bool m_lost = false;
+  bool m_held = false;                         // WM_STATE is on it: a manager holds it
   std::optional<std::uint64_t> m_withdrawnBy;  // a manager's frame still holds it, withdrawn, until then
   int m_serverWidth = 1, m_serverHeight = 1;   // as the server last said
   Placement m_place;

@@ -347,6 +347,10 @@ void X11Driver::KeepFrameOnScreen(SurfaceId id, TopLevelWindow &w) {
 // answers a request for).
 void X11Driver::OnProperty(const xcb_generic_event_t &e) {
   const auto &p = As<xcb_property_notify_event_t>(e);
+  if (p.atom == m_x.Atom().wmState) {
+    if (TopLevelWindow *w = FindNative(p.window)) w->Held(p.state == XCB_PROPERTY_NEW_VALUE);
+    return;
+  }
   if (p.atom != m_x.Atom().netFrameExtents || p.state != XCB_PROPERTY_NEW_VALUE) return;
   TopLevelWindow *w = FindNative(p.window);
   if (!w || w->Kind() != TopLevelKind::Frame) return;
