@@ -10,6 +10,14 @@ static MRESULT PaintClient(HWND hwnd) {
   // tracking has let the pointer go.
   if (app.fsTracking != 0 && WinQueryCapture(HWND_DESKTOP, FALSE) == NULLHANDLE) {
     WinQueryWindowPos(app.hwndFrame, &swp);
+    // A move keeps the user's size, whatever size the desktop holds the
+    // window at meanwhile, and the top edge where the desktop has it.
+    if (app.fsTracking == TF_MOVE) {
+      const FrameSize frame = FrameExtent();
+      swp.y = static_cast<SHORT>(swp.y + swp.cy - frame.cy);
+      swp.cx = frame.cx;
+      swp.cy = frame.cy;
+    }
     if (RecordTrackedFrame(swp.x, swp.y, swp.cx, swp.cy)) SaveSettings();
     app.fsTracking = 0;
   }
@@ -40,6 +48,12 @@ extern "C" MRESULT ZOOMCLIENTPROC(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2)
 
     case WM_BUTTON1DBLCLK:
       return Minimize();
+
+    case WM_SIZE:
+      // The view fills the window, at whatever size the desktop gives it.
+      app.cxWindow = static_cast<SHORT>(SHORT1FROMMP(mp2));
+      app.cyWindow = static_cast<SHORT>(SHORT2FROMMP(mp2));
+      break;
   }
   return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }

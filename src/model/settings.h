@@ -38,6 +38,10 @@ struct AppState {
   SHORT cyClient = 0;
   SHORT cxNominal = 0;  // the enlarged block's size when it was last set; new factors derive from it
   SHORT cyNominal = 0;
+  // The client window's size as last told (0: not yet). It differs from the
+  // client size only where the desktop imposes one, which is never stored.
+  SHORT cxWindow = 0;
+  SHORT cyWindow = 0;
   HAB hab = NULLHANDLE;
   HWND hwndFrame = NULLHANDLE;
   HWND hwndClient = NULLHANDLE;

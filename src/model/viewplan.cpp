@@ -20,10 +20,11 @@ std::size_t CountGridPositions(SHORT sSpacing, SHORT sLimit) {
 
 }  // namespace
 
-GridLineList::GridLineList(SHORT sSpacing, SHORT cxClient, SHORT cyClient)
+GridLineList::GridLineList(SHORT sSpacing, SHORT cxClient, SHORT cyClient, LONG yShift)
     : sSpacing_(sSpacing),
       cxClient_(cxClient),
       cyClient_(cyClient),
+      yShift_(yShift),
       cHorizontal_(CountGridPositions(sSpacing, static_cast<SHORT>(cyClient - 1))),
       cVertical_(CountGridPositions(sSpacing, static_cast<SHORT>(cxClient - 1))) {}
 
@@ -32,18 +33,43 @@ GridLine GridLineList::operator[](std::size_t i) const {
   const std::size_t k = fHorizontal ? i : i - cHorizontal_;
   // Below the limit, so it fits 16 bits without wrapping.
   const LONG l = sSpacing_ - 1 + static_cast<LONG>(k) * sSpacing_;
-  if (fHorizontal) return {{0, l}, {cxClient_, l}};
-  return {{l, 0}, {l, cyClient_}};
+  if (fHorizontal) return {{0, l + yShift_}, {cxClient_, l + yShift_}};
+  return {{l, yShift_}, {l, cyClient_ + yShift_}};
 }
+
+namespace {
+
+// One direction of the view: the screen pixels shown, the client they are
+// stretched over and the window's size. The program's own size shows its
+// source as it is; a size the desktop imposes shows as many whole cells as
+// reach into it.
+struct ViewSpan {
+  SHORT cSource;
+  SHORT cClient;
+  SHORT cWindow;
+};
+
+ViewSpan SpanOf(SHORT cWindow, SHORT cClient, SHORT cSource, SHORT m, USHORT fCrosshatch) {
+  if (cWindow <= 0 || cWindow == cClient || m <= 0) return {cSource, cClient, cClient};
+  // Enough cells that their client, less the grid line, reaches the window's edge.
+  const SHORT cCells = static_cast<SHORT>((cWindow + fCrosshatch + m - 1) / m);
+  return {cCells, static_cast<SHORT>(cCells * m - fCrosshatch), cWindow};
+}
+
+}  // namespace
 
 ViewPlan ComputeViewPlan(const AppState &state, POINTL ptlPointer) {
   const PositionRecord &pos = state.pos;
+  const ViewSpan x = SpanOf(state.cxWindow, state.cxClient, pos.cxSource, pos.sMagnification, pos.fCrosshatch);
+  const ViewSpan y = SpanOf(state.cyWindow, state.cyClient, pos.cySource, pos.sMagnification, pos.fCrosshatch);
+  // The pointer's pixel stays at the upper-left: a cut row is the lowest.
+  const LONG yShift = y.cWindow - y.cClient;
   ViewPlan plan{};
-  plan.aptlBlt[0] = {0, 0};
-  plan.aptlBlt[1] = {state.cxClient, state.cyClient};
-  plan.aptlBlt[2] = {ptlPointer.x, Add32(Add32(ptlPointer.y, -pos.cySource), 1)};
-  plan.aptlBlt[3] = {Add32(ptlPointer.x, pos.cxSource), Add32(ptlPointer.y, 1)};
+  plan.aptlBlt[0] = {0, yShift};
+  plan.aptlBlt[1] = {x.cClient, y.cWindow};
+  plan.aptlBlt[2] = {ptlPointer.x, Add32(Add32(ptlPointer.y, -y.cSource), 1)};
+  plan.aptlBlt[3] = {Add32(ptlPointer.x, x.cSource), Add32(ptlPointer.y, 1)};
   plan.fCrosshatch = pos.fCrosshatch;
-  if (pos.fCrosshatch != 0) plan.aGridLines = GridLineList(pos.sMagnification, state.cxClient, state.cyClient);
+  if (pos.fCrosshatch != 0) plan.aGridLines = GridLineList(pos.sMagnification, x.cClient, y.cClient, yShift);
   return plan;
 }

@@ -45,7 +45,9 @@ class GridLineList {
   };
 
   GridLineList() = default;
-  GridLineList(SHORT sSpacing, SHORT cxClient, SHORT cyClient);
+  // The grid of a client of that size whose lower edge lies `yShift`
+  // pixels below the window's (0 or less).
+  GridLineList(SHORT sSpacing, SHORT cxClient, SHORT cyClient, LONG yShift = 0);
 
   std::size_t size() const { return cHorizontal_ + cVertical_; }
   bool empty() const { return size() == 0; }
@@ -57,6 +59,7 @@ class GridLineList {
   SHORT sSpacing_ = 0;
   LONG cxClient_ = 0;
   LONG cyClient_ = 0;
+  LONG yShift_ = 0;
   std::size_t cHorizontal_ = 0;
   std::size_t cVertical_ = 0;
 };
@@ -69,4 +72,8 @@ struct ViewPlan {
   GridLineList aGridLines;
 };
 
+// Where the desktop holds the client window at a size of its own
+// (`cxWindow` or `cyWindow` not the client size), the view fills it with
+// whole cells of the factor from its upper-left, the last column and row
+// of cells cut where the window ends.
 ViewPlan ComputeViewPlan(const AppState &state, POINTL ptlPointer);

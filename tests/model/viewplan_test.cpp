@@ -2,6 +2,7 @@
 // The plan of the view: the corners of the stretched copy and the grid.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "geometry.h"
@@ -225,3 +226,80 @@ TEST(ViewPlan, DamagedStateGivesAFiniteGrid) {
 }
 
 }  // namespace
+
+// A size the desktop imposes on the window (a tile, a whole output, a
+// shrink): the view fills it with whole cells of the factor from its
+// upper-left, the last column and row cut where the window ends, and the
+// grid stays between the cells. The record is not touched.
+TEST(ViewPlan, AnImposedSizeIsFilledWithCellsFromTheUpperLeft) {
+  struct Case {
+    const char *what;
+    SHORT cxWindow, cyWindow;
+    SHORT sMagnification;
+    USHORT fCrosshatch;
+  };
+  const Case cases[] = {
+      {"a tile", 1014, 742, 7, 1},
+      {"a whole output, no grid", 1024, 768, 7, 0},
+      {"a shrink by two", 109, 109, 7, 1},
+      {"one more than the block", 112, 112, 7, 1},
+      {"a wide, low window", 300, 20, 20, 1},
+  };
+  constexpr POINTL kPointer{400, 300};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    AppState state = StateWith(c.sMagnification, 16, 16, c.fCrosshatch);
+    const PositionRecord stored = state.pos;
+    state.cxWindow = c.cxWindow;
+    state.cyWindow = c.cyWindow;
+    const ViewPlan plan = ComputeViewPlan(state, kPointer);
+    const LONG m = c.sMagnification, f = c.fCrosshatch;
+    const LONG columns = plan.aptlBlt[3].x - plan.aptlBlt[2].x, rows = plan.aptlBlt[3].y - plan.aptlBlt[2].y;
+    const LONG width = plan.aptlBlt[1].x - plan.aptlBlt[0].x, height = plan.aptlBlt[1].y - plan.aptlBlt[0].y;
+    // The pointer's pixel is the upper-left cell, at the window's top.
+    EXPECT_EQ(plan.aptlBlt[2].x, kPointer.x);
+    EXPECT_EQ(plan.aptlBlt[3].y, kPointer.y + 1);
+    EXPECT_EQ(plan.aptlBlt[0].x, 0);
+    EXPECT_EQ(plan.aptlBlt[1].y, c.cyWindow);
+    // Whole cells of the factor, as many as reach into the window, the last cut.
+    EXPECT_EQ(width + f, columns * m);
+    EXPECT_EQ(height + f, rows * m);
+    EXPECT_GE(width, c.cxWindow);
+    EXPECT_LT(width - m, c.cxWindow);
+    EXPECT_LE(plan.aptlBlt[0].y, 0);
+    EXPECT_GT(plan.aptlBlt[0].y + m, 0);
+    // The grid: a line below each row of cells and right of each column,
+    // counted from the window's upper-left, across the whole window.
+    if (f != 0) {
+      const std::vector<LONG> ys = HorizontalPositions(plan);
+      ASSERT_FALSE(ys.empty());
+      for (std::size_t k = 0; k < ys.size(); ++k) {
+        EXPECT_EQ(ys[ys.size() - 1 - k], c.cyWindow - static_cast<LONG>(k + 1) * m) << "horizontal line " << k;
+      }
+      EXPECT_LT(ys.front(), m);
+      for (const GridLine &line : plan.aGridLines) {
+        if (line.ptlFrom.x != line.ptlTo.x) continue;
+        EXPECT_EQ((line.ptlFrom.x + 1) % m, 0);
+        EXPECT_LE(line.ptlFrom.y, 0);
+        EXPECT_EQ(line.ptlTo.y, c.cyWindow);
+      }
+    } else {
+      EXPECT_TRUE(plan.aGridLines.empty());
+    }
+    EXPECT_EQ(std::memcmp(&state.pos, &stored, sizeof stored), 0);
+  }
+}
+
+// The window at the program's own size, told as such, shows the record's
+// block exactly as before it was told.
+TEST(ViewPlan, TheOwnSizeToldShowsTheRecordsBlock) {
+  AppState state = StateWith(7, 16, 16, 1);
+  state.cxClient = 139;  // a resize off the grid: 19 columns stretched over 139
+  state.pos.cxSource = 20;
+  const ViewPlan before = ComputeViewPlan(state, {100, 200});
+  state.cxWindow = 139;
+  state.cyWindow = 111;
+  const ViewPlan after = ComputeViewPlan(state, {100, 200});
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(after.aptlBlt[i] == before.aptlBlt[i]) << "point " << i;
+  EXPECT_EQ(after.aGridLines.size(), before.aGridLines.size());
+}

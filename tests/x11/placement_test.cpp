@@ -34,7 +34,9 @@ struct Step {
   int border = 0;
   XPos root{};                                         // for Real (and where the server has it from then on)
   std::optional<std::uint64_t> restAt = std::nullopt;  // after the step
-  bool held = false;  // the runtime takes the step's move only at a later Take, as a busy one does
+  bool held = false;            // the runtime takes the step's move only at a later Take, as a busy one does
+  int width = kW, height = kH;  // the size asked (Show), or the server's (Real)
+  int desktopWidth = kW, desktopHeight = kH;  // the size the desktop's move brings
 };
 struct Case {
   const char *what;
@@ -61,7 +63,7 @@ void Play(const Case &c) {
     PlacementStep step;
     switch (s.kind) {
       case Step::Show:
-        step.ask = place.Configure({s.x, s.y, kW, kH}, true, s.t);
+        step.ask = place.Configure({s.x, s.y, s.width, s.height}, true, s.t);
         break;
       case Step::Reparent:
         place.Reparented(true);
@@ -71,7 +73,7 @@ void Play(const Case &c) {
         break;
       case Step::Real:
         server = s.root;
-        step = place.Notice({s.x, s.y, kW, kH, s.border, false}, s.t);
+        step = place.Notice({s.x, s.y, s.width, s.height, s.border, false}, s.t);
         break;
       case Step::Sent:
         server = {s.x, s.y};
@@ -93,7 +95,8 @@ void Play(const Case &c) {
     if (s.desktop) {
       EXPECT_EQ(step.desktop->x, s.desktop->x) << at;
       EXPECT_EQ(step.desktop->y, s.desktop->y) << at;
-      EXPECT_EQ(step.desktop->width, kW) << at;
+      EXPECT_EQ(step.desktop->width, s.desktopWidth) << at;
+      EXPECT_EQ(step.desktop->height, s.desktopHeight) << at;
       // The runtime takes it: its place again, no request.
       if (s.held) {
         held = step.desktop;
@@ -222,6 +225,168 @@ TEST(X11Placement, EachManagersWay) {
         // The window is back where the runtime has it: the move held is out of date.
         {S::Real, 452, 324, 11, XPos{453, 325}, false, 1, {453, 325}, kNever, true},
         {S::Take, 453, 325, 12, {}, false, 0, {}, kNever}}},
+  };
+  for (const Case &c : cases) Play(c);
+}
+
+// A size the manager imposes is the server's: the desktop's, told with the
+// place; every request still asks for the runtime's own size, so that a
+// manager letting go gives it back.
+TEST(X11Placement, SizesTheManagerImposes) {
+  constexpr int kTileW = 1022, kTileH = 750;
+  const std::vector<Case> cases = {
+      {"tiles, lying in its notices that the size is the one asked (spectrwm); then lets go",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Reparent},
+        {.kind = S::Real,
+         .x = 1,
+         .y = 1,
+         .t = 5,
+         .desktop = XPos{100, 100},
+         .root = {1, 17},
+         .width = kTileW,
+         .height = kTileH,
+         .desktopWidth = kTileW,
+         .desktopHeight = kTileH},
+        {S::Map, 0, 0, 10, {}, true, 0, {}, 310},
+        {S::Sent, 1, 17, 20, {}, true, 0, {}, 320},
+        {.kind = S::Sent,
+         .x = 1,
+         .y = 17,
+         .t = 30,
+         .desktop = XPos{1, 17},
+         .desktopWidth = kTileW,
+         .desktopHeight = kTileH},
+        {.kind = S::Show, .x = 201, .y = 17, .t = 40, .ask = true, .restAt = 340, .width = kTileW, .height = kTileH},
+        {.kind = S::Real, .x = 0, .y = 0, .t = 50, .desktop = XPos{201, 17}, .root = {201, 17}, .restAt = 350},
+        {.kind = S::Show, .x = 250, .y = 17, .t = 60, .ask = true, .restAt = 360}},
+       XRect{250, 17, kW, kH}},
+      {"tiles it before the map, the runtime taking that size only after: the size is still not its own",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Reparent},
+        {.kind = S::Real,
+         .x = 1,
+         .y = 1,
+         .t = 5,
+         .desktop = XPos{100, 100},
+         .root = {1, 17},
+         .held = true,
+         .width = kTileW,
+         .height = kTileH,
+         .desktopWidth = kTileW,
+         .desktopHeight = kTileH},
+        {S::Map, 0, 0, 10, {}, true, 0, {}, 310},
+        {S::Sent, 1, 17, 20, {}, true, 0, {}, 320},
+        {.kind = S::Sent,
+         .x = 1,
+         .y = 17,
+         .t = 30,
+         .desktop = XPos{1, 17},
+         .desktopWidth = kTileW,
+         .desktopHeight = kTileH},
+        {.kind = S::Show, .x = 1, .y = 67, .t = 40, .ask = true, .restAt = 340, .width = kTileW, .height = kTileH}},
+       XRect{1, 67, kW, kH}},
+      {"tiles and keeps it, asked to move: the request is of the runtime's own size",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Map, 0, 0, 10, {}, false, 0, {}, 310},
+        {.kind = S::Real,
+         .x = 0,
+         .y = 16,
+         .t = 20,
+         .desktop = XPos{0, 16},
+         .root = {0, 16},
+         .restAt = 320,
+         .width = kTileW,
+         .height = kTileH,
+         .desktopWidth = kTileW,
+         .desktopHeight = kTileH},
+        {.kind = S::Show, .x = 50, .y = 16, .t = 30, .ask = true, .restAt = 330, .width = kTileW, .height = kTileH}},
+       XRect{50, 16, kW, kH}},
+      {"maximises, no frame (cage): the whole output",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Map, 0, 0, 10, {}, false, 0, {}, 310},
+        {.kind = S::Real,
+         .x = 0,
+         .y = 0,
+         .t = 20,
+         .desktop = XPos{0, 0},
+         .root = {0, 0},
+         .restAt = 320,
+         .width = 1024,
+         .height = 768,
+         .desktopWidth = 1024,
+         .desktopHeight = 768}},
+       XRect{0, 0, kW, kH}},
+      {"imposes a minimum on a floating window (sway's 75x50 on an icon)",
+       {{.kind = S::Show, .x = 10, .y = 700, .t = 0, .ask = true, .width = 40, .height = 40},
+        {S::Reparent},
+        {S::Map, 0, 0, 10, {}, true, 0, {}, 310},
+        {.kind = S::Real,
+         .x = 0,
+         .y = 0,
+         .t = 20,
+         .desktop = XPos{10, 700},
+         .root = {10, 700},
+         .restAt = 320,
+         .width = 75,
+         .height = 50,
+         .desktopWidth = 75,
+         .desktopHeight = 50},
+        {.kind = S::Show, .x = 30, .y = 700, .t = 30, .ask = true, .restAt = 330, .width = 75, .height = 50}},
+       XRect{30, 700, 40, 40}},
+      {"refuses a size in silence, the window already held larger (sway's minimum, the icon after the view)",
+       {{.kind = S::Show, .x = 10, .y = 700, .t = 0, .ask = true, .width = 40, .height = 40},
+        {S::Map, 0, 0, 10, {}, false, 0, {}, 310},
+        {.kind = S::Real,
+         .x = 10,
+         .y = 700,
+         .t = 20,
+         .desktop = XPos{10, 700},
+         .root = {10, 700},
+         .width = 75,
+         .height = 50,
+         .desktopWidth = 75,
+         .desktopHeight = 50},
+        {.kind = S::Show, .x = 30, .y = 700, .t = 30, .ask = true, .restAt = 330, .width = 32, .height = 32},
+        {.kind = S::Rest, .t = 329, .restAt = 330},
+        {.kind = S::Rest,
+         .t = 330,
+         .desktop = XPos{10, 700},
+         .root = {10, 700},
+         .desktopWidth = 75,
+         .desktopHeight = 50}},
+       XRect{10, 700, 32, 32}},
+      {"shrinks it by its border (dwm)",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Map, 0, 0, 10, {}, false, 0, {}, 310},
+        {.kind = S::Real,
+         .x = 100,
+         .y = 100,
+         .t = 20,
+         .desktop = XPos{100, 100},
+         .root = {100, 100},
+         .width = 117,
+         .height = 117,
+         .desktopWidth = 117,
+         .desktopHeight = 117}},
+       XRect{100, 100, kW, kH}},
+      {"a notice of the old size, sent before the runtime's resize was taken (a border given late), is no size of the "
+       "desktop's",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Map, 0, 0, 10, {}, false, 0, {}, 310},
+        {S::Real, 100, 100, 20, {}, false, 0, {100, 100}, kNever},
+        {.kind = S::Show, .x = 100, .y = 100, .t = 30, .ask = true, .restAt = 330, .width = 32, .height = 32},
+        {.kind = S::Real, .x = 99, .y = 99, .t = 40, .border = 1, .root = {100, 100}, .restAt = 340},
+        {.kind = S::Real, .x = 99, .y = 99, .t = 50, .border = 1, .root = {100, 100}, .width = 32, .height = 32}},
+       XRect{100, 100, 32, 32}},
+      {"its own resize, answered late, is no size of the desktop's",
+       {{S::Show, 100, 100, 0, {}, true, 0, {}, kNever},
+        {S::Map, 0, 0, 10, {}, false, 0, {}, 310},
+        {.kind = S::Show, .x = 100, .y = 100, .t = 20, .ask = true, .restAt = 320, .width = 126, .height = 126},
+        {.kind = S::Show, .x = 100, .y = 100, .t = 30, .ask = true, .restAt = 330, .width = 133, .height = 133},
+        {.kind = S::Real, .x = 100, .y = 100, .t = 40, .root = {100, 100}, .restAt = 340, .width = 126, .height = 126},
+        {.kind = S::Real, .x = 100, .y = 100, .t = 50, .root = {100, 100}, .width = 133, .height = 133}},
+       XRect{100, 100, 133, 133}},
   };
   for (const Case &c : cases) Play(c);
 }

@@ -92,6 +92,13 @@ void ScriptedManager::Run() {
       Handle(*e);
       std::free(e);
     }
+    if (m_letGo && !m_letGone) {
+      m_letGone = true;
+      if (m_client) {
+        Place(m_client->x, m_client->y, m_client->askedWidth, m_client->askedHeight, false);
+        Tell(m_client->x, m_client->y);
+      }
+    }
     if (m_latest) {
       // Requests that come meanwhile replace this one.
       std::this_thread::sleep_for(std::chrono::milliseconds(60));
@@ -157,7 +164,9 @@ void ScriptedManager::Handle(const xcb_generic_event_t &e) {
 void ScriptedManager::Manage(xcb_window_t window) {
   Reply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(m_c, xcb_get_geometry(m_c, window), nullptr), &std::free);
   if (!g) return;
-  Client client{window, xcb_generate_id(m_c), g->x, g->y, g->width, g->height, AsksStaticGravity(m_c, window)};
+  Client client{window,    xcb_generate_id(m_c),           g->x,     g->y,     g->width,
+                g->height, AsksStaticGravity(m_c, window), g->width, g->height};
+  if (Imposes()) std::tie(client.width, client.height) = *m_script.size;
   std::tie(client.x, client.y) = Inside(client.staticGravity, g->x, g->y);
   if (m_script.frameAt) {
     std::tie(client.x, client.y) = *m_script.frameAt;
@@ -194,6 +203,7 @@ void ScriptedManager::Manage(xcb_window_t window) {
   xcb_reparent_window(m_c, window, client.frame, static_cast<std::int16_t>(contain ? client.x - kFrameX : 0),
                       static_cast<std::int16_t>(contain ? client.y - kFrameY : m_script.title));
   if (m_script.publishes) PublishExtents(window);
+  if (Imposes()) Place(client.x, client.y, client.width, client.height, contain);
   xcb_map_window(m_c, window);
   xcb_map_window(m_c, client.frame);
   xcb_set_input_focus(m_c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
@@ -214,8 +224,11 @@ void ScriptedManager::Answer(const xcb_configure_request_event_t &request) {
   auto [x, y] = Inside(client.staticGravity, request.x, request.y);
   if (!(request.value_mask & XCB_CONFIG_WINDOW_X)) x = client.x;
   if (!(request.value_mask & XCB_CONFIG_WINDOW_Y)) y = client.y;
-  const int width = request.value_mask & XCB_CONFIG_WINDOW_WIDTH ? request.width : client.width;
-  const int height = request.value_mask & XCB_CONFIG_WINDOW_HEIGHT ? request.height : client.height;
+  int width = request.value_mask & XCB_CONFIG_WINDOW_WIDTH ? request.width : client.askedWidth;
+  int height = request.value_mask & XCB_CONFIG_WINDOW_HEIGHT ? request.height : client.askedHeight;
+  m_client->askedWidth = width;
+  m_client->askedHeight = height;
+  if (Imposes()) std::tie(width, height) = *m_script.size;
   ++m_answered;
   switch (m_script.answer) {
     case ManagerScript::Answer::Grant:
@@ -313,8 +326,8 @@ void ScriptedManager::Tell(int x, int y) {
   e.window = client.window;
   e.x = static_cast<std::int16_t>(x);
   e.y = static_cast<std::int16_t>(y);
-  e.width = static_cast<std::uint16_t>(client.width);
-  e.height = static_cast<std::uint16_t>(client.height);
+  e.width = static_cast<std::uint16_t>(Imposes() ? client.askedWidth : client.width);
+  e.height = static_cast<std::uint16_t>(Imposes() ? client.askedHeight : client.height);
   xcb_send_event(m_c, 0, client.window, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char *>(&e));
 }
 

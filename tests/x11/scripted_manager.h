@@ -54,6 +54,9 @@ struct ManagerScript {
   // It tells what its frame adds (_NET_FRAME_EXTENTS), and before it maps
   // the window when asked (_NET_REQUEST_FRAME_EXTENTS, in _NET_SUPPORTED).
   bool publishes = false;
+  // A size it gives the window whatever it asks (a tile's), telling in its
+  // notices of the size asked instead (spectrwm), until it lets go.
+  std::optional<std::pair<int, int>> size = std::nullopt;
 };
 
 class ScriptedManager {
@@ -68,6 +71,9 @@ class ScriptedManager {
   // From now on it answers no request for a place, and does nothing with
   // it: the window stays where it is, and the client hears nothing.
   void Mute() { m_muted = true; }
+  // From now on it gives the window the size it asks for (a tile floated
+  // again), at once the size last asked, where the window is.
+  void LetGo() { m_letGo = true; }
 
  private:
   struct Client {
@@ -76,7 +82,9 @@ class ScriptedManager {
     int x = 0, y = 0;  // the window's inside, on the root
     int width = 0, height = 0;
     bool staticGravity = false;
+    int askedWidth = 0, askedHeight = 0;
   };
+  bool Imposes() const { return m_script.size && !m_letGone; }
   void Run();
   void Handle(const xcb_generic_event_t &e);
   void Manage(xcb_window_t window);
@@ -97,6 +105,8 @@ class ScriptedManager {
   std::atomic<bool> m_stop{false};
   std::atomic<int> m_answered{0};
   std::atomic<bool> m_muted{false};
+  std::atomic<bool> m_letGo{false};
+  bool m_letGone = false;
   std::thread m_thread;
 };
 

@@ -2,6 +2,7 @@
 // The real zoomlet under a window manager the test scripts, dragged as a
 // hand drags it: whatever the manager does with the requests for a place,
 // the place stored at Alt+F4 is where the window is on the root.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <utility>
@@ -70,8 +71,12 @@ TEST_P(ScriptedManagerTest, TheStoredPlaceIsWhereTheWindowIs) {
   ScriptedManager manager(c.script);
   ZoomletSession session;
   session.Start("zoomlet");
-  const auto start = WaitForWindow(probe, "Zoomlet");
-  ASSERT_TRUE(start) << session.Errors("zoomlet");
+  ASSERT_TRUE(WaitForWindow(probe, "Zoomlet")) << session.Errors("zoomlet");
+  // A manager that puts a border of its own at the corner asked (bspwm)
+  // shows the window a border off until it is asked again.
+  Settle(manager, session);
+  const auto start = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(start);
   ASSERT_EQ(start->x, 7);
   ASSERT_EQ(start->y, kFrameTop);
   // Two drags: the first within the wall, the second past it (193 right
@@ -223,6 +228,115 @@ TEST_F(ScriptedManagerTest, AManagerThatKeepsThePlaceHearsEachDrag) {
   probe.Chord(XK_Alt_L, XK_F4);
   ASSERT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
   EXPECT_EQ(session.Stored(), (Record{0, 1, kX, static_cast<std::int16_t>(kScreenH - kY - kSide), 7, 16, 16}));
+}
+
+// A manager that tiles the window and keeps it so (spectrwm), telling of
+// the size asked: the view fills the whole tile, a press at its far corner
+// is the window's, the size stored stays the user's, and once the manager
+// lets go the user's size comes back.
+TEST_F(ScriptedManagerTest, ATileIsShownWholeAndNeverStored) {
+  constexpr int kTileX = 20, kTileY = 30, kTileW = 400, kTileH = 300;
+  constexpr int kPointerX = 600, kPointerY = 400;  // off the tile, its block on the screen
+  ManagerScript script{A::Refuse, -kScreenW, std::pair{kTileX, kTileY}};
+  script.size = std::pair{kTileW, kTileH};
+  ScriptedManager manager(script);
+  ZoomletSession session;
+  session.Start("zoomlet");
+  ASSERT_TRUE(WaitForWindow(probe, "Zoomlet", 5000, kTileW)) << session.Errors("zoomlet");
+  Settle(manager, session);
+  probe.MoveTo(kPointerX, kPointerY);
+  SettledPaints(session, "zoomlet");
+  const auto tile = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(tile);
+  EXPECT_EQ(tile->x, kTileX);
+  EXPECT_EQ(tile->y, kTileY);
+  EXPECT_EQ(tile->height, kTileH);
+  const Place client = ClientOf(*tile);
+  const int columns = (client.width + 7) / 7, rows = (client.height + 7) / 7;
+  EXPECT_EQ(ViewMismatches(probe, client, kPointerX, kPointerY, true, 7, columns, rows), 0)
+      << "the view does not fill the tile";
+
+  // A click at the tile's far corner is a move that ends where it began:
+  // recorded, the place the tile's and the size the user's.
+  probe.MoveTo(client.x + client.width - 2, client.y + client.height - 2);
+  probe.Button(1, true);
+  probe.Button(1, false);
+  const Record expected{0, 1, kTileX, static_cast<std::int16_t>(kScreenH - kTileY - kSide), 7, 16, 16};
+  EXPECT_EQ(session.StoredWithin(expected), expected) << "the press at the far corner was not the window's";
+
+  manager.LetGo();
+  if (!WaitForWindow(probe, "Zoomlet", 5000, kSide)) {
+    const auto now = FindWindow(probe, "Zoomlet");
+    FAIL() << "the user's size did not come back: " << (now ? now->width : -1) << "x" << (now ? now->height : -1);
+  }
+  const auto floated = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(floated);
+  EXPECT_EQ(floated->height, kSide);
+  probe.MoveTo(kPointerX, kPointerY);
+  SettledPaints(session, "zoomlet");
+  EXPECT_EQ(ViewMismatches(probe, ClientOf(*floated), kPointerX, kPointerY, true), 0);
+  probe.Chord(XK_Alt_L, XK_F4);
+  ASSERT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+  EXPECT_EQ(session.Stored(), expected);
+}
+
+// A manager that holds every window at a size of its own, smaller than the
+// view and larger than the icon (sway's floating minimum on the icon): the
+// view fills what it is given, and the icon shows its picture on its own
+// background all over its window.
+TEST_F(ScriptedManagerTest, AHeldSizeIsFilledByTheViewAndTheIcon) {
+  constexpr int kHeldW = 75, kHeldH = 50;
+  constexpr int kPointerX = 600, kPointerY = 400;
+  ManagerScript script{A::Grant, 0, {}};
+  script.size = std::pair{kHeldW, kHeldH};
+  ScriptedManager manager(script);
+  ZoomletSession session;
+  session.Start("zoomlet");
+  ASSERT_TRUE(WaitForWindow(probe, "Zoomlet", 5000, kHeldW)) << session.Errors("zoomlet");
+  Settle(manager, session);
+  probe.MoveTo(kPointerX, kPointerY);
+  SettledPaints(session, "zoomlet");
+  const auto held = FindWindow(probe, "Zoomlet", kHeldW);
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->height, kHeldH);
+  const Place client = ClientOf(*held);
+  EXPECT_EQ(
+      ViewMismatches(probe, client, kPointerX, kPointerY, true, 7, (client.width + 7) / 7, (client.height + 7) / 7), 0)
+      << "the view does not fill the window";
+
+  probe.MoveTo(client.x + client.width / 2, client.y + client.height / 2);
+  for (int click = 0; click < 2; ++click) {
+    probe.Button(1, true);
+    probe.Button(1, false);
+  }
+  ASSERT_TRUE(PollUntil(
+      [&] {
+        const auto stored = session.Stored();
+        return stored && (*stored)[0] == 1;
+      },
+      3000))
+      << "the double click did not minimize";
+  // The user's size, not the one the manager held.
+  EXPECT_EQ((*session.Stored())[5], 16);
+  EXPECT_EQ((*session.Stored())[6], 16);
+  probe.MoveTo(kPointerX, kPointerY);
+  SettledPaints(session, "zoomlet");
+  const auto icon = FindWindow(probe, "Zoomlet", kHeldW);
+  ASSERT_TRUE(icon) << "no icon at the size the manager holds it";
+  constexpr pm::Pixel kIconBackground = 0xCCCCCC;
+  // Held taller than it asked, its bottom may pass the screen's.
+  const int rows = std::min(icon->height, kScreenH - icon->y);
+  ASSERT_GT(rows, kHeldH / 2);
+  EXPECT_EQ(icon->height, kHeldH);
+  const std::vector<pm::Pixel> shown = probe.Read(icon->x, icon->y, icon->width, rows);
+  ASSERT_EQ(shown.size(), static_cast<std::size_t>(kHeldW * rows));
+  for (const auto &[x, y] : {std::pair{0, 0}, {kHeldW - 1, 0}, {0, rows - 1}, {kHeldW - 1, rows - 1}}) {
+    EXPECT_EQ(shown[static_cast<std::size_t>(y * kHeldW + x)], kIconBackground) << "at " << x << "," << y;
+  }
+  EXPECT_GT(std::ranges::count_if(shown, [&](pm::Pixel p) { return p != kIconBackground; }), 100)
+      << "no picture on the icon";
+  probe.Chord(XK_Alt_L, XK_F4);
+  ASSERT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -39,7 +39,7 @@ enum class InputKind {
   ButtonUp,
   Key,           // `key` pressed, named as KeyChord.h spells it: "Enter", "Alt+F4", "a"
   CloseRequest,  // the desktop asks every frame to close
-  Moved,         // the desktop (a window manager) put top-level `surface` with its lower-left at `at`
+  Moved,         // the desktop (a window manager) put top-level `surface` with its lower-left at `at`, `size` large
   Focused,       // the desktop (a window manager) gave the keyboard to top-level `surface`
   EndOfInput,    // nothing more will ever come (headless script finished and closed)
   Choose,        // a script chooses the menu items labelled `key`, item after item (the runtime clicks them)
@@ -54,6 +54,7 @@ struct InputEvent {
   std::uint64_t timeMs = 0;   // driver clock, for double-click timing
   std::uint32_t surface = 0;  // Moved, Focused, Dismissed
   POINTL at{0, 0};            // Moved
+  POINTL size{0, 0};          // Moved: the size the desktop gives it (0 by 0: its own)
 };
 
 class DisplayDriver {

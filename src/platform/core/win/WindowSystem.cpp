@@ -104,8 +104,12 @@ void WindowSystem::FollowDesktopMove(const InputEvent &event) {
   if (!w || w->Parent() != &m_tree.Desktop()) return;
   SWP swp;
   m_placer.QueryPos(*w, swp);
-  if (swp.x == event.at.x && swp.y == event.at.y) return;
-  m_placer.SetPos(w->Handle(), 0, event.at.x, event.at.y, 0, 0, SWP_MOVE);
+  // A size the desktop gives (a tile, a floating minimum) is the window's
+  // while the desktop keeps it; the program hears it as any other size.
+  const bool sized = event.size.x > 0 && event.size.y > 0 && (swp.cx != event.size.x || swp.cy != event.size.y);
+  if (swp.x == event.at.x && swp.y == event.at.y && !sized) return;
+  m_placer.SetPos(w->Handle(), 0, event.at.x, event.at.y, event.size.x, event.size.y,
+                  static_cast<USHORT>(SWP_MOVE | (sized ? SWP_SIZE : 0)));
 }
 
 WindowSystem::InputStep WindowSystem::NextInput(QMSG &out, const MessageFilter &filter, bool remove) {

@@ -18,16 +18,28 @@ void Placement::Reset() {
   m_border = 0;
   m_askedBorder = 0;
   m_asked.Clear();
+  m_askedSizes.Clear();
+  m_imposed.reset();
+  m_server.reset();
   m_followed.reset();
   m_restAt.reset();
 }
 
 bool Placement::Configure(const XRect &r, bool shown, std::uint64_t now) {
-  m_ours = r;
   // The runtime taking the place the desktop gave is no request: asking
   // for it again could pull the window back from where a drag has taken it since.
   const bool following = m_followed && *m_followed == r;
   m_followed.reset();
+  // A move keeps the size the desktop gave, as does the runtime taking it
+  // late; a new size is the runtime's own.
+  const bool imposed = m_imposed && *m_imposed == std::pair{r.width, r.height};
+  if (!following && !imposed && !r.Empty() && (r.width != m_ours.width || r.height != m_ours.height)) {
+    m_ownWidth = r.width;
+    m_ownHeight = r.height;
+    // The server tells of a size only when it changes.
+    if (!m_server || *m_server != std::pair{r.width, r.height}) m_askedSizes.Asked(r.width, r.height);
+  }
+  m_ours = r;
   const bool ask = !r.Empty() && !following;
   if (ask) Ask(now);
   shown = shown && !r.Empty();
@@ -41,7 +53,7 @@ bool Placement::Configure(const XRect &r, bool shown, std::uint64_t now) {
 // where asked whatever border it keeps; one that does not (bspwm) takes the
 // request as it comes, the corner outside the border.
 XRect Placement::Request() const {
-  return {m_ours.x - m_askedBorder, m_ours.y - m_askedBorder, m_ours.width, m_ours.height};
+  return {m_ours.x - m_askedBorder, m_ours.y - m_askedBorder, m_ownWidth, m_ownHeight};
 }
 
 void Placement::Ask(std::uint64_t now) {
@@ -54,7 +66,7 @@ void Placement::Ask(std::uint64_t now) {
 // all while it is being mapped: a manager may map it as late as it likes,
 // and the loop sleeps meanwhile.
 void Placement::Rearm(std::uint64_t now) {
-  if (!m_asked.Waiting() || m_placing == Placing::Mapping) {
+  if ((!m_asked.Waiting() && !SizeWaits()) || m_placing == Placing::Mapping) {
     m_restAt.reset();
     return;
   }
@@ -84,6 +96,18 @@ PlacementStep Placement::Mapped(std::uint64_t now) {
 }
 
 PlacementStep Placement::Notice(const PlaceNotice &n, std::uint64_t now) {
+  // Only the server knows the size; a notice of one the runtime asked for
+  // answers it (and those before it), late as it may come during a resize.
+  bool sized = false;
+  if (!n.sent && n.width > 0 && n.height > 0) {
+    // A notice of the size the server told of before is of a move or a
+    // border, sent before a newer request of the runtime's was taken.
+    const bool changed = m_server != std::pair{n.width, n.height};
+    m_server = std::pair{n.width, n.height};
+    const bool answers = m_askedSizes.Answers(n.width, n.height);
+    if (answers || (n.width == m_ownWidth && n.height == m_ownHeight)) m_imposed.reset();
+    sized = changed && !answers && (n.width != m_ours.width || n.height != m_ours.height);
+  }
   const PlacementStep step = [&]() -> PlacementStep {
     // A manager's own notice is of the inside's place on the root, as is a
     // real one while the root is the parent, less its border. A real one
@@ -130,13 +154,23 @@ PlacementStep Placement::Notice(const PlaceNotice &n, std::uint64_t now) {
     return Follow(at);
   }();
   Rearm(now);
-  return step;
+  return sized ? Sized(step, n.width, n.height) : step;
 }
 
 PlacementStep Placement::Rest(std::uint64_t now) {
   if (!m_restAt || now < *m_restAt) return {};
   m_restAt.reset();
-  if (!m_asked.Waiting() || m_placing == Placing::Mapping) return {};
+  if (m_placing == Placing::Mapping) return {};
+  const PlacementStep step = RestPlace();
+  // A size nobody answered was refused in silence (sway's minimum on a
+  // window already that large): the server keeps the one it last told of.
+  const bool refused = SizeWaits() && m_shown && *m_server != std::pair{m_ours.width, m_ours.height};
+  m_askedSizes.Clear();
+  return refused ? Sized(step, m_server->first, m_server->second) : step;
+}
+
+PlacementStep Placement::RestPlace() {
+  if (!m_asked.Waiting()) return {};
   m_asked.Clear();
   if (!m_shown) return {};
   // A manager that said nothing of the place it gave a window it mapped,
@@ -147,10 +181,25 @@ PlacementStep Placement::Rest(std::uint64_t now) {
   return Follow(*at);
 }
 
-// The runtime keeps its own size; only the place is the desktop's.
+// The size the desktop holds the window at goes with it, taken by the
+// runtime or not yet.
 PlacementStep Placement::Follow(XPos at) {
-  m_followed = XRect{at.x, at.y, m_ours.width, m_ours.height};
+  const XRect &taken = m_followed ? *m_followed : m_ours;
+  const auto [width, height] = m_imposed.value_or(std::pair{taken.width, taken.height});
+  m_followed = XRect{at.x, at.y, width, height};
   return {.desktop = m_followed, .ask = false};
+}
+
+// The manager's size answers every size asked before it; the window keeps
+// its upper-left (X's resize) unless the same notice moved it.
+PlacementStep Placement::Sized(PlacementStep step, int width, int height) {
+  m_askedSizes.Clear();
+  m_imposed.reset();
+  if (width != m_ownWidth || height != m_ownHeight) m_imposed = std::pair{width, height};
+  const XPos at = step.desktop ? XPos{step.desktop->x, step.desktop->y} : XPos{m_ours.x, m_ours.y};
+  m_followed = XRect{at.x, at.y, width, height};
+  step.desktop = m_followed;
+  return step;
 }
 
 }  // namespace pm::x11

@@ -17,6 +17,12 @@
 // again once mapped, and only a later word of the manager is a move.
 // Requests nobody answered are checked with the server once they have
 // rested for kRestMs.
+//
+// The size is the server's, told only by its own notices (a manager's may
+// tell of the size asked, not the one it gave: spectrwm). A manager that
+// imposes one (a tile, a kiosk's whole output, a floating minimum) is
+// followed, yet every request asks for the runtime's own size, so that the
+// manager letting go gives that back.
 #pragma once
 
 #include <cstdint>
@@ -38,8 +44,9 @@ struct PlaceNotice {
 };
 
 struct PlacementStep {
-  // Where the desktop put the window, for the runtime to take: it is
-  // neither where the runtime has it nor the answer to a request of its own.
+  // Where the desktop put the window and how large, for the runtime to
+  // take: it is neither where the runtime has it nor the answer to a
+  // request of its own.
   std::optional<XRect> desktop;
   bool ask = false;  // the request for the runtime's place goes out again (Request())
 };
@@ -54,7 +61,8 @@ class Placement {
   // The runtime puts the window at `r`, shown or not; whether the request
   // for it goes out (Request()).
   bool Configure(const XRect &r, bool shown, std::uint64_t now);
-  // What to ask the server for: the window at the runtime's place, its
+  // What to ask the server for: the window at the runtime's place and its
+  // own size (not one the desktop imposed), its
   // border (which the request asks to be 0) counted where a manager keeps
   // one and takes the request as the corner outside it.
   XRect Request() const;
@@ -81,9 +89,19 @@ class Placement {
   void Ask(std::uint64_t now);
   void Rearm(std::uint64_t now);
   PlacementStep Follow(XPos at);
+  PlacementStep Sized(PlacementStep step, int width, int height);
+  PlacementStep RestPlace();
+  // A size asked that the server, which tells of every change, has not told of.
+  bool SizeWaits() const { return m_askedSizes.Waiting() != 0 && m_server.has_value(); }
 
   WhereOnRoot m_onRoot;
   XRect m_ours;  // where the runtime has it
+  // The size the runtime gave it itself, and those it asked the server
+  // for that nobody answered: a manager's own size answers them all.
+  int m_ownWidth = 0, m_ownHeight = 0;
+  AskedPlaces m_askedSizes;
+  std::optional<std::pair<int, int>> m_imposed;  // the size the desktop holds it at, not its own
+  std::optional<std::pair<int, int>> m_server;   // the size the server last told of
   bool m_shown = false;
   bool m_reparented = false;  // then real notices are relative to the manager's frame
   // A manager placing the window it maps: asked to map, then asked again

@@ -231,23 +231,24 @@ void TopLevelWindow::SendPlace() {
                            &place);
 }
 
-std::optional<POINTL> TopLevelWindow::Take(const PlacementStep &step) {
+std::optional<RECTL> TopLevelWindow::Take(const PlacementStep &step) {
   if (step.ask) {
     SendPlace();
     m_x.Flush();
   }
   if (!step.desktop) return std::nullopt;
   const XRect &at = *step.desktop;
-  return POINTL{at.x, m_x.RootHeight() - at.y - at.height};
+  const LONG y = m_x.RootHeight() - at.y - at.height;
+  return RECTL{at.x, y, at.x + at.width, y + at.height};
 }
 
-std::optional<POINTL> TopLevelWindow::Mapped(std::uint64_t now) { return Take(m_place.Mapped(now)); }
+std::optional<RECTL> TopLevelWindow::Mapped(std::uint64_t now) { return Take(m_place.Mapped(now)); }
 
-std::optional<POINTL> TopLevelWindow::Notice(const xcb_configure_notify_event_t &notice, bool sent, std::uint64_t now) {
+std::optional<RECTL> TopLevelWindow::Notice(const xcb_configure_notify_event_t &notice, bool sent, std::uint64_t now) {
   return Take(m_place.Notice({notice.x, notice.y, notice.width, notice.height, notice.border_width, sent}, now));
 }
 
-std::optional<POINTL> TopLevelWindow::Rest(std::uint64_t now) { return Take(m_place.Rest(now)); }
+std::optional<RECTL> TopLevelWindow::Rest(std::uint64_t now) { return Take(m_place.Rest(now)); }
 
 std::optional<FrameExtents> TopLevelWindow::Extents() {
   const Atoms &a = m_x.Atom();

@@ -50,11 +50,12 @@ class TopLevelWindow {
   void Configure(const RECTL &rect, bool visible, POINTL pictureAt, std::uint64_t now);
   // A window manager may reparent the window, and move it on its own (a
   // drag with a modifier, a keyboard move), or elsewhere than asked
-  // (Placement). Each returns where the desktop put the window (its
-  // lower-left, the platform's terms), when that is a move of the desktop's.
-  std::optional<POINTL> Notice(const xcb_configure_notify_event_t &notice, bool sent, std::uint64_t now);
-  std::optional<POINTL> Mapped(std::uint64_t now);
-  std::optional<POINTL> Rest(std::uint64_t now);
+  // (Placement), or at a size of its own. Each returns where the desktop
+  // put the window (the platform's terms), when that is a move or a size of
+  // the desktop's.
+  std::optional<RECTL> Notice(const xcb_configure_notify_event_t &notice, bool sent, std::uint64_t now);
+  std::optional<RECTL> Mapped(std::uint64_t now);
+  std::optional<RECTL> Rest(std::uint64_t now);
   void Reparented(bool byManager) { m_place.Reparented(byManager); }
   // What the manager's frame adds around it: as the manager publishes it,
   // else as the frame it put the window in shows it (nullopt: no frame, or
@@ -88,7 +89,7 @@ class TopLevelWindow {
   void SetSkipTaskbar(bool skip);
   // Where the window is on the root, whatever frame holds it.
   std::optional<XPos> OnRoot();
-  std::optional<POINTL> Take(const PlacementStep &step);
+  std::optional<RECTL> Take(const PlacementStep &step);
   // The runtime's place, asked of the server (and of its manager).
   void SendPlace();
   void Put(const Image &image, const XRect &part);

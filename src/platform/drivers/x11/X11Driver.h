@@ -176,7 +176,7 @@ class X11Driver final : public DisplayDriver {
   void OnDestroy(const xcb_generic_event_t &e);
   void PushClose();
   void PushDismissed(SurfaceId box);
-  void PushMove(SurfaceId id, POINTL at);
+  void PushMove(SurfaceId id, const RECTL &r);
   // Puts off the check of places nobody answered, while any wait.
   void AwaitRest();
   void CheckPlaces();

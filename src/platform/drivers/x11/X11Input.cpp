@@ -286,12 +286,13 @@ void X11Driver::OnReparent(const xcb_generic_event_t &e) {
 }
 
 // Only the latest place of a window matters: one still queued gives way.
-void X11Driver::PushMove(SurfaceId id, POINTL at) {
+void X11Driver::PushMove(SurfaceId id, const RECTL &r) {
   std::erase_if(m_queue, [id](const InputEvent &q) { return q.kind == InputKind::Moved && q.surface == id; });
   InputEvent moved;
   moved.kind = InputKind::Moved;
   moved.surface = id;
-  moved.at = at;
+  moved.at = {r.xLeft, r.yBottom};
+  moved.size = {r.xRight - r.xLeft, r.yTop - r.yBottom};
   moved.pt = m_pointer;
   moved.timeMs = Monotonic(NowMs());
   m_queue.push_back(std::move(moved));
@@ -335,7 +336,10 @@ void X11Driver::KeepFrameOnScreen(SurfaceId id, TopLevelWindow &w) {
   std::vector<XRect> areas;
   for (const RECTL &a : WorkAreas()) areas.push_back(ToX(a, m_x.RootHeight()));
   const XRect r = ToX(w.Rect(), m_x.RootHeight());
-  if (const auto at = KeptIn(r, areas)) PushMove(id, POINTL{at->x, m_x.RootHeight() - at->y - r.height});
+  if (const auto at = KeptIn(r, areas)) {
+    const LONG y = m_x.RootHeight() - at->y - r.height;
+    PushMove(id, RECTL{at->x, y, at->x + r.width, y + r.height});
+  }
 }
 
 // The manager tells anew what its frame adds (a theme changed, a frame it
