@@ -13,7 +13,8 @@
 #           counts a start's round trips), and LLD and valgrind for scripts/order-libpm.sh
 #   desktops the window managers the desktop matrix (tests/desktops) starts, each on its
 #           own Xvfb: openbox, fluxbox, IceWM, xfwm4 (under dbus-run-session), i3,
-#           mutter, kwin_x11, picom (over openbox), awesome, twm, fvwm, bspwm and ratpoison; xprop
+#           mutter, kwin_x11, picom (over openbox), awesome, twm, fvwm, bspwm, ratpoison and sway
+#           (headless, on its XWayland); xprop
 #           and xwininfo to see that one manages, xdotool to act as another client; weston
 #           and xwayland, the Wayland desktop (weston's X11 backend inside an Xvfb)
 #           XWayland is tested on; headless mutter with PipeWire, WirePlumber, the GNOME
@@ -37,7 +38,7 @@ declare -A sets=(
   [package]="file dpkg-dev"
   [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data openbox file dpkg-dev"
   [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data xzoom xtrace python3 lld valgrind"
-  [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xkb-data dbus openbox fluxbox icewm xfwm4 i3 xdotool weston xwayland mutter kwin-x11 picom awesome twm fvwm bspwm ratpoison pipewire pipewire-bin wireplumber xdg-desktop-portal xdg-desktop-portal-gnome gsettings-desktop-schemas libwayland-dev wayland-protocols libsystemd-dev libpipewire-0.3-dev"
+  [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xkb-data dbus openbox fluxbox icewm xfwm4 i3 xdotool weston xwayland mutter kwin-x11 picom awesome twm fvwm bspwm ratpoison sway pipewire pipewire-bin wireplumber xdg-desktop-portal xdg-desktop-portal-gnome gsettings-desktop-schemas libwayland-dev wayland-protocols libsystemd-dev libpipewire-0.3-dev"
   [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db appstream devscripts binutils mmdebstrap clang-format shellcheck"
 )
 
