@@ -45,18 +45,6 @@ bool Act(const std::vector<std::string> &steps) {
 
 std::string At(int x, int y) { return "to:" + std::to_string(x) + "," + std::to_string(y); }
 
-std::vector<pm::Pixel> ReadWindow(Display *d, Window w, int x, int y, int width, int height) {
-  XImage *image =
-      XGetImage(d, w, x, y, static_cast<unsigned>(width), static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  std::vector<pm::Pixel> out;
-  if (!image) return out;
-  for (int row = 0; row < height; ++row) {
-    for (int col = 0; col < width; ++col) out.push_back(static_cast<pm::Pixel>(XGetPixel(image, col, row) & 0xFFFFFF));
-  }
-  XDestroyImage(image);
-  return out;
-}
-
 // The profile's text, where the platform keeps its restore token.
 std::string Profile(const ZoomletSession &session) {
   std::ifstream in(session.Folder() / "os2.ini");
