@@ -34,6 +34,7 @@ managers=(
   "fvwm|fvwm|fvwm|ewmh,FvwmBanner,-FvwmBanner"
   "bspwm|bspwm bspc|bspwm|ewmh"
   "ratpoison|ratpoison|ratpoison|ratpoison"
+  "spectrwm|spectrwm|spectrwm|ewmh"
 )
 
 entry() {
