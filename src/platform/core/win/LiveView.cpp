@@ -24,9 +24,8 @@ void LiveView::Stop() {
   m_driver.WatchScreenArea(m_area);
 }
 
-std::optional<HWND> LiveView::TakeDue() {
-  const std::optional<RECTL> change = m_driver.TakeScreenChange();
-  if (!change || !m_hwnd || !RectIntersects(*change, m_area)) return std::nullopt;
+std::optional<HWND> LiveView::Due(const RECTL &change) const {
+  if (!m_hwnd || !RectIntersects(change, m_area)) return std::nullopt;
   return m_hwnd;
 }
 

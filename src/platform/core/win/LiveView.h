@@ -23,8 +23,8 @@ class LiveView {
   // `area` in screen coordinates; a later call moves the watch, and may name another window.
   void Watch(HWND hwnd, const RECTL &area);
   void Stop();
-  // The window to invalidate for what changed since last asked, if anything.
-  std::optional<HWND> TakeDue();
+  // The window to invalidate for a change of the screen's pixels in `change`, if any.
+  std::optional<HWND> Due(const RECTL &change) const;
 
  private:
   DisplayDriver &m_driver;
