@@ -22,11 +22,16 @@ void LiveView::Stop() {
   m_hwnd = 0;
   m_area = {0, 0, 0, 0};
   m_driver.WatchScreenArea(m_area);
+  m_driver.ExpectRead(m_area, {0, 0});
 }
 
-std::optional<HWND> LiveView::TakeDue() {
-  const std::optional<RECTL> change = m_driver.TakeScreenChange();
-  if (!change || !m_hwnd || !RectIntersects(*change, m_area)) return std::nullopt;
+// The program read at the pointer it was handed, which PointerPos still is.
+void LiveView::Read(HWND hwnd, const RECTL &rect) {
+  if (m_hwnd && hwnd == m_hwnd) m_driver.ExpectRead(rect, m_driver.PointerPos());
+}
+
+std::optional<HWND> LiveView::Due(const RECTL &change) const {
+  if (!m_hwnd || !RectIntersects(change, m_area)) return std::nullopt;
   return m_hwnd;
 }
 

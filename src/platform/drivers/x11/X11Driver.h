@@ -5,7 +5,7 @@
 // How it works. Every top-level surface of the runtime is one X window
 // (TopLevelWindow), placed and stacked where the runtime says; the
 // platform's lower-left origin becomes X's upper-left here and nowhere else
-// (Geometry.h). Present copies the damaged part into the window's image and
+// (Coordinates.h). Present copies the damaged part into the window's image and
 // sends it, through MIT-SHM where the server has it (ImageBuffer), and
 // exposures repaint from that image. ReadScreen reads the root window
 // (ScreenReader), or on a rootless XWayland, where the root cannot be read,
@@ -43,7 +43,7 @@
 
 #include "display/DisplayDriver.h"
 #include "display/QuitSignals.h"
-#include "drivers/x11/Geometry.h"
+#include "drivers/x11/Coordinates.h"
 #include "drivers/x11/KeyboardMap.h"
 #include "drivers/x11/Monitors.h"
 #include "drivers/x11/MotionPace.h"
@@ -100,11 +100,13 @@ class X11Driver final : public DisplayDriver {
     if (m_windowReader) return m_windowReader->Read(rect, out);
     m_reader.Read(rect, out, PointerInX());
   }
+  void ExpectRead(const RECTL &rect, POINTL pointer) override {
+    m_reader.Expect(rect, PointToX(pointer, m_x.RootHeight()));
+  }
   std::pmr::memory_resource *PixelMemory() override { return &m_pixels; }
   void WillDraw(SurfaceId id) override;
   bool CanWatchScreen() const override { return m_watch.Available(); }
   void WatchScreenArea(const RECTL &area) override;
-  std::optional<RECTL> TakeScreenChange() override;
 
   // Where the input handed out so far left the pointer, not where the
   // server has it by now: a drag measures from the press that began it.
@@ -137,6 +139,8 @@ class X11Driver final : public DisplayDriver {
   // Hands every event XCB has read, or reads from the socket (`read`), to Dispatch.
   void Drain(bool read);
   std::optional<InputEvent> Take();
+  // The screen change come due or told by the portal, if any, as its event.
+  std::optional<InputEvent> TakeScreenChange(std::uint64_t now);
   void Dispatch(const xcb_generic_event_t &e);
   void QueryPointer();
   // The check for warps: a pointer query alone, the read only once it moved.
