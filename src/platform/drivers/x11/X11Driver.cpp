@@ -354,9 +354,15 @@ void X11Driver::WatchScreenArea(const RECTL &area) {
   if (watched.Empty()) m_change.reset();
 }
 
-std::optional<RECTL> X11Driver::TakeScreenChange() {
-  if (const auto due = m_watch.Due(NowMs())) m_change = FromX(*due, m_x.RootHeight());
-  return std::exchange(m_change, std::nullopt);
+std::optional<InputEvent> X11Driver::TakeScreenChange(std::uint64_t now) {
+  if (const auto due = m_watch.Due(now)) m_change = FromX(*due, m_x.RootHeight());
+  if (!m_change) return std::nullopt;
+  InputEvent changed;
+  changed.kind = InputKind::ScreenChanged;
+  changed.area = *std::exchange(m_change, std::nullopt);
+  changed.pt = m_handedPointer;
+  changed.timeMs = now;
+  return changed;
 }
 
 // --- The ScreenCast portal (on a rootless XWayland) ---
