@@ -276,7 +276,6 @@ class Desktop : public ::testing::TestWithParam<RowName> {
     if (GetParam().name == "ADragMovesItAndIsStored" && ManagerIn(kPlacesItself) && !RunKnownFaults())
       GTEST_SKIP() << Manager() << " refuses every move a client asks for: it places each window itself";
     probe.ShowPattern();
-    // Not under one that maximises: lowest there is over Zoomlet all the same.
     // Not under one that maximises, which does not keep it below Zoomlet's
     // window in X's stacking: there it takes the clicks meant for Zoomlet.
     if (ManagerIn(kRootless) && !ManagerIn(kMaximises)) ShowPatternWindow(probe, PatternWindow::Lowest);
