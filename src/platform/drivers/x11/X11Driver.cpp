@@ -348,7 +348,7 @@ void X11Driver::WatchScreenArea(const RECTL &area) {
 }
 
 std::optional<RECTL> X11Driver::TakeScreenChange() {
-  if (const auto due = m_watch.Due(NowMs())) m_change = FromX(*due, m_x.RootHeight());
+  if (const auto due = m_watch.Take(NowMs())) m_change = FromX(*due, m_x.RootHeight());
   return std::exchange(m_change, std::nullopt);
 }
 
