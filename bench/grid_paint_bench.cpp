@@ -59,7 +59,7 @@ void Paint(benchmark::State &state, View v) {
         ps.Move(l.from);
         batch.TakeLine(l.to);
       }
-      batch.Settle();
+      batch.Draw();
     } else {
       ps.StretchFrom(src, from, to);
       for (const Line &l : lines) {

@@ -12,7 +12,7 @@
 #include "core/win/WindowSystem.h"
 #include "support/AllocationCounter.h"
 #include "support/MovingPointerDriver.h"
-#include "geometry.h"
+#include "sizing.h"
 #include "os2.h"
 #include "viewplan.h"
 

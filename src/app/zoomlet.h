@@ -5,7 +5,7 @@
 
 #include <os2.h>
 
-#include "geometry.h"
+#include "sizing.h"
 #include "settings.h"
 #include "paintview.h"
 #include "viewplan.h"

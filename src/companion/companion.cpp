@@ -16,8 +16,7 @@
 #include <pmext.h>
 
 #include "instancelock.h"
-
-#define FACTOR_LEAST 3
+#include "magnification.h"
 
 static HAB habView = NULLHANDLE;
 static HWND hwndView = NULLHANDLE;
@@ -33,8 +32,8 @@ static BOOL WatchAt(POINTL ptl) {
   if (!WinQueryWindowPos(hwndView, &swp)) return FALSE;
   cx = swp.cx > 0 ? swp.cx : WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
   cy = swp.cy > 0 ? swp.cy : WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
-  cx = cx / FACTOR_LEAST + 1;
-  cy = cy / FACTOR_LEAST + 1;
+  cx = cx / MAGNIFICATION_MIN + 1;
+  cy = cy / MAGNIFICATION_MIN + 1;
   rcl.xLeft = ptl.x;
   rcl.yBottom = ptl.y - cy + 1;
   rcl.xRight = ptl.x + cx;

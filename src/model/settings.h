@@ -9,6 +9,8 @@
 
 #include <os2.h>
 
+#include "magnification.h"
+
 // Stored in the profile byte for byte as held in memory: seven
 // little-endian 16-bit words.
 struct PositionRecord {
@@ -55,8 +57,6 @@ extern AppState app;
 #define SZ_APPNAME "Zoomlet"
 #define SZ_POSITIONKEY "Position"
 
-#define MAGNIFICATION_MIN 3
-#define MAGNIFICATION_MAX 20
 // The largest enlarged block a stored record may ask for, in client pixels:
 // twice an 8K screen, and far enough below 32767 that no derived size
 // (rounding up to a factor, adding the borders) can overflow 16 bits.

@@ -9,7 +9,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "geometry.h"
+#include "sizing.h"
 #include "settings.h"
 
 namespace {

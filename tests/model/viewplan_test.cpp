@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry.h"
+#include "sizing.h"
 #include "viewplan.h"
 
 namespace {

@@ -19,7 +19,7 @@
 #include "drivers/headless/HeadlessDriver.h"
 #include "gfx/Png.h"
 #include "gfx/Wallpaper.h"
-#include "geometry.h"
+#include "sizing.h"
 #include "os2.h"
 #include "viewplan.h"
 

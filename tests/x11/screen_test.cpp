@@ -123,6 +123,31 @@ TEST(X11Screen, AReadAfterAPointerQueryCameWithItUnlessThePointerJumped) {
   EXPECT_EQ(corner.At(0, 15), Pattern(1015, 760));
 }
 
+// What the runtime says it reads next is read ahead, not the last read's
+// block; nothing is once it expects no read.
+TEST(X11Screen, TheReadAheadIsTheBlockTheRuntimeExpects) {
+  Probe probe;
+  probe.ShowPattern();
+  auto driver = MakeDriver(false, 600'000);
+  MoveAndTake(probe, *driver, 300, 300);
+  const POINTL p = driver->PointerPos();
+  driver->ExpectRead({p.x, p.y - 15, p.x + 16, p.y + 1}, p);
+  Surface elsewhere;
+  driver->ReadScreen({600, 100, 700, 200}, elsewhere);  // no block at the pointer: not the one expected
+  const unsigned long before = driver->ScreenReadsAhead();
+
+  x11_test::Collect(*driver);
+  MoveAndTake(probe, *driver, 320, 290);
+  ExpectPattern(ReadAtPointer(*driver), driver->PointerPos(), "the block expected");
+  EXPECT_EQ(driver->ScreenReadsAhead(), before + 1) << "it came with the query";
+
+  driver->ExpectRead({0, 0, 0, 0}, driver->PointerPos());
+  x11_test::Collect(*driver);
+  MoveAndTake(probe, *driver, 330, 295);
+  ExpectPattern(ReadAtPointer(*driver), driver->PointerPos(), "a read none expected");
+  EXPECT_EQ(driver->ScreenReadsAhead(), before + 1) << "nothing was read ahead";
+}
+
 TEST(X11Screen, SizeIsTheRoots) {
   auto driver = MakeDriver();
   EXPECT_EQ(driver->ScreenWidth(), 1024);

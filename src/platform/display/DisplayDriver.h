@@ -90,6 +90,15 @@ class DisplayDriver {
   // The runtime has drawn `damaged` (surface coordinates) of `surface`; the
   // surface stays alive and unchanged in size until the next Configure or
   // Present of this id, so a driver may keep a pointer to it.
+  //
+  // Drawing held back. The runtime holds a stretched copy back until the
+  // grid drawn over it is known, and writes both in one pass (CopyBatch):
+  // a copy may wait through the calls the grid is drawn with (GpiSetColor,
+  // GpiMove, GpiLine) and no further. So a driver may count on this: a
+  // surface handed to Present holds every pixel drawn into it, and no held
+  // copy still reads the surface a ReadScreen fills. The core's part: it
+  // draws the held copy before it calls Present or ReadScreen, and at the
+  // start of every API entry point but those three (core/win/Api.h).
   virtual void Present(SurfaceId id, const Surface &surface, const RECTL &damaged) = 0;
   // Where the pixels of top-level surfaces and of screen reads live: memory
   // the display can show or fill without a copy, or the heap. It outlives
@@ -113,6 +122,19 @@ class DisplayDriver {
   // Copies the screen's pixels in `rect` into `out` (resized to fit), as the
   // user sees them; any part outside the screen reads black.
   virtual void ReadScreen(const RECTL &rect, Surface &out) = 0;
+  // The read the runtime expects next: `rect` again, moved as far as the
+  // pointer moves from `pointer` (a live view's block follows the pointer);
+  // an empty `rect`: none. The core tells it after each read a live view
+  // makes (the window PmWatchScreenArea names), and none when the watch
+  // stops. A driver may read it ahead, with its next pointer query, so that
+  // a repaint after a move costs one round trip (the X11 driver does): the
+  // paint a move brings reads at once. It stays a forecast: any ReadScreen
+  // is answered with the screen as it is then, which pixels read ahead
+  // some while before are not.
+  virtual void ExpectRead(const RECTL &rect, POINTL pointer) {
+    (void)rect;
+    (void)pointer;
+  }
 
   // A live view asks to hear when the screen's pixels in `area` change (an
   // empty area: no longer). Changes inside the runtime's own windows do not

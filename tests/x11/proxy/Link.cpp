@@ -85,7 +85,8 @@ bool End::Send() {
   return true;
 }
 
-Link::Link(Fd client, Fd server, const Alterations &alterations) : m_alterations(alterations) {
+Link::Link(Fd client, Fd server, const Alterations &alterations, RequestLog &log, int connection)
+    : m_alterations(alterations), m_log(log), m_connection(connection) {
   m_client.socket = std::move(client);
   m_server.socket = std::move(server);
 }
@@ -181,6 +182,7 @@ bool Link::ParseClient() {
       ++m_altered;
       break;
     }
+    m_log.Add(m_connection, r, m_answers);
     m_pending.push_back(std::move(r));
     if (m_pending.size() > kMostPending) m_pending.pop_front();
   }
@@ -218,6 +220,7 @@ void Link::ParseServer() {
       Bytes packet(from, from + static_cast<std::ptrdiff_t>(size));
       Answer(packet);
       m_client.out.insert(m_client.out.end(), packet.begin(), packet.end());
+      ++m_answers;
     }
     pos += size;
   }
@@ -240,6 +243,7 @@ void Link::Answer(Bytes &packet) {
   // will have none now.
   while (!m_pending.empty() && m_pending.front().sequence != sequence) m_pending.pop_front();
   if (m_pending.empty() || packet[0] != 1) return;
+  m_log.Replied(m_connection, sequence);
   const Request &request = m_pending.front();
   if (request.major == kQueryExtension && packet[8] != 0) m_extensions[packet[9]] = request.queried;
   bool altered = false;

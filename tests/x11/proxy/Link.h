@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Edits.h"
+#include "RequestLog.h"
 
 #include <deque>
 #include <map>
@@ -63,7 +64,8 @@ struct End {
 
 class Link {
  public:
-  Link(Fd client, Fd server, const Alterations &alterations);
+  // The client's requests go to `log`, under `connection`.
+  Link(Fd client, Fd server, const Alterations &alterations, RequestLog &log, int connection);
 
   End &Client() { return m_client; }
   End &Server() { return m_server; }
@@ -86,6 +88,9 @@ class Link {
   void SendErrorsBefore(std::uint16_t sequence);
 
   const Alterations &m_alterations;
+  RequestLog &m_log;
+  const int m_connection;
+  std::uint64_t m_answers = 0;  // replies and errors passed to the client
   End m_client;
   End m_server;
   bool m_clientSetup = false;

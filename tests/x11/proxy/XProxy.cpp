@@ -132,8 +132,8 @@ void XProxy::Accept() {
   const sockaddr_un a = Address(m_upstreamPath, false);
   if (connect(server.Get(), reinterpret_cast<const sockaddr *>(&a), sizeof a) != 0) return;  // the client sees it go
   fcntl(server.Get(), F_SETFL, O_NONBLOCK);
-  m_links.push_back(std::make_unique<Link>(std::move(client), std::move(server), m_alterations));
   ++m_connections;
+  m_links.push_back(std::make_unique<Link>(std::move(client), std::move(server), m_alterations, m_log, m_connections));
 }
 
 void XProxy::Run() {

@@ -34,6 +34,10 @@ class XProxy {
   // (EPIPE), while the server's answers still come.
   void StopTakingRequests();
 
+  // Logs every connection's requests from now on, afresh (RequestLog).
+  void StartLog() { m_log.Start(); }
+  std::vector<LoggedRequest> Logged() const { return m_log.Requests(); }
+
   int Connections() const { return m_connections; }
   int Altered() const { return m_altered; }  // replies altered and errors added so far
   int Cuts() const { return m_cuts; }
@@ -51,6 +55,7 @@ class XProxy {
   Fd m_listener;
   Fd m_wakeRead;
   Fd m_wakeWrite;
+  RequestLog m_log;
   std::vector<std::unique_ptr<Link>> m_links;  // the proxy thread's alone
   std::atomic<bool> m_stop{false};
   std::atomic<bool> m_cutNow{false};

@@ -26,7 +26,7 @@ inline Window *Real(WindowSystem &ws, HWND hwnd) {
 // status 3. What it saved it saved whole.
 [[noreturn]] void EndOutOfMemory(const char *call) noexcept;
 
-template <bool kSettle, typename F, typename... Args>
+template <bool kDrawHeld, typename F, typename... Args>
 auto Run(const char *name, F &&body, const Args &...args) {
   using R = decltype(body(std::declval<WindowSystem &>()));
   WindowSystem *ws = WindowSystem::Current();
@@ -34,7 +34,7 @@ auto Run(const char *name, F &&body, const Args &...args) {
   R result{};
   try {
     WindowSystem::CallScope scope(*ws);
-    if constexpr (kSettle) ws->Painting().Settle();
+    if constexpr (kDrawHeld) ws->Painting().DrawHeld();
     result = body(*ws);
   } catch (const std::bad_alloc &) {
     EndOutOfMemory(name);

@@ -60,7 +60,7 @@ bool CopyBatch::TakeLine(POINTL to) {
   return true;
 }
 
-bool CopyBatch::Settle() {
+bool CopyBatch::Draw() {
   if (!m_ps) return true;
   PresentationSpace &ps = *m_ps;
   m_ps = nullptr;

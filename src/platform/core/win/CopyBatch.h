@@ -5,10 +5,10 @@
 // written with the copy, row by row, instead of each vertical line walking
 // every row of the surface again.
 //
-// The painter holds at most one. Every entry point settles it before it
+// The painter holds at most one. Every entry point draws it before it
 // runs, except the three a grid is drawn with (GpiSetColor, GpiMove,
 // GpiLine), so nothing can read, change or free the target or the source
-// while the copy waits. A line the batch cannot take settles it first and
+// while the copy waits. A line the batch cannot take draws it first, and
 // is drawn as always: the pixels are those of the copy followed by the
 // lines, whatever the program draws.
 #pragma once
@@ -25,7 +25,7 @@ class PresentationSpace;
 class CopyBatch {
  public:
   // Holds the copy of `srcRect` of `src` onto `dstRect` (window
-  // coordinates of `ps`); an earlier copy must have been settled.
+  // coordinates of `ps`); an earlier copy must have been drawn.
   void Hold(PresentationSpace &ps, const Surface &src, const RECTL &srcRect, const RECTL &dstRect);
   bool Holds(const PresentationSpace &ps) const { return m_ps == &ps; }
   bool Empty() const { return m_ps == nullptr; }
@@ -36,7 +36,7 @@ class CopyBatch {
   bool TakeLine(POINTL to);
 
   // Draws the copy and its grid; false if the copy failed.
-  bool Settle();
+  bool Draw();
 
  private:
   PresentationSpace *m_ps = nullptr;

@@ -22,6 +22,12 @@ void LiveView::Stop() {
   m_hwnd = 0;
   m_area = {0, 0, 0, 0};
   m_driver.WatchScreenArea(m_area);
+  m_driver.ExpectRead(m_area, {0, 0});
+}
+
+// The program read at the pointer it was handed, which PointerPos still is.
+void LiveView::Read(HWND hwnd, const RECTL &rect) {
+  if (m_hwnd && hwnd == m_hwnd) m_driver.ExpectRead(rect, m_driver.PointerPos());
 }
 
 std::optional<HWND> LiveView::TakeDue() {

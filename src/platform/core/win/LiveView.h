@@ -4,6 +4,11 @@
 // as a pointer move would. The driver already holds notices to one a
 // display refresh and leaves our own windows out, so a view that repaints
 // does not wake itself.
+//
+// A watch that moves with the pointer says the view shows the screen at
+// the pointer: each block the view's window reads is told to the driver as
+// the read to expect next, moved as the pointer moves (ExpectRead), so that
+// it can come with the pointer query; a stopped watch expects none.
 #pragma once
 
 #include <optional>
@@ -23,6 +28,8 @@ class LiveView {
   // `area` in screen coordinates; a later call moves the watch, and may name another window.
   void Watch(HWND hwnd, const RECTL &area);
   void Stop();
+  // `hwnd` read `rect` of the screen (screen coordinates).
+  void Read(HWND hwnd, const RECTL &rect);
   // The window to invalidate for what changed since last asked, if anything.
   std::optional<HWND> TakeDue();
 

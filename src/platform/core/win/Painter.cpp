@@ -19,8 +19,8 @@ bool ClipsChildren(const Window &w) { return w.HasStyle(WS_CLIPCHILDREN) || (w.C
 
 }  // namespace
 
-Painter::Painter(WindowTree &tree, DisplayDriver &driver)
-    : m_tree(tree), m_driver(driver), m_screenCopy(driver.PixelMemory()) {
+Painter::Painter(WindowTree &tree, DisplayDriver &driver, LiveView &live)
+    : m_tree(tree), m_driver(driver), m_live(live), m_screenCopy(driver.PixelMemory()) {
   m_spare.reserve(8);
 }
 
@@ -103,7 +103,7 @@ HPS Painter::Allocate(PsRecord::Kind kind, HWND hwnd) {
 }
 
 void Painter::Recycle(HPS hps) {
-  Settle();
+  DrawHeld();
   if (auto rec = m_spaces.Remove(hps)) m_spare.push_back(std::move(rec));
 }
 
@@ -218,7 +218,7 @@ PsRecord *Painter::Resolve(HPS hps) {
 }
 
 void Painter::Present(PsRecord &rec) {
-  Settle();
+  DrawHeld();
   Window *w = m_tree.Find(rec.hwnd);
   Window *top = w ? m_tree.TopLevelOf(*w) : nullptr;
   if (!top || !top->Surface() || rec.ps.Clip().Empty()) return;
@@ -227,7 +227,7 @@ void Painter::Present(PsRecord &rec) {
 
 bool Painter::Line(PsRecord &rec, POINTL to) {
   if (m_batch.Holds(rec.ps) && m_batch.TakeLine(to)) return true;
-  Settle();
+  DrawHeld();
   return rec.ps.Line(to);
 }
 
@@ -240,7 +240,7 @@ bool Painter::Stretch(PsRecord &target, const Surface &src, const RECTL &srcRect
 }
 
 bool Painter::BitBlt(PsRecord &target, PsRecord &source, LONG count, const POINTL *aptl, LONG rop) {
-  Settle();
+  DrawHeld();
   if (rop != ROP_SRCCOPY || (count != 3 && count != 4) || !target.ps.Target()) return false;
   const RECTL dst{aptl[0].x, aptl[0].y, aptl[1].x, aptl[1].y};
   RECTL src = count == 4 ? RECTL{aptl[2].x, aptl[2].y, aptl[3].x, aptl[3].y}
@@ -257,6 +257,7 @@ bool Painter::BitBlt(PsRecord &target, PsRecord &source, LONG count, const POINT
       m_screenCopy.Resize(0, 0);
     } else {
       m_driver.ReadScreen(inside, m_screenCopy);
+      m_live.Read(target.hwnd, inside);
       at = {inside.xLeft, inside.yBottom};
     }
     const RECTL shifted{

@@ -11,7 +11,7 @@
 //
 // Presentation spaces are recycled: the steady paint loop (begin, copy from
 // the screen, lines, end) allocates nothing. A stretched copy from another
-// surface waits in a CopyBatch for the grid drawn over it; Settle() draws it.
+// surface waits in a CopyBatch for the grid drawn over it; DrawHeld() draws it.
 #pragma once
 
 #include <memory>
@@ -20,6 +20,7 @@
 #include "core/gpi/PresentationSpace.h"
 #include "core/win/CopyBatch.h"
 #include "core/win/HandleTable.h"
+#include "core/win/LiveView.h"
 #include "core/win/WindowTree.h"
 #include "display/DisplayDriver.h"
 #include "gfx/Region.h"
@@ -40,7 +41,8 @@ struct PsRecord {
 
 class Painter {
  public:
-  Painter(WindowTree &tree, DisplayDriver &driver);
+  // Screen reads into the live view's window are told to `live`.
+  Painter(WindowTree &tree, DisplayDriver &driver, LiveView &live);
 
   // `rect` in window coordinates, null for the whole window. Windows that
   // are not showing collect nothing.
@@ -65,7 +67,7 @@ class Painter {
   // GpiLine: joins the held copy's grid when it can.
   bool Line(PsRecord &rec, POINTL to);
   // Draws the held copy, if any; every entry point but the grid's calls it.
-  bool Settle() { return m_batch.Settle(); }
+  bool DrawHeld() { return m_batch.Draw(); }
 
  private:
   HPS Allocate(PsRecord::Kind kind, HWND hwnd);
@@ -83,6 +85,7 @@ class Painter {
 
   WindowTree &m_tree;
   DisplayDriver &m_driver;
+  LiveView &m_live;
   HandleTable<PsRecord> m_spaces{HandleKind::PresentationSpace};
   std::vector<std::unique_ptr<PsRecord>> m_spare;
   Surface m_screenCopy;  // the screen pixels a copy reads, reused

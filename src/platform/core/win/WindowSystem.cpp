@@ -34,11 +34,11 @@ WindowSystem::WindowSystem(std::unique_ptr<DisplayDriver> driver)
       m_desktopClass{"#desktop", DefaultWindowProc, 0, 0},
       m_tree(*m_driver, m_desktopClass),
       m_sysValues(*m_driver),
-      m_painter(m_tree, *m_driver),
+      m_live(*m_driver),
+      m_painter(m_tree, *m_driver, m_live),
       m_input(m_tree, *m_driver, m_sysValues),
       m_placer(*this),
       m_lifecycle(*this),
-      m_live(*m_driver),
       m_choice(*this) {
   AttachParts(*this);
 }

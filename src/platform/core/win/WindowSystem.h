@@ -153,13 +153,13 @@ class WindowSystem {
   SystemValues m_sysValues;
   Trace m_trace;
   HookChain m_hooks;
+  LiveView m_live;  // before the painter, which tells it of the screen reads
   Painter m_painter;
   InputRouter m_input;
   WindowPlacer m_placer;
   WindowLifecycle m_lifecycle;
   SystemMenuHooks m_systemMenu;
   std::unordered_map<std::type_index, std::shared_ptr<void>> m_partStates;
-  LiveView m_live;
   MenuChoice m_choice;
   std::optional<MessageQueue> m_queue;
   ULONG m_queueGeneration = 0;

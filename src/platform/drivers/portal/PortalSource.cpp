@@ -14,7 +14,7 @@ PortalSource::PortalSource(int rootWidth, int rootHeight)
       m_session(m_tokens.Load()) {
   Watch(m_session.Fd());
   std::uint32_t news = 0;
-  Settle(news);
+  FollowState(news);
 }
 
 void PortalSource::Watch(int fd) {
@@ -40,7 +40,7 @@ std::uint32_t PortalSource::Dispatch() {
       news |= PM_SOURCE_POINTER;
     }
   }
-  Settle(news);
+  FollowState(news);
   return news;
 }
 
@@ -53,7 +53,7 @@ void PortalSource::End(PmSourceState state, std::string problem) {
 }
 
 // The state the session and the streams have come to.
-void PortalSource::Settle(std::uint32_t &news) {
+void PortalSource::FollowState(std::uint32_t &news) {
   const PmSourceState before = m_state;
   if (m_state == PM_SOURCE_ASKING || m_state == PM_SOURCE_STREAMING) {
     switch (m_session.GetState()) {

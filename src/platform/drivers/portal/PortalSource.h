@@ -32,7 +32,7 @@ class PortalSource {
 
  private:
   void Watch(int fd);
-  void Settle(std::uint32_t &news);
+  void FollowState(std::uint32_t &news);
   void StartStreams();
   void End(PmSourceState state, std::string problem);
 

@@ -14,7 +14,7 @@
 #include <optional>
 #include <span>
 
-#include "drivers/x11/Geometry.h"
+#include "drivers/x11/Coordinates.h"
 
 namespace pm::x11 {
 

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "drivers/x11/Geometry.h"
+#include "drivers/x11/Coordinates.h"
 
 namespace pm::x11 {
 

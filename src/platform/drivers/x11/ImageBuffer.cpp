@@ -9,7 +9,7 @@ ImageBuffer::ImageBuffer(XConnection &x, const ImageFormat &format, bool shared)
     : m_x(x), m_format(format), m_shared(shared) {}
 
 void ImageBuffer::StopSharing() {
-  Settle();
+  AwaitPuts();
   m_shared = false;
   m_image = Image{};
   m_segment.reset();
@@ -17,7 +17,7 @@ void ImageBuffer::StopSharing() {
 
 void ImageBuffer::Resize(int width, int height) {
   if (m_image.data && m_image.width == width && m_image.height == height) return;
-  Settle();
+  AwaitPuts();
   m_image = Image{};
   if (width <= 0 || height <= 0) return;
   Image image = Image::Of(m_format, width, height);
@@ -37,7 +37,7 @@ void ImageBuffer::Resize(int width, int height) {
   m_image = image;
 }
 
-void ImageBuffer::Settle() {
+void ImageBuffer::AwaitPuts() {
   if (!m_putWaiting) return;
   if (!m_x.Answered(m_lastPut)) m_x.Sync();
   m_putWaiting = false;
@@ -55,7 +55,7 @@ void ImageBuffer::Put(xcb_drawable_t d, xcb_gcontext_t gc, const XRect &part, XP
 
 bool ImageBuffer::Fill(xcb_drawable_t d, int x, int y) {
   if (!m_image.data) return false;
-  Settle();
+  AwaitPuts();
   return InSegment() ? ShmGet(m_x, d, m_image, x, y) : PlainGet(m_x, d, m_image, x, y);
 }
 

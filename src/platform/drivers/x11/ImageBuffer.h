@@ -40,7 +40,7 @@ class ImageBuffer {
   // so any answer to a later request (the next pointer query or screen
   // read, an event it caused) says so; only without one is there a round
   // trip. No completion events are asked for: each would be a wake-up.
-  void Settle();
+  void AwaitPuts();
   // Sends the image's `part` to the same place in `d`, moved by `shift`.
   void Put(xcb_drawable_t d, xcb_gcontext_t gc, const XRect &part, XPos shift = {});
   // Fills the whole image from `d` at (x, y); false when the server refused.

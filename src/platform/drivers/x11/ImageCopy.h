@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "drivers/x11/Geometry.h"
+#include "drivers/x11/Coordinates.h"
 #include "drivers/x11/Image.h"
 #include "drivers/x11/PixelFormat.h"
 #include "gfx/Surface.h"

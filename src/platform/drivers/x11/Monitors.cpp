@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "drivers/x11/Geometry.h"
+#include "drivers/x11/Coordinates.h"
 
 namespace pm::x11 {
 

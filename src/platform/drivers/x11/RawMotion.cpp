@@ -24,7 +24,7 @@ RawMotion::RawMotion(XConnection &x) : m_x(x) {
   m_asking = xi->opcode;
 }
 
-void RawMotion::Settle() const {
+void RawMotion::TakeSelection() const {
   if (!m_selected) return;
   const XConnection::CheckAsked asked = *m_selected;
   m_selected.reset();
@@ -32,7 +32,7 @@ void RawMotion::Settle() const {
 }
 
 bool RawMotion::Is(const xcb_generic_event_t &e) const {
-  Settle();
+  TakeSelection();
   if (m_opcode == 0 || (e.response_type & 0x7F) != XCB_GE_GENERIC) return false;
   const auto &g = reinterpret_cast<const xcb_ge_generic_event_t &>(e);
   return g.extension == m_opcode && g.event_type == XCB_INPUT_RAW_MOTION;

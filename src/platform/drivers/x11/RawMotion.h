@@ -22,13 +22,13 @@ class RawMotion {
   explicit RawMotion(XConnection &x);
 
   bool Available() const {
-    Settle();
+    TakeSelection();
     return m_opcode != 0;
   }
   bool Is(const xcb_generic_event_t &e) const;
 
  private:
-  void Settle() const;
+  void TakeSelection() const;
 
   XConnection &m_x;
   mutable std::optional<XConnection::CheckAsked> m_selected;

@@ -24,9 +24,7 @@ void ScreenReader::Read(const RECTL &rect, Surface &out, XPos pointer) {
   const XRect wanted = ToX(rect, m_x.RootHeight());
   out.Resize(wanted.width > 0 ? wanted.width : 0, wanted.height > 0 ? wanted.height : 0);
   if (out.Empty()) return;
-  const bool small = wanted.width <= kLargestAhead && wanted.height <= kLargestAhead;
-  m_plan = small ? std::optional<XRect>({wanted.x - pointer.x, wanted.y - pointer.y, wanted.width, wanted.height})
-                 : std::nullopt;
+  if (!m_told) m_plan = PlanOf(wanted, pointer);
   if (FromAhead(wanted, out)) return;
   const XRect onScreen = Intersect(wanted, {0, 0, m_x.RootWidth(), m_x.RootHeight()});
   const bool whole = onScreen.width == wanted.width && onScreen.height == wanted.height;
@@ -48,6 +46,17 @@ void ScreenReader::Read(const RECTL &rect, Surface &out, XPos pointer) {
   }
   if (!buffer.InSegment() || !ReadPlain(onScreen, wanted, out)) return Failed(out);
   SharedReadsFail();
+}
+
+void ScreenReader::Expect(const RECTL &rect, XPos pointer) {
+  m_told = true;
+  const XRect wanted = ToX(rect, m_x.RootHeight());
+  m_plan = wanted.Empty() ? std::nullopt : PlanOf(wanted, pointer);
+}
+
+std::optional<XRect> ScreenReader::PlanOf(const XRect &wanted, XPos pointer) {
+  if (wanted.width > kLargestAhead || wanted.height > kLargestAhead) return std::nullopt;
+  return XRect{wanted.x - pointer.x, wanted.y - pointer.y, wanted.width, wanted.height};
 }
 
 bool ScreenReader::ReadPlain(const XRect &onScreen, const XRect &wanted, Surface &out) {
@@ -76,7 +85,7 @@ void ScreenReader::Failed(Surface &out) {
 bool ScreenReader::FromAhead(const XRect &wanted, Surface &out) {
   const auto at = m_aheadAt;
   m_aheadAt.reset();  // one read a flight: later ones would be late
-  if (!at || std::chrono::steady_clock::now() - *at > kFresh) return false;
+  if (!at || std::chrono::steady_clock::now() - *at > kAheadLasts) return false;
   const XRect &a = m_aheadArea;
   if (wanted.x < a.x || wanted.y < a.y || wanted.x + wanted.width > a.x + a.width ||
       wanted.y + wanted.height > a.y + a.height) {

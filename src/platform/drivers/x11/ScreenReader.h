@@ -5,13 +5,20 @@
 // kept from one read to the next and only a new size costs anything.
 //
 // A read that follows the pointer is one flight with the pointer query
-// (both requests sent, then both answers awaited): the query carries a read of the screen around the
-// block the last read took, placed as it was against the pointer then, with
-// kMarginPx on every side. The read that comes next, if its block falls
-// inside and it comes within kFreshMs, is copied from there and asks the
-// server nothing; a pointer that jumped past the margin is read as always.
-// Only small blocks are read ahead: for a large one the copy costs more
-// than the wait it saves.
+// (both requests sent, then both answers awaited): the query carries a read
+// of the screen around the block the runtime expects to read next
+// (DisplayDriver::ExpectRead), placed against the pointer as it was when
+// told, with kMarginPx on every side. The read that comes next, if its
+// block falls inside and it comes within kAheadLasts, is copied from there
+// and asks the server nothing; a pointer that jumped past the margin is
+// read as always. Only small blocks are read ahead: for a large one the
+// copy costs more than the wait it saves.
+//
+// Until the runtime has told what it expects, the last read's block against
+// the pointer stands in for it. The runtime tells only for a live view,
+// which needs the screen's watch: on a server without DAMAGE or XFIXES 2
+// nothing is told, and without that guess each repaint there would cost
+// a second round trip.
 //
 // A shared-memory read that the server refuses while a plain one of the
 // same block works means MIT-SHM does not work for reads here: plain reads
@@ -22,7 +29,7 @@
 #include <chrono>
 #include <optional>
 
-#include "drivers/x11/Geometry.h"
+#include "drivers/x11/Coordinates.h"
 #include "drivers/x11/ImageBuffer.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/SharedView.h"
@@ -43,12 +50,20 @@ class ScreenReader {
 
   static constexpr int kMarginPx = 32;
   static constexpr int kLargestAhead = 128;  // a side of the block, in pixels
-  static constexpr auto kFresh = std::chrono::milliseconds(4);
+  // How long pixels read ahead stand for the screen. The paint a query's
+  // move brings reads well within a millisecond; a read later than this is
+  // not that one (a query that found the pointer where it was brings no
+  // paint, and the next read may be a change under a still view), and must
+  // show the screen as it is now. A quarter of a 60 Hz refresh leaves room
+  // for a busy machine and is still too short for a change to go unseen.
+  static constexpr auto kAheadLasts = std::chrono::milliseconds(4);
 
   bool Shared() const { return m_image.Shared(); }
   // `rect` in the platform's screen coordinates; outside the screen is
   // black. `pointer` (X's terms) is where the pointer was last found.
   void Read(const RECTL &rect, Surface &out, XPos pointer);
+  // The read to expect next, at `pointer` (X's terms); an empty `rect`: none.
+  void Expect(const RECTL &rect, XPos pointer);
   // The pointer query, with the read ahead when there is one to make;
   // nullopt when the query failed.
   std::optional<PointerAnswer> QueryPointer(XPos last);
@@ -61,6 +76,8 @@ class ScreenReader {
   bool ReadPlain(const XRect &onScreen, const XRect &wanted, Surface &out);
   void SharedReadsFail();
   void Failed(Surface &out);
+  // `wanted` against `pointer`, if small enough to read ahead.
+  static std::optional<XRect> PlanOf(const XRect &wanted, XPos pointer);
 
   XConnection &m_x;
   const PixelFormat &m_format;
@@ -71,8 +88,9 @@ class ScreenReader {
   bool m_readAhead;     // and the read ahead can copy the plain layout
   bool m_toldFailure = false;
   ImageBuffer m_ahead;
-  // The last read's block against the pointer then, if small.
+  // The block to read ahead, against the pointer, if small.
   std::optional<XRect> m_plan;
+  bool m_told = false;  // the runtime says what it expects (Expect)
   XRect m_aheadArea;
   std::optional<std::chrono::steady_clock::time_point> m_aheadAt;  // when read ahead, until used
   unsigned long m_readsAhead = 0;

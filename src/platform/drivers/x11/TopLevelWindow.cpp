@@ -115,8 +115,8 @@ void TopLevelWindow::SetUp(const TopLevelInfo &info, xcb_window_t owner) {
 }
 
 TopLevelWindow::~TopLevelWindow() {
-  m_image.Settle();
-  Settle();
+  m_image.AwaitPuts();
+  AwaitPuts();
   xcb_free_gc(m_x.Get(), m_gc);
   if (!m_lost) xcb_destroy_window(m_x.Get(), m_window);
   m_x.Flush();
@@ -352,7 +352,7 @@ void TopLevelWindow::Present(const Surface &surface, const RECTL &damaged) {
   const XRect whole{0, 0, surface.Width(), surface.Height()};
   const XRect part = resized ? whole : Intersect(ToX(damaged, surface.Height()), whole);
   if (part.Empty()) return;
-  m_image.Settle();
+  m_image.AwaitPuts();
   CopyToImage(surface, part, *image, m_format);
   if (m_mapped) m_image.Put(m_window, m_gc, part, PictureShift(image->height));
   m_x.Flush();
@@ -368,8 +368,8 @@ void TopLevelWindow::Put(const Image &image, const XRect &part) {
   m_putWaiting = true;
 }
 
-// As ImageBuffer::Settle: any later answer says the server has read it.
-void TopLevelWindow::Settle() {
+// As ImageBuffer::AwaitPuts: any later answer says the server has read it.
+void TopLevelWindow::AwaitPuts() {
   if (!m_putWaiting) return;
   if (!m_x.Answered(m_lastPut)) m_x.Sync();
   m_putWaiting = false;

@@ -13,7 +13,7 @@
 
 #include "display/DisplayDriver.h"
 #include "drivers/x11/FrameExtents.h"
-#include "drivers/x11/Geometry.h"
+#include "drivers/x11/Coordinates.h"
 #include "drivers/x11/ImageBuffer.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/Placement.h"
@@ -90,7 +90,7 @@ class TopLevelWindow {
   void Present(const Surface &surface, const RECTL &damaged);
   // Returns once the server has read every put of the surface in place,
   // so the runtime may draw into it.
-  void Settle();
+  void AwaitPuts();
   // Repaints `area` (window coordinates) from the last presented picture.
   void Repaint(const XRect &area);
 

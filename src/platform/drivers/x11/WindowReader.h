@@ -12,7 +12,7 @@
 
 #include <optional>
 
-#include "drivers/x11/Geometry.h"
+#include "drivers/x11/Coordinates.h"
 #include "drivers/x11/ImageBuffer.h"
 #include "drivers/x11/PixelFormat.h"
 #include "drivers/x11/XConnection.h"

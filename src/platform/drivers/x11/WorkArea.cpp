@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "drivers/x11/Geometry.h"
+#include "drivers/x11/Coordinates.h"
 
 namespace pm::x11 {
 

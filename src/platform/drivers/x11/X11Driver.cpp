@@ -322,7 +322,7 @@ void X11Driver::Restack(xcb_window_t w, xcb_window_t sibling, std::uint32_t mode
 }
 
 void X11Driver::WillDraw(SurfaceId id) {
-  if (TopLevelWindow *w = Find(id)) w->Settle();
+  if (TopLevelWindow *w = Find(id)) w->AwaitPuts();
 }
 
 void X11Driver::Present(SurfaceId id, const Surface &surface, const RECTL &damaged) {

@@ -5,7 +5,7 @@
 // How it works. Every top-level surface of the runtime is one X window
 // (TopLevelWindow), placed and stacked where the runtime says; the
 // platform's lower-left origin becomes X's upper-left here and nowhere else
-// (Geometry.h). Present copies the damaged part into the window's image and
+// (Coordinates.h). Present copies the damaged part into the window's image and
 // sends it, through MIT-SHM where the server has it (ImageBuffer), and
 // exposures repaint from that image. ReadScreen reads the root window
 // (ScreenReader), or on a rootless XWayland, where the root cannot be read,
@@ -44,7 +44,7 @@
 
 #include "display/DisplayDriver.h"
 #include "display/QuitSignals.h"
-#include "drivers/x11/Geometry.h"
+#include "drivers/x11/Coordinates.h"
 #include "drivers/x11/KeyboardMap.h"
 #include "drivers/x11/Monitors.h"
 #include "drivers/x11/MotionPace.h"
@@ -103,6 +103,9 @@ class X11Driver final : public DisplayDriver {
     if (m_portal && m_portal->Streaming()) return m_portal->Read(ToX(rect, m_x.RootHeight()), out);
     if (m_windowReader) return m_windowReader->Read(rect, out);
     m_reader.Read(rect, out, PointerInX());
+  }
+  void ExpectRead(const RECTL &rect, POINTL pointer) override {
+    m_reader.Expect(rect, PointToX(pointer, m_x.RootHeight()));
   }
   std::pmr::memory_resource *PixelMemory() override { return &m_pixels; }
   void WillDraw(SurfaceId id) override;

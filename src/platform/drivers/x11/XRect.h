@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A rectangle and a point in X's terms: the upper-left corner and the size.
-// Apart from Geometry.h, so that code with no platform types can use them.
+// Apart from Coordinates.h, so that code with no platform types can use them.
 #pragma once
 
 namespace pm::x11 {

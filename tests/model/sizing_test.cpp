@@ -3,11 +3,11 @@
 // and a sizing border of 4 pixels (borders of 8 across and up).
 #include <gtest/gtest.h>
 
-#include "geometry.h"
+#include "sizing.h"
 
 namespace {
 
-class Geometry : public ::testing::Test {
+class Sizing : public ::testing::Test {
  protected:
   void SetUp() override {
     app = AppState{};
@@ -15,7 +15,7 @@ class Geometry : public ::testing::Test {
   }
 };
 
-TEST_F(Geometry, StartUpFromDefaults) {
+TEST_F(Sizing, StartUpFromDefaults) {
   EXPECT_EQ(app.cxNominal, 112);
   EXPECT_EQ(app.cyNominal, 112);
   EXPECT_EQ(app.cxClient, 111);
@@ -27,7 +27,7 @@ TEST_F(Geometry, StartUpFromDefaults) {
   EXPECT_EQ(frame.cy, 119);
 }
 
-TEST_F(Geometry, StartUpFollowsCrosshatchBorderAndShape) {
+TEST_F(Sizing, StartUpFollowsCrosshatchBorderAndShape) {
   struct Case {
     USHORT fCrosshatch;
     SHORT sMagnification, cxSource, cySource, cxBorder, cyBorder;
@@ -67,7 +67,7 @@ TEST_F(Geometry, StartUpFollowsCrosshatchBorderAndShape) {
   }
 }
 
-TEST_F(Geometry, ProductsKeepTheirLow16Bits) {
+TEST_F(Sizing, ProductsKeepTheirLow16Bits) {
   app.pos.sMagnification = 20;
   app.pos.cxSource = 2000;  // 40000 wraps to -25536
   app.pos.cySource = 1;
@@ -76,7 +76,7 @@ TEST_F(Geometry, ProductsKeepTheirLow16Bits) {
   EXPECT_EQ(app.cxClient, -25537);
 }
 
-TEST_F(Geometry, FactorTableFromNominal112) {
+TEST_F(Sizing, FactorTableFromNominal112) {
   struct Row {
     SHORT sFactor, cSource, cClient;
   };
@@ -99,7 +99,7 @@ TEST_F(Geometry, FactorTableFromNominal112) {
   }
 }
 
-TEST_F(Geometry, FactorTableFromANominalWiderThanHigh) {
+TEST_F(Sizing, FactorTableFromANominalWiderThanHigh) {
   // 112 x 60: each axis rounds up on its own, and a whole multiple (60 at
   // 3, 4, 5, 12 and 20; 112 at 4 and 7) takes no extra step.
   struct Row {
@@ -133,7 +133,7 @@ TEST_F(Geometry, FactorTableFromANominalWiderThanHigh) {
   }
 }
 
-TEST_F(Geometry, FactorStepsReturnToTheStartingSize) {
+TEST_F(Sizing, FactorStepsReturnToTheStartingSize) {
   struct Step {
     SHORT sFactor;
     SHORT cSource, cClientOn, cClientOff;
@@ -153,7 +153,7 @@ TEST_F(Geometry, FactorStepsReturnToTheStartingSize) {
   }
 }
 
-TEST_F(Geometry, CurrentFactorAgainRecomputesFromNominal) {
+TEST_F(Sizing, CurrentFactorAgainRecomputesFromNominal) {
   app.cxNominal = 101;  // not a multiple of 7
   SetMagnification(7);
   EXPECT_EQ(app.pos.cxSource, 15);
@@ -161,13 +161,13 @@ TEST_F(Geometry, CurrentFactorAgainRecomputesFromNominal) {
   EXPECT_EQ(app.pos.cySource, 16);
 }
 
-TEST_F(Geometry, RoundingUpUsesSignedSixteenBitArithmetic) {
+TEST_F(Sizing, RoundingUpUsesSignedSixteenBitArithmetic) {
   app.cxNominal = 32767;  // 20 + 32767 - 1 wraps negative
   SetMagnification(20);
   EXPECT_EQ(app.pos.cxSource, static_cast<SHORT>(-32750) / 20);
 }
 
-TEST_F(Geometry, CrosshatchToggledTwiceReturns) {
+TEST_F(Sizing, CrosshatchToggledTwiceReturns) {
   const PositionRecord before = app.pos;
   EXPECT_EQ(ToggleCrosshatch(), 0);
   EXPECT_EQ(app.cxClient, 112);
@@ -181,7 +181,7 @@ TEST_F(Geometry, CrosshatchToggledTwiceReturns) {
   EXPECT_EQ(app.cyNominal, 112);
 }
 
-TEST_F(Geometry, CrosshatchToggleKeepsEachAxisToItsOwnSource) {
+TEST_F(Sizing, CrosshatchToggleKeepsEachAxisToItsOwnSource) {
   app.pos.sMagnification = 3;
   app.pos.cxSource = 20;
   app.pos.cySource = 10;
@@ -198,7 +198,7 @@ TEST_F(Geometry, CrosshatchToggleKeepsEachAxisToItsOwnSource) {
   EXPECT_EQ(app.pos.cySource, 10);
 }
 
-TEST_F(Geometry, NominalSizeAtMinimizing) {
+TEST_F(Sizing, NominalSizeAtMinimizing) {
   struct Case {
     USHORT fCrosshatch;
     SHORT cxClient, cyClient, cxNominal, cyNominal;
@@ -220,7 +220,7 @@ TEST_F(Geometry, NominalSizeAtMinimizing) {
   }
 }
 
-TEST_F(Geometry, RecordTrackedFrame) {
+TEST_F(Sizing, RecordTrackedFrame) {
   struct Start {
     SHORT sMagnification, cxSource, cySource;
     USHORT fCrosshatch;
@@ -273,14 +273,14 @@ TEST_F(Geometry, RecordTrackedFrame) {
   }
 }
 
-TEST_F(Geometry, RecordTrackedFrameDividesUnsigned) {
+TEST_F(Sizing, RecordTrackedFrameDividesUnsigned) {
   // A client of -8 plus the grid pixel is 65529 unsigned: 9361 columns at 7.
   EXPECT_TRUE(RecordTrackedFrame(7, 7, 0, 119));
   EXPECT_EQ(app.cxClient, -8);
   EXPECT_EQ(app.pos.cxSource, 9361);
 }
 
-TEST_F(Geometry, AdjustTrackInfoSquareMinimum) {
+TEST_F(Sizing, AdjustTrackInfoSquareMinimum) {
   struct Case {
     USHORT fCrosshatch;
     LONG xMin, yMin;
@@ -316,7 +316,7 @@ TEST_F(Geometry, AdjustTrackInfoSquareMinimum) {
   }
 }
 
-TEST_F(Geometry, AdjustTrackInfoUsesUnequalBorders) {
+TEST_F(Sizing, AdjustTrackInfoUsesUnequalBorders) {
   // The step is found inside the borders across; each axis then gets its own.
   struct Case {
     SHORT cxBorders, cyBorders;
@@ -340,7 +340,7 @@ TEST_F(Geometry, AdjustTrackInfoUsesUnequalBorders) {
   }
 }
 
-TEST_F(Geometry, AdjustTrackInfoSignExtendsANegativeMinimum) {
+TEST_F(Sizing, AdjustTrackInfoSignExtendsANegativeMinimum) {
   app.pos.sMagnification = 20;
   app.cxBorders = app.cyBorders = 0;
   TRACKINFO ti{};

@@ -19,6 +19,7 @@ inline XRect ToX(const RECTL &r, int height) {
 inline RECTL FromX(const XRect &r, int height) { return {r.x, height - (r.y + r.height), r.x + r.width, height - r.y}; }
 
 inline POINTL PointFromX(int x, int y, int height) { return {x, height - 1 - y}; }
+inline XPos PointToX(POINTL p, int height) { return {p.x, height - 1 - p.y}; }
 
 inline XRect Intersect(const XRect &a, const XRect &b) {
   const int left = a.x > b.x ? a.x : b.x;

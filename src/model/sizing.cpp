@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The sizing rules, in 16-bit arithmetic.
-#include "geometry.h"
+#include "sizing.h"
 
 namespace {
 
