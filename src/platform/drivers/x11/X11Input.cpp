@@ -176,12 +176,12 @@ void X11Driver::OnMotion(const xcb_generic_event_t &e) {
 void X11Driver::OnKey(const xcb_generic_event_t &e) {
   const auto &key = As<xcb_key_press_event_t>(e);
   const KeySymbol sym = m_keys.Symbol(key.detail, key.state);
-  std::string name = KeyName(sym, TextOf(sym), key.state, m_keys.Alt());
-  if (name.empty()) return;
+  const std::optional<KeyChord> chord = KeyChordOf(sym, TextOf(sym), key.state, m_keys.Alt());
+  if (!chord) return;
   m_userTime = key.time;
   InputEvent k;
   k.kind = InputKind::Key;
-  k.key = std::move(name);
+  k.key = *chord;
   k.pt = m_pointer;
   k.timeMs = Monotonic(m_clock.FromServer(key.time));
   m_queue.push_back(std::move(k));
@@ -345,6 +345,9 @@ void X11Driver::OnMap(const xcb_generic_event_t &e) {
 // runtime would have kept it had it known.
 void X11Driver::KeepFrameOnScreen(SurfaceId id, TopLevelWindow &w) {
   const bool known = m_frameExtents.has_value();
+  // Without a manager that tells (EWMH) or has framed it, none has added a
+  // frame: nothing to ask before the first paint.
+  if (!m_managerTells && !w.Framed()) return;
   if (const auto extents = w.Extents()) m_frameExtents = extents;
   if (known || !m_frameExtents || *m_frameExtents == FrameExtents{}) return;
   std::vector<XRect> areas;
@@ -399,7 +402,7 @@ std::array<WaitTimer, X11Driver::kTimers> X11Driver::Timers() {
       {[this] { return WarpCheckDeadline(); }, [this](std::uint64_t now) { CheckForWarps(now); }},
       {[this] { return At(m_placesAt); }, [this](std::uint64_t) { CheckPlaces(); }},
       {[this] { return At(m_keyboardRetryAt); }, [this](std::uint64_t) { GrabKeyboard(); }},
-      // WaitEvent's alone: the change it tells of ends the wait.
+      // WaitEvent's alone, which hands out the change it tells of.
       {[this] { return At(m_watch.Deadline()); },
        [this](std::uint64_t now) {
          if (const auto due = m_watch.Take(now)) m_change = FromX(*due, m_x.RootHeight());
@@ -439,9 +442,11 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
   for (;;) {
     if (m_quit.Taken()) PushClose();
     if (m_queue.empty()) Drain();
+    const std::uint64_t now = NowMs();
+    // A change is told first; the input already come waits for the next poll.
+    FireDue(ScreenTimer(), now);
+    if (auto change = TakeScreenChange(now)) return change;
     if (auto e = Take()) return e;
-    FireDue(ScreenTimer(), NowMs());
-    if (m_change) return std::nullopt;  // a screen change, until it is taken
 
     std::optional<std::uint64_t> leftMs;
     if (limited) {
@@ -449,7 +454,6 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
       if (left <= Clock::duration::zero()) return std::nullopt;
       leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     }
-    const std::uint64_t now = NowMs();
     // Sent before the wait.
     m_x.Flush();
     if (m_pace.Quiet(now)) {
