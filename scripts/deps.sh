@@ -6,20 +6,20 @@
 #           driver speaks through (make too: CMake's default generator), and PipeWire's
 #           and sd-bus's for the ScreenCast plugin (drivers/portal)
 #   package what `cpack -G DEB` needs: file, and dpkg-shlibdeps for the Depends
-#   test    GoogleTest, the X servers and window manager the tests start, Xlib and
-#           XTest for the tests' own clients, and the package set (a test makes the .deb)
+#   test    GoogleTest, the X servers and window manager the tests start (xprop, of
+#           x11-utils, to see that it manages), Xlib and XTest for the tests' own
+#           clients, and the package set (a test makes the .deb)
 #   bench   Google Benchmark, the X servers of the X11 benchmarks, xzoom (the peer
 #           bench/x11_vs_xzoom.sh measures against, with python3), xtrace (which
 #           counts a start's round trips), and LLD and valgrind for scripts/order-libpm.sh
 #   desktops the window managers the desktop matrix (tests/desktops) starts, each on its
 #           own Xvfb: openbox, fluxbox, IceWM, xfwm4 (under dbus-run-session), i3,
-#           mutter, kwin_x11, picom (over openbox), awesome, twm, fvwm, bspwm, ratpoison and sway
-#           (headless, on its XWayland); xprop
-#           and xwininfo to see that one manages, xdotool to act as another client; weston
-#           and xwayland, the Wayland desktop (weston's X11 backend inside an Xvfb)
-#           XWayland is tested on; headless mutter with PipeWire, WirePlumber, the GNOME
-#           ScreenCast portal and a native Wayland client's headers for the GNOME Wayland
-#           test (gnome_wayland.sh)
+#           mutter, kwin_x11, picom (over openbox), awesome, twm, fvwm, bspwm, ratpoison,
+#           spectrwm, and sway (headless); xprop and xwininfo to see that one manages,
+#           xdotool to act as another client; weston (its X11 backend inside an Xvfb) and
+#           Xwayland, which sway and weston run the X programs on; headless mutter with
+#           PipeWire, WirePlumber, the GNOME ScreenCast portal and a native Wayland
+#           client's headers for the GNOME Wayland test (gnome_wayland.sh)
 #   ci      clang and its sanitizer and fuzzer runtimes, LLD (which lays out libpm by
 #           src/platform/libpm.order), the checkers of the package: lintian,
 #           desktop-file-validate, man, appstreamcli (appstream), hardening-check
@@ -36,9 +36,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 declare -A sets=(
   [build]="cmake make ninja-build g++ pkg-config libpng-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libxcb-damage0-dev libxcb-xfixes0-dev libxcb-xinput-dev libxcb-sync-dev x11proto-dev libpipewire-0.3-dev libsystemd-dev"
   [package]="file dpkg-dev"
-  [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data openbox file dpkg-dev"
+  [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data openbox x11-utils file dpkg-dev"
   [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data xzoom xtrace python3 lld valgrind"
-  [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xkb-data dbus openbox fluxbox icewm xfwm4 i3 xdotool weston xwayland mutter kwin-x11 picom awesome twm fvwm bspwm ratpoison sway pipewire pipewire-bin wireplumber xdg-desktop-portal xdg-desktop-portal-gnome gsettings-desktop-schemas libwayland-dev wayland-protocols libsystemd-dev libpipewire-0.3-dev"
+  [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xkb-data dbus openbox fluxbox icewm xfwm4 i3 xdotool weston xwayland mutter kwin-x11 picom awesome twm fvwm bspwm ratpoison spectrwm sway pipewire pipewire-bin wireplumber xdg-desktop-portal xdg-desktop-portal-gnome gsettings-desktop-schemas libwayland-dev wayland-protocols libsystemd-dev libpipewire-0.3-dev"
   [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db appstream devscripts binutils mmdebstrap clang-format shellcheck"
 )
 

@@ -38,7 +38,6 @@ class MovingPointerDriver : public pm::DisplayDriver {
   void SetTopLevelIcon(pm::SurfaceId id, const pm::Surface &icon) override { m_inner.SetTopLevelIcon(id, icon); }
   void ReadScreen(const RECTL &rect, pm::Surface &out) override { m_inner.ReadScreen(rect, out); }
   void WatchScreenArea(const RECTL &area) override { m_inner.WatchScreenArea(area); }
-  std::optional<RECTL> TakeScreenChange() override { return m_inner.TakeScreenChange(); }
   POINTL PointerPos() const override { return m_pointer; }
   void GrabPointer(bool grab) override { m_inner.GrabPointer(grab); }
   std::optional<pm::InputEvent> PollEvent() override {

@@ -19,21 +19,23 @@ action=${1:-} dir=${2:-} wm=${3:-}
 # D-Bus: the managers that want a session bus get one of their own, as a
 # session gives it (xfwm4 reads its settings there). Configurations: the
 # system's default ones named outright, so that no first-start wizard asks
-# anything (i3's stays away as the home holds the same file).
+# anything (i3's stays away as the home holds the same file) and openbox,
+# whose XDG folders are the home's, does not fall back to bare defaults.
 managers=(
-  "openbox|openbox|openbox --sm-disable|ewmh"
+  "openbox|openbox|openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml|ewmh"
   "fluxbox|fluxbox|fluxbox|ewmh"
   "icewm|icewm|icewm|ewmh"
   "xfwm4|xfwm4 dbus-run-session|dbus-run-session -- xfwm4 --compositor=off --sm-client-disable|ewmh"
   "i3|i3|i3 -c /etc/i3/config|ewmh"
   "mutter|mutter dbus-run-session|dbus-run-session -- mutter --x11 --replace --sm-disable|ewmh"
   "kwin_x11|kwin_x11 dbus-run-session|dbus-run-session -- kwin_x11 --replace|ewmh"
-  "picom|openbox picom|sh -c 'picom --backend xrender --config /dev/null & exec openbox --sm-disable'|ewmh,picom"
+  "picom|openbox picom|sh -c 'picom --backend xrender --config /dev/null & exec openbox --sm-disable --config-file /etc/xdg/openbox/rc.xml'|ewmh,picom"
   "awesome|awesome dbus-run-session|dbus-run-session -- awesome|ewmh"
   "twm|twm|twm|TWM Icon Manager"
   "fvwm|fvwm|fvwm|ewmh,FvwmBanner,-FvwmBanner"
   "bspwm|bspwm bspc|bspwm|ewmh"
   "ratpoison|ratpoison|ratpoison|ratpoison"
+  "spectrwm|spectrwm|spectrwm|ewmh"
 )
 
 entry() {

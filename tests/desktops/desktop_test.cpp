@@ -147,10 +147,17 @@ const char *const kOwnDesktop[] = {"mutter", "kwin_x11", "picom"};
 // under the pointer, and a view is read from Zoomlet's own window.
 const char *const kRootless[] = {"sway"};
 // The managers that put every window where they choose (ratpoison and sway
-// centre it) and refuse every move a client asks for: a drag by the view
-// cannot move the window there, and a window or an icon opens where the
-// manager puts it, not where Zoomlet asks.
-const char *const kPlacesItself[] = {"ratpoison", "sway"};
+// centre it, spectrwm tiles it) and refuse every move a client asks for: a
+// drag by the view cannot move the window there, and a window or an icon
+// opens where the manager puts it, not where Zoomlet asks.
+const char *const kPlacesItself[] = {"ratpoison", "sway", "spectrwm"};
+// The managers that tile: the window, restored or an icon, is its tile,
+// whatever size it asks for, and the tiles cover the screen, the root
+// nowhere to be seen. The pattern is another client's window there, tiled
+// beside Zoomlet's (the first, so the one that stays where it is), and the
+// view fills the whole tile.
+const char *const kTiles[] = {"spectrwm"};
+constexpr const char *kPatternTitle = "Pattern";
 
 template <std::size_t N>
 bool ManagerIn(const char *const (&managers)[N]) {
@@ -158,23 +165,33 @@ bool ManagerIn(const char *const (&managers)[N]) {
                      [](const char *wm) { return Manager() == std::string(wm); });
 }
 
-enum class PatternWindow { Desktop, Lowest };
+enum class PatternWindow { Desktop, Lowest, Tiled };
 
-void ShowPatternWindow(Probe &probe, PatternWindow kind) {
-  Display *d = probe.Get();
+// The screen's pattern for a window whose upper-left is at (x, y) on the
+// root: each pixel of it shows the pattern's at that place.
+Pixmap PatternFrom(Display *d, Window root, int fromX, int fromY) {
   const int depth = XDefaultDepth(d, 0);
-  const Pixmap pixmap = XCreatePixmap(d, probe.Root(), kScreenW, kScreenH, static_cast<unsigned>(depth));
+  const Pixmap pixmap = XCreatePixmap(d, root, kScreenW, kScreenH, static_cast<unsigned>(depth));
   XImage *image = XCreateImage(d, XDefaultVisual(d, 0), static_cast<unsigned>(depth), ZPixmap, 0, nullptr, kScreenW,
                                kScreenH, 32, 0);
   std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * kScreenH);
   image->data = data.data();
   for (int y = 0; y < kScreenH; ++y)
-    for (int x = 0; x < kScreenW; ++x) XPutPixel(image, x, y, Pattern(x, y));
+    for (int x = 0; x < kScreenW; ++x)
+      XPutPixel(image, x, y, Pattern(std::min(x + fromX, kScreenW - 1), std::min(y + fromY, kScreenH - 1)));
   const GC gc = XCreateGC(d, pixmap, 0, nullptr);
   XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, kScreenW, kScreenH);
   image->data = nullptr;
   XDestroyImage(image);
   XFreeGC(d, gc);
+  return pixmap;
+}
+
+// A window over the whole screen showing the pattern where it is; a tiled
+// one shows it where its tile is, once the manager has tiled it.
+void ShowPatternWindow(Probe &probe, PatternWindow kind) {
+  Display *d = probe.Get();
+  const Pixmap pixmap = PatternFrom(d, probe.Root(), 0, 0);
   XSetWindowAttributes attrs{};
   attrs.background_pixmap = pixmap;
   attrs.override_redirect = kind == PatternWindow::Lowest ? True : False;
@@ -185,21 +202,46 @@ void ShowPatternWindow(Probe &probe, PatternWindow kind) {
     const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_WINDOW_TYPE", False), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char *>(&type), 1);
-  } else {
+  } else if (kind == PatternWindow::Lowest) {
     XLowerWindow(d, w);
+  }
+  if (kind == PatternWindow::Tiled) {
+    XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(kPatternTitle),
+                    static_cast<int>(std::string(kPatternTitle).size()));
   }
   XMapWindow(d, w);
   XSync(d, False);
+  if (kind != PatternWindow::Tiled || !WaitForWindow(probe, kPatternTitle)) return;
+  const auto tile = Settled([&] { return FindWindow(probe, kPatternTitle); });
+  if (!tile) return;
+  const Pixmap shifted = PatternFrom(d, probe.Root(), tile->x, tile->y);
+  XSetWindowBackgroundPixmap(d, w, shifted);
+  XFreePixmap(d, shifted);
+  XClearWindow(d, w);
+  XSync(d, False);
+}
+
+// Where the pointer rests over the pattern, clear of Zoomlet's window and
+// with room for the whole view's block beside it: over the tiled pattern's
+// upper-left under a manager that tiles.
+std::pair<int, int> Aside(const Probe &probe) {
+  if (!ManagerIn(kTiles)) return {600, 300};
+  const auto tile = FindWindow(probe, kPatternTitle);
+  return tile ? std::pair{tile->x + 60, tile->y + 60} : std::pair{600, 300};
 }
 
 // How many pixels of the view in `frame` differ from the pattern's block at
 // the pointer (X's x, y), read from the screen or, on a rootless XWayland,
-// from the frame's own pixels.
+// from the frame's own pixels. The whole view, however large the manager
+// made the window: its cells from the upper-left, the last ones cut.
 int ViewOff(const Probe &probe, const Place &frame, int x, int y) {
   const Place client = ClientOf(frame);
-  if (!ManagerIn(kRootless)) return ViewMismatches(probe, client, x, y, true);
+  constexpr int kFactor = 7;
+  const int columns = (client.width + kFactor - 1) / kFactor, rows = (client.height + kFactor - 1) / kFactor;
+  if (!ManagerIn(kRootless)) return ViewMismatches(probe, client, x, y, true, kFactor, columns, rows);
   return ViewMismatches(ReadWindow(probe.Get(), frame.window, 4, 4, client.width, client.height), client.width,
-                        client.height, x, y, true);
+                        client.height, x, y, true, kFactor, columns, rows);
 }
 
 class Desktop : public ::testing::TestWithParam<RowName> {
@@ -216,6 +258,10 @@ class Desktop : public ::testing::TestWithParam<RowName> {
       GTEST_SKIP() << Manager() << " refuses every move a client asks for: it places each window itself";
     probe.ShowPattern();
     if (ManagerIn(kRootless)) ShowPatternWindow(probe, PatternWindow::Lowest);
+    if (ManagerIn(kTiles)) {
+      ShowPatternWindow(probe, PatternWindow::Tiled);
+      ASSERT_TRUE(FindWindow(probe, kPatternTitle)) << "the manager shows no pattern window";
+    }
     if (ManagerIn(kOwnDesktop)) {
       ShowPatternWindow(probe, PatternWindow::Desktop);
       ASSERT_TRUE(PollUntil([&] {
@@ -223,7 +269,8 @@ class Desktop : public ::testing::TestWithParam<RowName> {
                probe.At(kScreenW - 5, kScreenH - 5) == Pattern(kScreenW - 5, kScreenH - 5);
       })) << "the desktop shows no pattern";
     }
-    probe.MoveTo(600, 300);
+    const auto [x, y] = Aside(probe);
+    probe.MoveTo(x, y);
   }
 
   Probe probe;
@@ -244,6 +291,24 @@ std::string NoFrame(const Probe &probe, ZoomletSession &session) {
   return out.str();
 }
 
+// The frame is the user's size, or under a tiling manager its tile: larger,
+// and beside the pattern's, not over it.
+void ExpectTheUsersSizeOrATile(const Probe &probe, const Place &at) {
+  if (!ManagerIn(kTiles)) {
+    EXPECT_EQ(at.width, kFrameSide);
+    EXPECT_EQ(at.height, kFrameSide);
+    return;
+  }
+  EXPECT_GT(at.width, kFrameSide);
+  EXPECT_GT(at.height, kFrameSide);
+  const auto pattern = FindWindow(probe, kPatternTitle);
+  ASSERT_TRUE(pattern);
+  EXPECT_TRUE(at.x >= pattern->x + pattern->width || at.x + at.width <= pattern->x ||
+              at.y >= pattern->y + pattern->height || at.y + at.height <= pattern->y)
+      << "frame " << at.x << "," << at.y << " " << at.width << "x" << at.height << " over the pattern's tile "
+      << pattern->x << "," << pattern->y << " " << pattern->width << "x" << pattern->height;
+}
+
 void OpensInsideTheWorkArea(Probe &probe, ZoomletSession &session) {
   // A first start: no settings, the place Zoomlet picks itself.
   session.Start("zoomlet");
@@ -259,8 +324,7 @@ void OpensInsideTheWorkArea(Probe &probe, ZoomletSession &session) {
   EXPECT_LE(at.y + at.height, area.y + area.height)
       << "frame " << at.x << "," << at.y << " " << at.width << "x" << at.height << ", work area " << area.x << ","
       << area.y << " " << area.width << "x" << area.height;
-  EXPECT_EQ(at.width, kFrameSide);
-  EXPECT_EQ(at.height, kFrameSide);
+  ExpectTheUsersSizeOrATile(probe, at);
 }
 
 // Starts from kStored and waits for the frame, and for the manager to have
@@ -278,10 +342,20 @@ std::optional<Place> StartFromStored(Probe &probe, ZoomletSession &session) {
 void TheViewIsExact(Probe &probe, ZoomletSession &session) {
   const auto settled = StartFromStored(probe, session);
   ASSERT_TRUE(settled);
-  ASSERT_EQ(settled->width, kFrameSide);
-  ASSERT_EQ(settled->height, kFrameSide);
-  // Blocks on the pattern, clear of the frame and of every panel.
-  for (const auto &[px, py] : {std::pair{300, 150}, std::pair{700, 400}, std::pair{500, 60}}) {
+  ExpectTheUsersSizeOrATile(probe, *settled);
+  // Blocks on the pattern, clear of the frame and of every panel: under a
+  // tiling manager in the pattern's tile, with room for the whole view's.
+  std::vector<std::pair<int, int>> points{{300, 150}, {700, 400}, {500, 60}};
+  if (ManagerIn(kTiles)) {
+    const auto pattern = FindWindow(probe, kPatternTitle);
+    ASSERT_TRUE(pattern);
+    const int right = pattern->x + pattern->width - (settled->width - 8 + 6) / 7 - 1;
+    const int bottom = pattern->y + pattern->height - (settled->height - 8 + 6) / 7 - 1;
+    ASSERT_GT(right, pattern->x + 10) << "no room in the pattern's tile for the view's block";
+    ASSERT_GT(bottom, pattern->y + 10) << "no room in the pattern's tile for the view's block";
+    points = {{pattern->x + 10, pattern->y + 10}, {right, bottom}, {(pattern->x + right) / 2, pattern->y + 40}};
+  }
+  for (const auto &[px, py] : points) {
     const int x = px, y = py;
     SCOPED_TRACE("pointer at " + std::to_string(x) + "," + std::to_string(y));
     probe.MoveTo(x, y);
@@ -370,6 +444,9 @@ std::optional<IconOnScreen> WaitForIcon(Probe &probe) {
   std::vector<Place> shown;
   if (!PollUntil([&] {
         shown = FindWindows(probe, "Zoomlet");
+        // Under a tiling manager the icon is a tile as the frame was: the
+        // title beside it tells it.
+        if (ManagerIn(kTiles)) return shown.size() == 2 && shown[0].overrideRedirect != shown[1].overrideRedirect;
         return shown.size() == 2 && shown[0].width < kFrameSide && shown[1].width < 3 * kFrameSide;
       })) {
     ADD_FAILURE() << "no icon and title: " << shown.size() << " windows";
@@ -383,7 +460,8 @@ std::optional<IconOnScreen> WaitForIcon(Probe &probe) {
 }
 
 // The icon, and its title beneath it, in the work area; the title no
-// farther from the icon than a line of text.
+// farther from the icon than a line of text, or, where the icon is a tile,
+// under the picture it paints in the tile's middle, inside the tile.
 void ExpectOneIconInTheWorkArea(Probe &probe, const IconOnScreen &shown) {
   const Place area = WorkArea(probe);
   const Place &i = shown.icon, &t = shown.title;
@@ -400,6 +478,13 @@ void ExpectOneIconInTheWorkArea(Probe &probe, const IconOnScreen &shown) {
   }
   if (!ManagerIn(kPlacesItself)) {
     EXPECT_GT(i.y + i.height, area.y + area.height - 3 * i.height) << "along the work area's bottom";
+  }
+  if (ManagerIn(kTiles)) {
+    EXPECT_GT(t.y, i.y + i.height / 2) << "the title beneath the icon's picture";
+    EXPECT_GE(t.x, i.x) << "inside the tile";
+    EXPECT_LE(t.x + t.width, i.x + i.width) << "inside the tile";
+    EXPECT_NEAR(2 * t.x + t.width, 2 * i.x + i.width, 4) << "centred under the picture";
+    return;
   }
   EXPECT_GE(t.y, i.y + i.height) << "the title beneath the icon";
   EXPECT_LE(t.y, i.y + i.height + 8);
@@ -443,7 +528,9 @@ void ADoubleClickGivesTheIconInTheWorkArea(Probe &probe, ZoomletSession &session
   ASSERT_TRUE(frame);
   // The click waits until zoomlet has seen the pointer arrive over it.
   const std::size_t before = SettledPaints(session, "zoomlet", 100);
-  probe.MoveTo(frame->x + 60, frame->y + 60);
+  // Every pixel of the view answers: under a tiling manager, far into its tile.
+  const int inset = ManagerIn(kTiles) ? 20 : 60;
+  probe.MoveTo(frame->x + frame->width - inset, frame->y + frame->height - inset);
   ASSERT_TRUE(PollUntil([&] { return session.Calls("WinBeginPaint", "zoomlet").size() > before; }));
   // Clicks a hand makes: a manager that sees the second press only a
   // moment after the first release may keep it (openbox does).
@@ -473,8 +560,15 @@ void AClickOnTheIconOpensItsMenu(Probe &probe, ZoomletSession &session) {
 
 // Shift+Escape, which the managers here leave free, but IceWM.
 void TheKeyboardOpensTheIconsMenu(Probe &probe, ZoomletSession &session) {
-  ASSERT_TRUE(StartAsIcon(probe, session, kStoredIcon));
-  probe.MoveTo(900, 100);  // not over it: the keys go where the focus is
+  const auto shown = StartAsIcon(probe, session, kStoredIcon);
+  ASSERT_TRUE(shown);
+  // Not over it: the keys go where the focus is. Under a tiling manager
+  // (whose focus follows the pointer) over its tile, as a user focuses it.
+  if (ManagerIn(kTiles)) {
+    probe.MoveTo(shown->icon.x + shown->icon.width / 2, shown->icon.y + 40);
+  } else {
+    probe.MoveTo(900, 100);
+  }
   bool menu = false;
   for (int i = 0; i < 5 && !menu; ++i) {
     probe.Chord(XK_Shift_L, XK_Escape);
@@ -508,17 +602,25 @@ void TheIconsMenuRestores(Probe &probe, ZoomletSession &session) {
   ASSERT_TRUE(MenuByAClick(probe, shown->icon, 1));
   probe.Key(XK_Return);  // Restore
   EXPECT_EQ(session.StoredWithin(kStored), kStored);
-  const auto frame = WaitForWindow(probe, "Zoomlet", 3000, kFrameSide);
+  // Under a tiling manager the frame is the tile the icon was: the title
+  // gone tells it.
+  const int width = ManagerIn(kTiles) ? 0 : kFrameSide;
+  if (ManagerIn(kTiles)) {
+    ASSERT_TRUE(PollUntil([&] { return FindWindows(probe, "Zoomlet").size() == 1; })) << "the icon's title stays";
+  }
+  const auto frame = WaitForWindow(probe, "Zoomlet", 3000, width);
   ASSERT_TRUE(frame) << "no frame " << kFrameSide << " wide";
-  const auto now = Settled([&] { return FindWindow(probe, "Zoomlet", kFrameSide); });
+  const auto now = Settled([&] { return FindWindow(probe, "Zoomlet", width); });
   ASSERT_TRUE(now);
+  ExpectTheUsersSizeOrATile(probe, *now);
   if (!ManagerIn(kPlacesItself)) {
     EXPECT_EQ(now->x, kStored[2]) << "back at its place";
     EXPECT_EQ(now->y, kScreenH - kStored[3] - kFrameSide);
   }
   EXPECT_EQ(FindWindows(probe, "Zoomlet").size(), 1u) << "the icon's title went with it";
-  probe.MoveTo(600, 300);
-  EXPECT_TRUE(PollUntil([&] { return ViewOff(probe, *now, 600, 300) == 0; }));
+  const auto [x, y] = Aside(probe);
+  probe.MoveTo(x, y);
+  EXPECT_TRUE(PollUntil([&] { return ViewOff(probe, *now, x, y) == 0; }));
 }
 
 // The state the manager gives `w` in WM_STATE (NormalState, IconicState),
@@ -584,8 +686,9 @@ void FiveStartsOpenAtTheSamePlace(Probe &probe, ZoomletSession &session) {
     if (!first) first = at;
     EXPECT_EQ(at->x, first->x);
     EXPECT_EQ(at->y, first->y);
-    EXPECT_EQ(at->width, kFrameSide);
-    EXPECT_EQ(at->height, kFrameSide);
+    EXPECT_EQ(at->width, first->width);
+    EXPECT_EQ(at->height, first->height);
+    ExpectTheUsersSizeOrATile(probe, *at);
     // A click gives it the keyboard wherever the manager did not.
     Click(probe, at->x + 60, at->y + 60);
     EXPECT_TRUE(FocusComes(probe, at->window)) << "the click gives it the keyboard";

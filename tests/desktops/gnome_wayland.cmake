@@ -64,26 +64,26 @@ set(script ${CMAKE_CURRENT_SOURCE_DIR}/gnome_wayland.sh)
 set(dir ${CMAKE_CURRENT_BINARY_DIR}/gnome2)
 add_test(NAME desktop_gnome2_start COMMAND ${script} start ${dir} $<TARGET_FILE:wl_pattern> 1280x800,1024x768)
 add_test(NAME desktop_gnome2_stop COMMAND ${script} stop ${dir})
-set_tests_properties(desktop_gnome2_start PROPERTIES FIXTURES_SETUP desktop_gnome2 LABELS "desktops;x11" TIMEOUT 60
+set_tests_properties(desktop_gnome2_start PROPERTIES FIXTURES_SETUP desktop_gnome2 TIMEOUT 60
                                                      RESOURCE_LOCK desktop_gnome)
-set_tests_properties(desktop_gnome2_stop PROPERTIES FIXTURES_CLEANUP desktop_gnome2 LABELS "desktops;x11" TIMEOUT 30
+set_tests_properties(desktop_gnome2_stop PROPERTIES FIXTURES_CLEANUP desktop_gnome2 TIMEOUT 30
                                                     RESOURCE_LOCK desktop_gnome)
 set(test GnomeWaylandTwoMonitors.EachMonitorsStreamIsWhereXHasIt)
 add_test(NAME "gnome2:${test}" COMMAND ${script} run ${dir} $<TARGET_FILE:gnome_wayland_test> --gtest_filter=${test})
 set_tests_properties("gnome2:${test}" PROPERTIES
-  TIMEOUT 90 LABELS "desktops;x11" FIXTURES_REQUIRED desktop_gnome2 RESOURCE_LOCK desktop_gnome)
+  TIMEOUT 90 FIXTURES_REQUIRED desktop_gnome2 RESOURCE_LOCK desktop_gnome)
 
 set(dir ${CMAKE_CURRENT_BINARY_DIR}/gnome)
 add_test(NAME desktop_gnome_start COMMAND ${script} start ${dir} $<TARGET_FILE:wl_pattern>)
 add_test(NAME desktop_gnome_stop COMMAND ${script} stop ${dir})
-set_tests_properties(desktop_gnome_start PROPERTIES FIXTURES_SETUP desktop_gnome LABELS "desktops;x11" TIMEOUT 60
+set_tests_properties(desktop_gnome_start PROPERTIES FIXTURES_SETUP desktop_gnome TIMEOUT 60
                                                     RESOURCE_LOCK desktop_gnome)
-set_tests_properties(desktop_gnome_stop PROPERTIES FIXTURES_CLEANUP desktop_gnome LABELS "desktops;x11" TIMEOUT 30
+set_tests_properties(desktop_gnome_stop PROPERTIES FIXTURES_CLEANUP desktop_gnome TIMEOUT 30
                                                    RESOURCE_LOCK desktop_gnome)
 # Run as the session's user, in its environment (gnome_wayland.sh run).
 foreach(test IN ITEMS GnomeWayland.TheWholeScreenOnceAllowedAndNoDialogAgain
                       GnomeWayland.CancelGivesTheXWindowsOnlyAndTheLine)
   add_test(NAME "gnome:${test}" COMMAND ${script} run ${dir} $<TARGET_FILE:gnome_wayland_test> --gtest_filter=${test})
   set_tests_properties("gnome:${test}" PROPERTIES
-    TIMEOUT 90 LABELS "desktops;x11" FIXTURES_REQUIRED desktop_gnome RESOURCE_LOCK desktop_gnome)
+    TIMEOUT 90 FIXTURES_REQUIRED desktop_gnome RESOURCE_LOCK desktop_gnome)
 endforeach()

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -92,8 +93,6 @@ TEST_F(HeadlessDriverTest, ScriptVerbsGiveTheirEventsAtTheirTimes) {
        {"key Enter at 32,24 @10", "key q at 32,24 @20", "close at 32,24 @30", "end at 32,24 @30"}},
       {"wait 250\nkey a\n", {"key a at 32,24 @260", "close at 32,24 @270", "end at 32,24 @270"}},
       {"close\nkey a\n", {"close at 32,24 @10", "key a at 32,24 @20", "close at 32,24 @30", "end at 32,24 @30"}},
-      {"choose Magnification  5x\n",
-       {"choose Magnification 5x at 32,24 @10", "close at 32,24 @20", "end at 32,24 @20"}},
       // A wait past the clock's end stops it there: wrapped round, the second
       // press would come 20 ms after the first, a double click.
       {"click 1\nwait 18446744073709550616\nclick 1\n",
@@ -107,6 +106,69 @@ TEST_F(HeadlessDriverTest, ScriptVerbsGiveTheirEventsAtTheirTimes) {
     EXPECT_EQ(Play(c.script), c.expected) << c.script;
     EXPECT_EQ(errors.str(), "") << c.script;
   }
+}
+
+// The window system's side of a choice, written into the session's log:
+// each question, then (by Session) each event.
+struct OpenMenus final : MenuItemFinder {
+  std::optional<POINTL> FindMenuItem(std::string_view label) override {
+    log->push_back("find " + std::string(label));
+    const auto it = items.find(std::string(label));
+    if (it == items.end()) return std::nullopt;
+    return it->second;
+  }
+  std::map<std::string, POINTL> items;
+  Events *log = nullptr;
+};
+
+// The longest run of the labels that an item has goes first; each item is
+// clicked at the choice's time, and the next asked for only after the
+// click has been handed out (so a submenu it opens can answer).
+TEST_F(HeadlessDriverTest, ChooseClicksWhereTheWindowSystemFindsEachItem) {
+  HeadlessDriver driver(
+      Scripted("move 1 2\nchoose Magnification  5x\nkey a\nchoose About Zoomlet... Crosshatch\nmove 3 4\n"), Errors());
+  Events log;
+  OpenMenus menus;
+  menus.items = {{"Magnification", {40, 30}}, {"5x", {50, 20}}, {"About Zoomlet...", {10, 10}}};
+  menus.log = &log;
+  driver.SetMenuItemFinder(&menus);
+  for (;;) {
+    const auto e = driver.WaitEvent(std::nullopt);
+    ASSERT_TRUE(e);
+    log.push_back(Describe(*e));
+    if (e->kind == InputKind::PointerMove) {
+      EXPECT_EQ(driver.PointerPos().x, e->pt.x) << "the pointer is where the event put it";
+    }
+    if (e->kind == InputKind::EndOfInput) break;
+  }
+  EXPECT_EQ(log, (Events{"move at 1,2 @10",
+                         "find Magnification 5x",
+                         "find Magnification",
+                         "move at 40,30 @20",
+                         "down 1 at 40,30 @20",
+                         "up 1 at 40,30 @20",
+                         "find 5x",
+                         "move at 50,20 @20",
+                         "down 1 at 50,20 @20",
+                         "up 1 at 50,20 @20",
+                         "key a at 1,2 @30",
+                         "find About Zoomlet... Crosshatch",
+                         "find About Zoomlet...",
+                         "move at 10,10 @40",
+                         "down 1 at 10,10 @40",
+                         "up 1 at 10,10 @40",
+                         "find Crosshatch",
+                         "move at 3,4 @50",
+                         "close at 3,4 @60",
+                         "end at 3,4 @60"}));
+  EXPECT_EQ(errors.str(), "choose: no open menu has an item \"Crosshatch\"\n");
+}
+
+// Without a window system to ask, no menu is open: the script goes on.
+TEST_F(HeadlessDriverTest, ChooseWithNoWindowSystemSaysSoAndTakesItsStep) {
+  EXPECT_EQ(Play("choose Magnification  5x\nkey a\n"),
+            (Events{"key a at 32,24 @20", "close at 32,24 @30", "end at 32,24 @30"}));
+  EXPECT_EQ(errors.str(), "choose: no open menu has an item \"Magnification 5x\"\n");
 }
 
 TEST_F(HeadlessDriverTest, AMalformedLineIsReportedAndEndsTheSession) {
@@ -162,7 +224,7 @@ TEST_F(HeadlessDriverTest, PollDeliveryHandsOutWhatIsDueAndWaitsForTheRest) {
   input.Move(3, 4);
   input.Click(2);
   input.Wait(40);
-  input.Key("Enter");
+  input.Key({.named = NamedKey::Enter});
   EXPECT_EQ(poll(), "move at 3,4 @0");
   EXPECT_EQ(poll(), "down 2 at 3,4 @0");
   EXPECT_EQ(poll(), "up 2 at 3,4 @0");
@@ -185,7 +247,7 @@ TEST_F(HeadlessDriverTest, PollDeliveryHandsOutWhatIsDueAndWaitsForTheRest) {
 TEST_F(HeadlessDriverTest, IdleDeliveryOfMemoryInputWaitsForTheRuntime) {
   HeadlessConfig c;
   auto memory = std::make_unique<MemoryInput>(POINTL{1, 1});
-  memory->Key("a");
+  memory->Key({.ch = 'a'});
   memory->Wait(7);
   memory->End();
   HeadlessDriver driver(c, std::move(memory), HeadlessDriver::Delivery::Idle);

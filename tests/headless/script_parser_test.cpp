@@ -24,7 +24,7 @@ std::string Describe(const ScriptCommand &c) {
     case ScriptVerb::DoubleClick:
       return "dblclick " + std::to_string(c.button);
     case ScriptVerb::Key:
-      return "key " + c.key;
+      return "key " + KeyChordName(c.key);
     case ScriptVerb::Wait:
       return "wait " + std::to_string(c.ms);
     case ScriptVerb::Shot:

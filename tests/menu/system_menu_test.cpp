@@ -288,6 +288,53 @@ TEST_F(ExtendedMenuTest, ChooseClicksTheItemsItNames) {
   EXPECT_EQ(pt.y, Item(4).y);
 }
 
+// The window system's answers to a choice, noted as they are given: while
+// a menu is open it runs its own loop, which is where a choice asks.
+struct NotedFinder final : MenuItemFinder {
+  NotedFinder(DriverSpy &spy, HeadlessDriver &headless) : real(spy.finder), driver(headless) {
+    driver.SetMenuItemFinder(this);
+  }
+  ~NotedFinder() { driver.SetMenuItemFinder(real); }
+  std::optional<POINTL> FindMenuItem(std::string_view label) override {
+    const auto pt = real->FindMenuItem(label);
+    noted.push_back(std::string(label) +
+                    (pt ? " at " + std::to_string(pt->x) + "," + std::to_string(pt->y) : ": none"));
+    return pt;
+  }
+  MenuItemFinder *real;  // the window system's
+  HeadlessDriver &driver;
+  std::vector<std::string> noted;
+};
+
+// What a script's choice asks of the window system: where the item of a
+// label is in the open menus, the topmost first. A disabled item is found
+// as a person sees it (the click on it does nothing); a closed menu has no
+// items to find.
+TEST_F(ExtendedMenuTest, TheWindowSystemFindsTheItemsOfTheOpenMenusByLabel) {
+  ASSERT_TRUE(headless);
+  ASSERT_TRUE(driver->finder) << "the window system gives the display its finder";
+  NotedFinder finder(*driver, *headless);
+  const auto at = [](POINTL pt) { return " at " + std::to_string(pt.x) + "," + std::to_string(pt.y); };
+  EXPECT_FALSE(finder.real->FindMenuItem("Close")) << "no menu open";
+
+  ClickButton();
+  input->Choose("Restore");
+  input->Key("Escape");
+  ClickButton();
+  input->Choose("Magnification 5x");
+  ClickButton();
+  input->Choose("Crosshatch 5x");
+  testing::internal::CaptureStderr();
+  Drain();
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "zoomlet: choose: no open menu has an item \"5x\"\n");
+  EXPECT_EQ(finder.noted, (std::vector<std::string>{
+                              "Restore" + at(Item(0)), "Magnification 5x: none", "Magnification" + at(Item(6)),
+                              "5x" + at(Factor(5)), "Crosshatch 5x: none", "Crosshatch" + at(Item(7)),
+                              "5x: none",  // its click closed the menus
+                          }));
+  EXPECT_EQ(g_commands.size(), 2u) << "5x and Crosshatch";
+}
+
 TEST_F(ExtendedMenuTest, ThePointerChoosesItemsAndOpensTheSubmenu) {
   struct Case {
     const char *name;

@@ -32,9 +32,13 @@ fail() { echo "$mode: $*" >&2; exit 1; }
 if [ "$mode" = deb ]; then
   # Without dpkg-shlibdeps cpack still makes the package, its Depends only libpng.
   depends=$(dpkg-deb --field "$work"/cpack/zoomlet_*.deb Depends)
-  # The X driver speaks XCB alone: libxcb1 and its extension libraries, no libx11-6.
-  for package in libc6 libxcb1 libxcb-shm0 libxcb-randr0 libxcb-damage0 libxcb-xfixes0 libxcb-xinput0; do
+  # The X driver speaks XCB alone: libxcb1, not its extension libraries (the
+  # runtime puts their few requests together itself), no libx11-6.
+  for package in libc6 libxcb1; do
     grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "the package's Depends names no $package: $depends"
+  done
+  for package in libxcb-shm0 libxcb-randr0 libxcb-damage0 libxcb-xfixes0 libxcb-xinput0 libxcb-sync1 libx11-6; do
+    ! grep -qE "(^|, )$package( |,|$)" <<<"$depends" || fail "the package's Depends names $package: $depends"
   done
 fi
 ldd "$tree/bin/zoomlet" >"$work/ldd"

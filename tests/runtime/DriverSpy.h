@@ -35,8 +35,9 @@ class DriverSpy final : public DisplayDriver {
   std::map<SurfaceId, TopLevelInfo> described;  // the last told of each, kept after it goes
   std::vector<RECTL> presented;                 // every damaged rectangle, in order
   std::map<SurfaceId, Surface> icons;
-  std::vector<RECTL> monitors;   // a test's own, primary first; none: the driver's
-  std::vector<RECTL> workAreas;  // the same, for the parts of them left to windows
+  std::vector<RECTL> monitors;       // a test's own, primary first; none: the driver's
+  std::vector<RECTL> workAreas;      // the same, for the parts of them left to windows
+  MenuItemFinder *finder = nullptr;  // the window system's, while it runs
 
   // One pixel of the screen, as the driver reads it.
   Pixel ScreenAt(LONG x, LONG y);
@@ -66,12 +67,14 @@ class DriverSpy final : public DisplayDriver {
   void ReadScreen(const RECTL &rect, Surface &out) override { m_real->ReadScreen(rect, out); }
   bool CanWatchScreen() const override { return m_real->CanWatchScreen(); }
   void WatchScreenArea(const RECTL &area) override { m_real->WatchScreenArea(area); }
-  std::optional<RECTL> TakeScreenChange() override { return m_real->TakeScreenChange(); }
   POINTL PointerPos() const override { return m_settled.empty() ? m_real->PointerPos() : m_handedOut; }
   void GrabPointer(bool grab) override;
-  void WarpPointer(POINTL pt) override { m_real->WarpPointer(pt); }
   std::optional<InputEvent> PollEvent() override;
   std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> timeoutMs) override;
+  void SetMenuItemFinder(MenuItemFinder *given) override {
+    finder = given;
+    m_real->SetMenuItemFinder(given);
+  }
   std::uint64_t NowMs() const override { return m_real->NowMs(); }
 
  private:

@@ -40,7 +40,10 @@ class QueuedInput final : public TestInput {
   void Move(LONG x, LONG y) override { m_queue.Move(x, y); }
   void Press(int button = 1) override { m_queue.Press(button); }
   void Release(int button = 1) override { m_queue.Release(button); }
-  void Key(const std::string &name) override { m_queue.Key(name); }
+  // A name no key has types nothing, as on X11.
+  void Key(const std::string &name) override {
+    if (const auto chord = ParseKeyChord(name)) m_queue.Key(*chord);
+  }
   void Wait(std::uint64_t ms) override { m_queue.Wait(ms); }
   void Close() override { m_queue.Close(); }
   void End() override { m_queue.End(); }

@@ -29,7 +29,7 @@ inline std::string Describe(const pm::InputEvent &e, EventDetail detail = EventD
       what = "up " + std::to_string(e.button);
       break;
     case pm::InputKind::Key:
-      what = "key " + e.key;
+      what = "key " + pm::KeyChordName(e.key);
       break;
     case pm::InputKind::CloseRequest:
       what = "close";
@@ -45,8 +45,9 @@ inline std::string Describe(const pm::InputEvent &e, EventDetail detail = EventD
     case pm::InputKind::EndOfInput:
       what = "end";
       break;
-    case pm::InputKind::Choose:
-      what = "choose " + e.key;
+    case pm::InputKind::ScreenChanged:
+      what = "changed " + std::to_string(e.area.xLeft) + "," + std::to_string(e.area.yBottom) + " to " +
+             std::to_string(e.area.xRight) + "," + std::to_string(e.area.yTop);
       break;
     case pm::InputKind::Dismissed:
       what = "dismissed" + surface;

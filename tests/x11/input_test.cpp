@@ -191,7 +191,7 @@ TEST(X11Input, KeysHaveTheRuntimesNames) {
       f.probe.Key(c.sym, c.shift);
       std::vector<std::string> keys;
       for (const auto &e : Collect(*f.driver, 100)) {
-        if (e.kind == InputKind::Key) keys.push_back(e.key);
+        if (e.kind == InputKind::Key) keys.push_back(KeyChordName(e.key));
       }
       const std::vector<std::string> expected = *c.name ? std::vector<std::string>{c.name} : std::vector<std::string>{};
       EXPECT_EQ(keys, expected) << XKeysymToString(c.sym) << (c.shift ? " with shift" : "") << " on window kind "

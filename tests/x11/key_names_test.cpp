@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// Keysyms to the runtime's key names.
+// Keysyms to the runtime's keys, written as KeyChordName spells them.
 #include <gtest/gtest.h>
 
 #include "drivers/x11/KeyNames.h"
@@ -8,6 +8,11 @@
 
 namespace pm::x11 {
 namespace {
+
+std::string Spelt(KeySym sym, std::string_view text, unsigned int state = 0, unsigned int alt = Mod1Mask) {
+  const auto chord = KeyChordOf(sym, text, state, alt);
+  return chord ? KeyChordName(*chord) : "";
+}
 
 TEST(X11KeyNames, NamesTheKeysMenusAndMessageBoxesUse) {
   struct Case {
@@ -36,7 +41,7 @@ TEST(X11KeyNames, NamesTheKeysMenusAndMessageBoxesUse) {
       {XK_eacute, "\xc3\xa9", ""},
       {XK_Delete, "\x7f", ""},
   };
-  for (const Case &c : cases) EXPECT_EQ(KeyName(c.sym, c.text), c.name) << c.sym;
+  for (const Case &c : cases) EXPECT_EQ(Spelt(c.sym, c.text), c.name) << c.sym;
 }
 
 TEST(X11KeyNames, ModifiersMakeChords) {
@@ -58,14 +63,14 @@ TEST(X11KeyNames, ModifiersMakeChords) {
       {XK_Shift_L, "", ShiftMask, ""},
       {XK_Return, "\r", Mod2Mask, "Enter"},  // Num Lock is no modifier of ours
   };
-  for (const Case &c : cases) EXPECT_EQ(KeyName(c.sym, c.text, c.state), c.name) << c.sym;
+  for (const Case &c : cases) EXPECT_EQ(Spelt(c.sym, c.text, c.state), c.name) << c.sym;
 }
 
 // Alt is whichever modifiers the keyboard map puts an Alt key on.
 TEST(X11KeyNames, AltIsTheModifierTheMapGivesIt) {
-  EXPECT_EQ(KeyName(XK_F4, "", Mod4Mask, Mod4Mask), "Alt+F4");
-  EXPECT_EQ(KeyName(XK_F4, "", Mod1Mask, Mod4Mask), "F4");  // Meta alone on mod1
-  EXPECT_EQ(KeyName(XK_F4, "", Mod1Mask, Mod1Mask | Mod4Mask), "Alt+F4");
+  EXPECT_EQ(Spelt(XK_F4, "", Mod4Mask, Mod4Mask), "Alt+F4");
+  EXPECT_EQ(Spelt(XK_F4, "", Mod1Mask, Mod4Mask), "F4");  // Meta alone on mod1
+  EXPECT_EQ(Spelt(XK_F4, "", Mod1Mask, Mod1Mask | Mod4Mask), "Alt+F4");
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ using x11_test::Probe;
 std::optional<RECTL> NoticeWithin(X11Driver &driver, std::uint64_t ms) {
   const std::uint64_t end = driver.NowMs() + ms;
   while (driver.NowMs() < end) {
-    driver.WaitEvent(end - driver.NowMs());
-    if (auto change = driver.TakeScreenChange()) return change;
+    const auto e = driver.WaitEvent(end - driver.NowMs());
+    if (e && e->kind == InputKind::ScreenChanged) return e->area;
   }
   return std::nullopt;
 }
@@ -35,8 +35,7 @@ TEST(X11ScreenChange, OnlyChangesInTheWatchedAreaOutsideOurWindowsAreTold) {
   Surface ours(40, 60, 0x445566);
   driver->Present(1, ours, ours.Bounds());
   driver->WatchScreenArea({80, 580, 220, 700});
-  Collect(*driver);
-  driver->TakeScreenChange();
+  Collect(*driver);  // the notices of what came before too
 
   probe.Paint(outside, 0xFF0000);
   EXPECT_FALSE(NoticeWithin(*driver, 300)) << "a change outside the watched area";
@@ -65,8 +64,7 @@ TEST(X11ScreenChange, AMovedAreaRestsThenResumesWithOneNoticeForAllOfIt) {
   auto driver = MakeDriver();
   const Window w = probe.MakeWindow(300, 300, 20, 20, 0);  // the platform's (300, 448) to (320, 468)
   driver->WatchScreenArea({0, 0, 200, 200});
-  Collect(*driver);
-  driver->TakeScreenChange();
+  Collect(*driver);  // the notices of what came before too
 
   const RECTL moved{250, 400, 450, 500};
   const std::uint64_t start = driver->NowMs();
@@ -88,14 +86,13 @@ TEST(X11ScreenChange, ABurstOfChangesIsOneNoticeARefresh) {
   auto driver = MakeDriver();
   const Window w = probe.MakeWindow(300, 300, 20, 20, 0);
   driver->WatchScreenArea({0, 0, 1024, 768});
-  Collect(*driver);
-  driver->TakeScreenChange();
+  Collect(*driver);  // the notices of what came before too
   for (unsigned long c = 1; c <= 20; ++c) probe.Paint(w, c * 0x0A0A0A);
   int notices = 0;
   const std::uint64_t start = driver->NowMs();
   while (driver->NowMs() - start < 300) {
-    driver->WaitEvent(300 - (driver->NowMs() - start));
-    if (driver->TakeScreenChange()) ++notices;
+    const auto e = driver->WaitEvent(300 - (driver->NowMs() - start));
+    if (e && e->kind == InputKind::ScreenChanged) ++notices;
   }
   // Twenty changes sent at once arrive within a refresh or two.
   EXPECT_GE(notices, 1);
@@ -106,8 +103,7 @@ TEST(X11ScreenChange, UnderACompositorTheWatchedAreaIsRefreshedAtALowRate) {
   Probe probe;
   auto driver = MakeDriver();
   driver->WatchScreenArea({100, 100, 200, 200});
-  Collect(*driver);
-  driver->TakeScreenChange();
+  Collect(*driver);  // the notices of what came before too
   EXPECT_FALSE(NoticeWithin(*driver, 3 * ChangeThrottle::kCompositedMs)) << "no compositor, a still screen";
 
   // A compositing manager announces itself by owning _NET_WM_CM_S0.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# xvfb.sh start DIR [SIZE [DEPTH [WM]]] | stop DIR: an X server for the x11
+# xvfb.sh start DIR [SIZE [DEPTH]] | stop DIR: an X server for the x11
 # tests and the X11 benchmarks. Xvfb picks a free display number itself
 # (-displayfd), the lowest one free, so it never collides with another X
 # server on the machine. ZOOMLET_XVFB_BASE=N makes the search start at :N
@@ -8,40 +8,20 @@
 # holds it), so that runs given bases apart keep to numbers of their own
 # rather than racing for the same lowest ones. The display (":N") is left
 # in DIR/display once the server answers. Its
-# screen is SIZE (WIDTHxHEIGHT, 1024x768) at DEPTH bits (24), with the
-# window manager WM (openbox) or none. Process ids and logs are kept in DIR;
+# screen is SIZE (WIDTHxHEIGHT, 1024x768) at DEPTH bits (24), with no
+# window manager (tests/desktops/desktop.sh starts one on it). Process ids
+# and logs are kept in DIR;
 # stop ends only what this script started. -noreset: a server that resets
 # whenever its last client leaves refuses the next test's connection while
 # it does.
 set -euo pipefail
 action=${1:-} dir=${2:-}
-usage() { echo "usage: xvfb.sh start DIR [SIZE [DEPTH [WM]]] | stop DIR" >&2; exit 2; }
+usage() { echo "usage: xvfb.sh start DIR [SIZE [DEPTH]] | stop DIR" >&2; exit 2; }
 [ -n "$dir" ] || usage
-size=${3:-1024x768} depth=${4:-24} wm=${5:-}
+size=${3:-1024x768} depth=${4:-24}
 pidfile="$dir/xvfb.pid"
 
-stop_wm() {
-  [ -f "$dir/wm.pid" ] || return 0
-  kill "$(cat "$dir/wm.pid")" 2>/dev/null || true
-  rm -f "$dir/wm.pid"
-}
-
-# Openbox tells it is ready by running its startup command.
-start_wm() {
-  rm -f "$dir/wm.ready"
-  DISPLAY="$1" setsid "$wm" --sm-disable --startup "touch $dir/wm.ready" >"$dir/wm.log" 2>&1 </dev/null &
-  echo $! >"$dir/wm.pid"
-  for _ in $(seq 100); do
-    [ -f "$dir/wm.ready" ] && return 0
-    sleep 0.1
-  done
-  echo "$wm on $1 did not start:" >&2
-  cat "$dir/wm.log" >&2
-  return 1
-}
-
 stop() {
-  stop_wm
   rm -f "$dir/display"
   [ -f "$pidfile" ] || return 0
   local pid
@@ -91,12 +71,8 @@ case "$action" in
     for candidate in "${candidates[@]}"; do
       if start_server "$candidate"; then
         read -r n <"$dir/xvfb.number"
-        if [ -z "$wm" ] || start_wm ":$n"; then
-          echo ":$n" >"$dir/display"
-          exit 0
-        fi
-        stop
-        exit 1
+        echo ":$n" >"$dir/display"
+        exit 0
       fi
       # Only a display another server holds is worth passing over.
       if [ "$candidate" = auto ] || ! grep -Eq "already (active|running)" "$dir/xvfb.log"; then break; fi

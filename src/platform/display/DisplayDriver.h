@@ -13,8 +13,10 @@
 #include <memory_resource>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "display/KeyChord.h"
 #include "os2def.h"
 
 namespace pm {
@@ -37,24 +39,38 @@ enum class InputKind {
   PointerMove,  // pointer moved to `pt`
   ButtonDown,   // `button` (1, 2, 3) pressed at `pt`
   ButtonUp,
-  Key,           // `key` pressed, named as KeyChord.h spells it: "Enter", "Alt+F4", "a"
-  CloseRequest,  // the desktop asks every frame to close
-  Moved,         // the desktop (a window manager) put top-level `surface` with its lower-left at `at`, `size` large
-  Focused,       // the desktop (a window manager) gave the keyboard to top-level `surface`
-  EndOfInput,    // nothing more will ever come (headless script finished and closed)
-  Choose,        // a script chooses the menu items labelled `key`, item after item (the runtime clicks them)
-  Dismissed,     // the desktop closed or destroyed message box `surface`: it is answered as its Cancel
+  Key,            // `key` pressed
+  CloseRequest,   // the desktop asks every frame to close
+  Moved,          // the desktop (a window manager) put top-level `surface` with its lower-left at `at`, `size` large
+  Focused,        // the desktop (a window manager) gave the keyboard to top-level `surface`
+  EndOfInput,     // nothing more will ever come (headless script finished and closed)
+  Dismissed,      // the desktop closed or destroyed message box `surface`: it is answered as its Cancel
+  ScreenChanged,  // the screen's pixels in `area` changed (WatchScreenArea)
 };
 
 struct InputEvent {
   InputKind kind = InputKind::PointerMove;
   POINTL pt{0, 0};  // screen position of the pointer at the event
   int button = 0;
-  std::string key;
+  KeyChord key;
   std::uint64_t timeMs = 0;   // driver clock, for double-click timing
   std::uint32_t surface = 0;  // Moved, Focused, Dismissed
   POINTL at{0, 0};            // Moved
   POINTL size{0, 0};          // Moved: the size the desktop gives it (0 by 0: its own)
+  RECTL area{0, 0, 0, 0};     // ScreenChanged
+};
+
+// What a display may ask of the window system: for a script that acts on
+// menu items by their labels, as a person finds them on the screen.
+class MenuItemFinder {
+ public:
+  // The middle of the item labelled `label` (its mnemonic's tilde and the
+  // spaces around it left out) in the topmost open menu that has one, in
+  // screen coordinates; nullopt when no open menu has one.
+  virtual std::optional<POINTL> FindMenuItem(std::string_view label) = 0;
+
+ protected:
+  ~MenuItemFinder() = default;
 };
 
 class DisplayDriver {
@@ -138,24 +154,25 @@ class DisplayDriver {
 
   // A live view asks to hear when the screen's pixels in `area` change (an
   // empty area: no longer). Changes inside the runtime's own windows do not
-  // count. A change wakes WaitEvent, which then returns nothing unless input
-  // came too; TakeScreenChange tells what changed since it was last asked.
-  // A display that cannot tell says so, and never reports one.
+  // count. WaitEvent reports one as a ScreenChanged event, ahead of any
+  // input already come. A display that cannot tell says so, and never
+  // reports one.
   virtual bool CanWatchScreen() const { return false; }
   virtual void WatchScreenArea(const RECTL &area) { (void)area; }
-  virtual std::optional<RECTL> TakeScreenChange() { return std::nullopt; }
 
   virtual POINTL PointerPos() const = 0;
   // Every pointer event goes to the runtime while grabbed, wherever it is.
   virtual void GrabPointer(bool grab) = 0;
-  // The runtime clicks for a script's `choose`: the pointer goes to `pt`.
-  virtual void WarpPointer(POINTL pt) { (void)pt; }
 
   // Input that has already arrived, without waiting.
   virtual std::optional<InputEvent> PollEvent() = 0;
   // Waits until input arrives or `timeoutMs` passes (nullopt: no limit).
   // Called only when the runtime has nothing else to do.
   virtual std::optional<InputEvent> WaitEvent(std::optional<std::uint64_t> timeoutMs) = 0;
+
+  // The window system answers through `finder` while it runs (nullptr: no
+  // longer); only a display that acts for a script needs it.
+  virtual void SetMenuItemFinder(MenuItemFinder *finder) { (void)finder; }
 
   // Milliseconds on the driver's clock (virtual on the headless desktop).
   virtual std::uint64_t NowMs() const = 0;

@@ -9,10 +9,12 @@ namespace pm {
 
 namespace {
 
-constexpr std::array<std::string_view, 21> kNamed = {
-    "Enter", "Escape", "Tab", "Space", "Backspace", "Up", "Down", "Left", "Right", "F1",  "F2",
-    "F3",    "F4",     "F5",  "F6",    "F7",        "F8", "F9",   "F10",  "F11",   "F12",
+// In NamedKey's order; Char has none.
+constexpr std::array<std::string_view, 22> kNames = {
+    "",   "Enter", "Escape", "Tab", "Space", "Backspace", "Up", "Down", "Left", "Right", "F1",
+    "F2", "F3",    "F4",     "F5",  "F6",    "F7",        "F8", "F9",   "F10",  "F11",   "F12",
 };
+static_assert(kNames.size() == static_cast<std::size_t>(NamedKey::F12) + 1);
 
 bool Same(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
@@ -20,14 +22,14 @@ bool Same(std::string_view a, std::string_view b) {
   });
 }
 
-std::optional<std::string> Key(std::string_view word) {
-  for (std::string_view name : kNamed)
-    if (Same(word, name)) return std::string(name);
-  if (word.size() == 1 && word[0] > ' ' && word[0] < 0x7F) return std::string(word);
-  return std::nullopt;
-}
+bool Printable(char c) { return c > ' ' && c < 0x7F; }
 
 }  // namespace
+
+bool IsKey(const KeyChord &chord) {
+  return chord.named == NamedKey::Char ? Printable(chord.ch)
+                                       : static_cast<std::size_t>(chord.named) < kNames.size() && chord.ch == 0;
+}
 
 std::optional<KeyChord> ParseKeyChord(std::string_view name) {
   KeyChord chord;
@@ -43,9 +45,13 @@ std::optional<KeyChord> ParseKeyChord(std::string_view name) {
     *held = true;
     name.remove_prefix(plus + 1);
   }
-  auto key = Key(name);
-  if (!key) return std::nullopt;
-  chord.key = std::move(*key);
+  for (std::size_t i = 1; i < kNames.size(); ++i) {
+    if (!Same(name, kNames[i])) continue;
+    chord.named = static_cast<NamedKey>(i);
+    return chord;
+  }
+  if (name.size() != 1 || !Printable(name[0])) return std::nullopt;
+  chord.ch = name[0];
   return chord;
 }
 
@@ -54,13 +60,14 @@ std::string KeyChordName(const KeyChord &chord) {
   if (chord.ctrl) name += "Ctrl+";
   if (chord.alt) name += "Alt+";
   if (chord.shift) name += "Shift+";
-  return name + chord.key;
+  if (chord.named == NamedKey::Char) return name + (Printable(chord.ch) ? chord.ch : '?');
+  const auto i = static_cast<std::size_t>(chord.named);
+  return name + std::string(i < kNames.size() ? kNames[i] : "?");
 }
 
 int FunctionKeyNumber(const KeyChord &chord) {
-  for (int n = 1; n <= 12; ++n)
-    if (chord.key == kNamed[static_cast<std::size_t>(8 + n)]) return n;
-  return 0;
+  const int n = static_cast<int>(chord.named) - static_cast<int>(NamedKey::F1) + 1;
+  return n >= 1 && n <= 12 ? n : 0;
 }
 
 }  // namespace pm

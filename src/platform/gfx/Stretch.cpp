@@ -7,6 +7,13 @@
 #include <cstring>
 #include <limits>
 #include <span>
+#if defined(__x86_64__) && __has_include(<sys/platform/x86.h>)
+// A C header: its one word of C spelt as C++ has it, for clang.
+#define _Bool bool
+#include <sys/platform/x86.h>
+#undef _Bool
+#define PM_SHORT_ROW_AVX2 1
+#endif
 
 #include "gfx/Rect.h"
 
@@ -63,23 +70,22 @@ struct Axis {
 // Repeated rows are copied from the row below. Those copies are many and
 // short (a 111-pixel client is 444 bytes a row): a loop of 32-byte moves,
 // built for AVX2 where the processor has it, costs about half what the
-// library memcpy does on them. Long rows go to memcpy.
-#if defined(__x86_64__)
-#define PM_SHORT_ROW_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define PM_SHORT_ROW_CLONES
-#endif
-
+// library memcpy does on them. Long rows go to memcpy. The choice asks the
+// C library, which read the processor's features once as it started:
+// target_clones would have asked the processor again at every start, a
+// dozen CPUID instructions of some 5 us each in a virtual machine. The
+// uniform runs' stores below are chosen the same way.
 using Pixel4 = Pixel __attribute__((vector_size(16)));
 using Pixel8 = Pixel __attribute__((vector_size(32)));
 
-PM_SHORT_ROW_CLONES void CopyShortRow(Pixel *out, const Pixel *in, std::size_t n) {
-  constexpr std::size_t kBlock = sizeof(Pixel8) / sizeof(Pixel);
+template <class Block>
+[[gnu::always_inline]] inline void CopyShortRowIn(Pixel *out, const Pixel *in, std::size_t n) {
+  constexpr std::size_t kBlock = sizeof(Block) / sizeof(Pixel);
   if (n < kBlock) {
     std::copy_n(in, n, out);
     return;
   }
-  Pixel8 block;
+  Block block;
   for (std::size_t i = 0; i + kBlock <= n; i += kBlock) {
     std::memcpy(&block, in + i, sizeof block);
     std::memcpy(out + i, &block, sizeof block);
@@ -87,6 +93,27 @@ PM_SHORT_ROW_CLONES void CopyShortRow(Pixel *out, const Pixel *in, std::size_t n
   // The last block again, ending at the end: the two rows never overlap.
   std::memcpy(&block, in + n - kBlock, sizeof block);
   std::memcpy(out + n - kBlock, &block, sizeof block);
+}
+
+#ifdef PM_SHORT_ROW_AVX2
+bool HasAvx2() {
+  static const bool has = CPU_FEATURE_ACTIVE(AVX2);
+  return has;
+}
+
+__attribute__((target("avx2"))) void CopyShortRowAvx2(Pixel *out, const Pixel *in, std::size_t n) {
+  CopyShortRowIn<Pixel8>(out, in, n);
+}
+#endif
+
+void CopyShortRow(Pixel *out, const Pixel *in, std::size_t n) {
+#ifdef PM_SHORT_ROW_AVX2
+  if (HasAvx2()) {
+    CopyShortRowAvx2(out, in, n);
+    return;
+  }
+#endif
+  CopyShortRowIn<Pixel8>(out, in, n);
 }
 
 void CopyRow(Pixel *out, const Pixel *in, std::size_t n) {
@@ -190,8 +217,8 @@ struct UniformRuns {
 // The middle runs of a uniform row, `in` their first pixel; `room` the
 // pixels from `out` that may be written (stores spill past a run into
 // what is written after it).
-PM_SHORT_ROW_CLONES void FillUniform(Pixel *out, const Pixel *in, std::size_t count, std::size_t length, bool grid,
-                                     Pixel gridColor, std::size_t room) {
+[[gnu::always_inline]] inline void FillUniformIn(Pixel *out, const Pixel *in, std::size_t count, std::size_t length,
+                                                 bool grid, Pixel gridColor, std::size_t room) {
   Pixel8 keep{}, line{};
   for (std::size_t i = 0; i < UniformRuns::kLongest; ++i) {
     const bool last = grid && i == length - 1;
@@ -209,6 +236,24 @@ PM_SHORT_ROW_CLONES void FillUniform(Pixel *out, const Pixel *in, std::size_t co
     std::fill_n(run, length, in[j]);
     if (grid) run[length - 1] = gridColor;
   }
+}
+
+#ifdef PM_SHORT_ROW_AVX2
+__attribute__((target("avx2"))) void FillUniformAvx2(Pixel *out, const Pixel *in, std::size_t count, std::size_t length,
+                                                     bool grid, Pixel gridColor, std::size_t room) {
+  FillUniformIn(out, in, count, length, grid, gridColor, room);
+}
+#endif
+
+void FillUniform(Pixel *out, const Pixel *in, std::size_t count, std::size_t length, bool grid, Pixel gridColor,
+                 std::size_t room) {
+#ifdef PM_SHORT_ROW_AVX2
+  if (HasAvx2()) {
+    FillUniformAvx2(out, in, count, length, grid, gridColor, room);
+    return;
+  }
+#endif
+  FillUniformIn(out, in, count, length, grid, gridColor, room);
 }
 
 // Builds the part of one target row that reads inside the source, target

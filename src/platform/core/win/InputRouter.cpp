@@ -15,15 +15,15 @@ USHORT ButtonMessage(int button, int which /* 0 down, 1 up, 2 dblclk */) {
 }
 
 struct KeyCode {
-  const char *name;
+  NamedKey key;
   USHORT vk;
   char ch;
 };
 
 constexpr KeyCode kKeys[] = {
-    {"Enter", VK_NEWLINE, '\r'}, {"Escape", VK_ESC, 0x1B}, {"Tab", VK_TAB, '\t'},
-    {"Space", VK_SPACE, ' '},    {"Up", VK_UP, 0},         {"Down", VK_DOWN, 0},
-    {"Left", VK_LEFT, 0},        {"Right", VK_RIGHT, 0},   {"Backspace", VK_BACKSPACE, 0x08},
+    {NamedKey::Enter, VK_NEWLINE, '\r'}, {NamedKey::Escape, VK_ESC, 0x1B}, {NamedKey::Tab, VK_TAB, '\t'},
+    {NamedKey::Space, VK_SPACE, ' '},    {NamedKey::Up, VK_UP, 0},         {NamedKey::Down, VK_DOWN, 0},
+    {NamedKey::Left, VK_LEFT, 0},        {NamedKey::Right, VK_RIGHT, 0},   {NamedKey::Backspace, VK_BACKSPACE, 0x08},
 };
 
 }  // namespace
@@ -87,21 +87,22 @@ bool InputRouter::Translate(const InputEvent &event, QMSG &out) {
     case InputKind::Moved:
     case InputKind::Focused:
     case InputKind::EndOfInput:
-    case InputKind::Choose:
     case InputKind::Dismissed:
+    case InputKind::ScreenChanged:
       return false;
   }
   return false;
 }
 
 bool InputRouter::TranslateKey(const InputEvent &event, QMSG &out) {
-  const auto chord = ParseKeyChord(event.key);
-  if (!chord) return false;
+  const KeyChord &chord = event.key;
+  if (!IsKey(chord)) return false;
   out.time = static_cast<ULONG>(event.timeMs);
   out.ptl = event.pt;
-  const bool menuKey = (chord->alt && chord->key == "Space") || (chord->shift && chord->key == "Escape");
-  const bool closeKey = chord->alt && chord->key == "F4";
-  if ((menuKey || closeKey) && !chord->ctrl && !(m_capture && m_tree.Find(m_capture))) {
+  const bool menuKey =
+      (chord.alt && chord.named == NamedKey::Space) || (chord.shift && chord.named == NamedKey::Escape);
+  const bool closeKey = chord.alt && chord.named == NamedKey::F4;
+  if ((menuKey || closeKey) && !chord.ctrl && !(m_capture && m_tree.Find(m_capture))) {
     out.hwnd = FocusFrame();
     out.msg = WM_SYSCOMMAND;
     out.mp1 = MPFROMSHORT(menuKey ? SC_SYSMENU : SC_CLOSE);
@@ -109,18 +110,18 @@ bool InputRouter::TranslateKey(const InputEvent &event, QMSG &out) {
     return out.hwnd != 0;
   }
   USHORT vk = 0;
-  char ch = chord->key.size() == 1 ? chord->key[0] : 0;
+  char ch = chord.ch;
   for (const KeyCode &k : kKeys) {
-    if (chord->key == k.name) {
+    if (chord.named == k.key) {
       vk = k.vk;
       ch = k.ch;
     }
   }
-  if (const int n = FunctionKeyNumber(*chord)) vk = static_cast<USHORT>(VK_F1 + n - 1);
+  if (const int n = FunctionKeyNumber(chord)) vk = static_cast<USHORT>(VK_F1 + n - 1);
   USHORT flags = static_cast<USHORT>((vk ? KC_VIRTUALKEY : 0) | (ch ? KC_CHAR : 0));
-  if (chord->alt) flags |= KC_ALT;
-  if (chord->ctrl) flags |= KC_CTRL;
-  if (chord->shift) flags |= KC_SHIFT;
+  if (chord.alt) flags |= KC_ALT;
+  if (chord.ctrl) flags |= KC_CTRL;
+  if (chord.shift) flags |= KC_SHIFT;
   if (vk == 0 && ch == 0) return false;
   out.hwnd = KeyTarget();
   out.msg = WM_CHAR;

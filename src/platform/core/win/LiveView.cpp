@@ -30,9 +30,8 @@ void LiveView::Read(HWND hwnd, const RECTL &rect) {
   if (m_hwnd && hwnd == m_hwnd) m_driver.ExpectRead(rect, m_driver.PointerPos());
 }
 
-std::optional<HWND> LiveView::TakeDue() {
-  const std::optional<RECTL> change = m_driver.TakeScreenChange();
-  if (!change || !m_hwnd || !RectIntersects(*change, m_area)) return std::nullopt;
+std::optional<HWND> LiveView::Due(const RECTL &change) const {
+  if (!m_hwnd || !RectIntersects(change, m_area)) return std::nullopt;
   return m_hwnd;
 }
 

@@ -30,8 +30,8 @@ class LiveView {
   void Stop();
   // `hwnd` read `rect` of the screen (screen coordinates).
   void Read(HWND hwnd, const RECTL &rect);
-  // The window to invalidate for what changed since last asked, if anything.
-  std::optional<HWND> TakeDue();
+  // The window to invalidate for a change of the screen's pixels in `change`, if any.
+  std::optional<HWND> Due(const RECTL &change) const;
 
  private:
   DisplayDriver &m_driver;

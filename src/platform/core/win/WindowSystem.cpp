@@ -39,11 +39,12 @@ WindowSystem::WindowSystem(std::unique_ptr<DisplayDriver> driver)
       m_input(m_tree, *m_driver, m_sysValues),
       m_placer(*this),
       m_lifecycle(*this),
-      m_choice(*this) {
+      m_menuItems(*this) {
   AttachParts(*this);
+  m_driver->SetMenuItemFinder(&m_menuItems);
 }
 
-WindowSystem::~WindowSystem() = default;
+WindowSystem::~WindowSystem() { m_driver->SetMenuItemFinder(nullptr); }
 
 HMQ WindowSystem::CreateQueue() {
   if (m_queue) return 0;  // one thread, one queue
@@ -114,18 +115,18 @@ void WindowSystem::FollowDesktopMove(const InputEvent &event) {
 
 WindowSystem::InputStep WindowSystem::NextInput(QMSG &out, const MessageFilter &filter, bool remove) {
   if (!m_pendingInput) {
-    std::optional<InputEvent> event = m_choice.Next();
-    if (event) {
-      if (event->kind == InputKind::PointerMove) m_driver->WarpPointer(event->pt);
-    } else if (m_waited) {
+    std::optional<InputEvent> event;
+    if (m_waited) {
       event = std::move(m_waited);
       m_waited.reset();
     } else {
       event = m_driver->PollEvent();
     }
     if (!event) return InputStep::None;
-    if (event->kind == InputKind::Choose) {
-      m_choice.Begin(event->key, event->timeMs);
+    if (event->kind == InputKind::ScreenChanged) {
+      if (const auto hwnd = m_live.Due(event->area)) {
+        if (Window *w = m_tree.Find(*hwnd)) m_painter.Invalidate(*w, nullptr, false);
+      }
       return InputStep::Retry;
     }
     if (event->kind == InputKind::CloseRequest) {
@@ -185,9 +186,6 @@ bool WindowSystem::NextMessage(QMSG &out, const MessageFilter &filter, bool remo
     }
     if (!wait) return false;
     m_waited = m_driver->WaitEvent(std::nullopt);
-    if (const auto hwnd = m_live.TakeDue()) {
-      if (Window *w = m_tree.Find(*hwnd)) m_painter.Invalidate(*w, nullptr, false);
-    }
   }
 }
 

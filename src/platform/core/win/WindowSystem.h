@@ -15,7 +15,7 @@
 //   MessageQueue   posted messages
 //   Trace          PM_TRACE, one line per API call
 //   LiveView       a live view's watch on the screen (PmWatchScreenArea)
-//   MenuChoice     a script's `choose`, turned into clicks on menu items
+//   MenuItems      where an open menu's item is, for a display's script
 //
 // Messages: Send() calls a window procedure at once (nesting freely);
 // NextMessage() is the loop's source, in the platform's order: posted
@@ -41,7 +41,7 @@
 #include "core/win/HookChain.h"
 #include "core/win/InputRouter.h"
 #include "core/win/LiveView.h"
-#include "core/win/MenuChoice.h"
+#include "core/win/MenuItems.h"
 #include "core/win/MessageQueue.h"
 #include "core/win/Painter.h"
 #include "core/win/Parts.h"
@@ -160,7 +160,7 @@ class WindowSystem {
   WindowLifecycle m_lifecycle;
   SystemMenuHooks m_systemMenu;
   std::unordered_map<std::type_index, std::shared_ptr<void>> m_partStates;
-  MenuChoice m_choice;
+  MenuItems m_menuItems;
   std::optional<MessageQueue> m_queue;
   ULONG m_queueGeneration = 0;
   // One converted input message waiting, when peeked without removing.

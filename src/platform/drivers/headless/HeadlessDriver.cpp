@@ -79,7 +79,8 @@ HeadlessDriver::HeadlessDriver(const HeadlessConfig &config, ErrorLines errors)
       m_pointer{config.width / 2, config.height / 2},
       m_input(std::make_unique<ScriptPlayer>(OpenScript(config.input, m_quit.Fd()), config.input,
                                              RECTL{0, 0, config.width, config.height}, m_pointer,
-                                             errors ? std::move(errors) : ToStandardError)) {}
+                                             errors ? errors : ToStandardError)),
+      m_choice(errors ? errors : ToStandardError) {}
 
 HeadlessDriver::HeadlessDriver(const HeadlessConfig &config, std::unique_ptr<InputSource> input, Delivery delivery)
     : m_screen(LoadWallpaper(config)),
@@ -88,7 +89,8 @@ HeadlessDriver::HeadlessDriver(const HeadlessConfig &config, std::unique_ptr<Inp
       m_workArea(WorkAreaOf(config)),
       m_pointer{config.width / 2, config.height / 2},
       m_input(std::move(input)),
-      m_delivery(delivery) {}
+      m_delivery(delivery),
+      m_choice(ToStandardError) {}
 
 void HeadlessDriver::CreateTopLevel(SurfaceId id, const TopLevelInfo &) { m_screen.Add(id); }
 void HeadlessDriver::DestroyTopLevel(SurfaceId id) { m_screen.Remove(id); }
@@ -115,6 +117,20 @@ InputEvent HeadlessDriver::Deliver(ScriptAction &action) {
   return event;
 }
 
+void HeadlessDriver::BeginChoice(const ScriptAction &choose) {
+  m_pointer = choose.event.pt;
+  m_choice.Begin(choose.labels);
+  m_pending.reset();
+}
+
+std::optional<InputEvent> HeadlessDriver::Click() {
+  std::optional<InputEvent> click = m_choice.Next(m_finder);
+  if (!click) return std::nullopt;
+  click->timeMs = m_now;
+  m_pointer = click->pt;
+  return click;
+}
+
 std::optional<InputEvent> HeadlessDriver::Quit() {
   if (!m_quit.Taken()) return std::nullopt;
   InputEvent close;
@@ -125,33 +141,45 @@ std::optional<InputEvent> HeadlessDriver::Quit() {
 }
 
 std::optional<InputEvent> HeadlessDriver::PollEvent() {
+  if (auto click = Click()) return click;
   if (auto close = Quit()) return close;
   if (m_delivery != Delivery::Poll) return std::nullopt;
-  ScriptAction &next = Pending();
-  if (next.kind == ScriptAction::Kind::End) {
-    m_pending.reset();  // memory input may get more
-    return std::nullopt;
+  for (;;) {
+    ScriptAction &next = Pending();
+    if (next.kind == ScriptAction::Kind::End) {
+      m_pending.reset();  // memory input may get more
+      return std::nullopt;
+    }
+    if (next.delayMs > 0) return std::nullopt;
+    if (next.kind == ScriptAction::Kind::Choose) {
+      BeginChoice(next);
+      if (auto click = Click()) return click;
+      continue;
+    }
+    if (next.kind != ScriptAction::Kind::Event) return std::nullopt;
+    return Deliver(next);
   }
-  if (next.kind != ScriptAction::Kind::Event || next.delayMs > 0) return std::nullopt;
-  return Deliver(next);
 }
 
 bool HeadlessDriver::Advance() {
+  if (m_choice.Active()) return false;  // its clicks are due
   ScriptAction &next = Pending();
   if (next.kind == ScriptAction::Kind::End) {
     m_pending.reset();
     return false;
   }
-  if (next.kind == ScriptAction::Kind::Event && next.delayMs == 0) return false;
+  const bool event = next.kind == ScriptAction::Kind::Event || next.kind == ScriptAction::Kind::Choose;
+  if (event && next.delayMs == 0) return false;
   m_now += std::exchange(next.delayMs, 0);
   if (next.kind == ScriptAction::Kind::Shot) TakeShot(next);
-  if (next.kind != ScriptAction::Kind::Event) m_pending.reset();
+  if (!event) m_pending.reset();
   return true;
 }
 
 std::optional<InputEvent> HeadlessDriver::WaitEvent(std::optional<std::uint64_t> timeoutMs) {
   std::optional<std::uint64_t> left = timeoutMs;
   for (;;) {
+    if (auto click = Click()) return click;
     if (auto close = Quit()) return close;
     ScriptAction &next = Pending();
     if (left && *left < next.delayMs) {
@@ -171,6 +199,10 @@ std::optional<InputEvent> HeadlessDriver::WaitEvent(std::optional<std::uint64_t>
       return end;
     }
     if (next.kind == ScriptAction::Kind::Event) return Deliver(next);
+    if (next.kind == ScriptAction::Kind::Choose) {
+      BeginChoice(next);
+      continue;
+    }
     if (next.kind == ScriptAction::Kind::Shot) TakeShot(next);
     m_pending.reset();
   }

@@ -14,9 +14,12 @@
 // WaitEvent (or Advance) moves the clock on to the next. Either way a
 // WaitEvent whose timeout ends before the next action advances the clock
 // to the timeout and returns nothing, so the runtime's timers fire at
-// their virtual times, and shots are taken only in a wait. The pointer
-// starts at the screen's centre and follows the delivered events; a grab
-// is only recorded.
+// their virtual times, and shots are taken only in a wait. A `choose`
+// (MenuChoice), when its time comes, asks the window system where each
+// item is and clicks there, its clicks handed out by PollEvent in either
+// delivery, as fast as the runtime takes them. The pointer starts at the
+// screen's centre and follows the delivered events; a grab is only
+// recorded.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +31,7 @@
 #include "drivers/headless/HeadlessConfig.h"
 #include "drivers/headless/HeadlessScreen.h"
 #include "drivers/headless/InputSource.h"
+#include "drivers/headless/MenuChoice.h"
 #include "drivers/headless/ScriptPlayer.h"
 #include "gfx/Surface.h"
 
@@ -60,7 +64,6 @@ class HeadlessDriver final : public DisplayDriver {
 
   POINTL PointerPos() const override { return m_pointer; }
   void GrabPointer(bool grab) override { m_grabbed = grab; }
-  void WarpPointer(POINTL pt) override { m_pointer = pt; }
   bool PointerGrabbed() const { return m_grabbed; }
 
   std::optional<InputEvent> PollEvent() override;
@@ -69,6 +72,8 @@ class HeadlessDriver final : public DisplayDriver {
   // action (taking a shot it reaches). False when an event is already due
   // or nothing is queued.
   bool Advance();
+
+  void SetMenuItemFinder(MenuItemFinder *finder) override { m_finder = finder; }
 
   std::uint64_t NowMs() const override { return m_now; }
 
@@ -79,6 +84,9 @@ class HeadlessDriver final : public DisplayDriver {
   void TakeShot(const ScriptAction &shot);
   ScriptAction &Pending();
   InputEvent Deliver(ScriptAction &action);
+  void BeginChoice(const ScriptAction &choose);
+  // The choice's next click, stamped as delivered.
+  std::optional<InputEvent> Click();
   // A quit signal's close, once one came.
   std::optional<InputEvent> Quit();
 
@@ -93,6 +101,8 @@ class HeadlessDriver final : public DisplayDriver {
   std::optional<ScriptAction> m_pending;
   std::uint64_t m_now = 0;
   bool m_grabbed = false;
+  MenuChoice m_choice;
+  MenuItemFinder *m_finder = nullptr;
   Surface m_shot;  // reused for every screenshot
 };
 

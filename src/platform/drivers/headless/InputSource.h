@@ -5,18 +5,24 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "display/DisplayDriver.h"
 
 namespace pm {
 
+// Where script errors go, one line each (without its newline).
+using ErrorLines = std::function<void(const std::string &line)>;
+
 struct ScriptAction {
-  enum class Kind { Event, Pause, Shot, End };
+  // Choose: a script's `choose`, clicked by the driver when its time comes.
+  enum class Kind { Event, Pause, Shot, Choose, End };
   Kind kind = Kind::End;
   std::uint64_t delayMs = 0;  // virtual time that passes before it
-  InputEvent event;           // Event; its time is stamped on delivery
+  InputEvent event;           // Event, its time stamped on delivery; Choose: where the pointer is
   std::string file;           // Shot, as the script names it
+  std::string labels;         // Choose: the items' labels, one space apart
   int line = 0;               // the script line it came from
 };
 

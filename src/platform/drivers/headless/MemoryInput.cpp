@@ -11,14 +11,23 @@ void MemoryInput::Move(LONG x, LONG y) {
   Queue(InputKind::PointerMove, 0);
 }
 
-void MemoryInput::Queue(InputKind kind, int button, std::string key) {
+void MemoryInput::Choose(std::string labels) {
+  ScriptAction a;
+  a.kind = ScriptAction::Kind::Choose;
+  a.delayMs = std::exchange(m_delay, 0);
+  a.event.pt = m_pointer;
+  a.labels = std::move(labels);
+  m_queue.push_back(std::move(a));
+}
+
+void MemoryInput::Queue(InputKind kind, int button, const KeyChord &key) {
   ScriptAction a;
   a.kind = ScriptAction::Kind::Event;
   a.delayMs = std::exchange(m_delay, 0);
   a.event.kind = kind;
   a.event.pt = m_pointer;
   a.event.button = button;
-  a.event.key = std::move(key);
+  a.event.key = key;
   m_queue.push_back(std::move(a));
 }
 

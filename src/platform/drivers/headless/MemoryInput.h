@@ -25,10 +25,10 @@ class MemoryInput final : public InputSource {
     Press(button);
     Release(button);
   }
-  void Key(std::string name) { Queue(InputKind::Key, 0, std::move(name)); }
+  void Key(const KeyChord &chord) { Queue(InputKind::Key, 0, chord); }
   void Close() { Queue(InputKind::CloseRequest, 0); }
   // As a script's `choose`: the runtime clicks the items with these labels.
-  void Choose(std::string labels) { Queue(InputKind::Choose, 0, std::move(labels)); }
+  void Choose(std::string labels);
   void End();
   void Wait(std::uint64_t ms) { m_delay += ms; }
   // Actions not yet handed out.
@@ -38,7 +38,7 @@ class MemoryInput final : public InputSource {
   void Fail(int line, const std::string &message) override;
 
  private:
-  void Queue(InputKind kind, int button, std::string key = {});
+  void Queue(InputKind kind, int button, const KeyChord &key = {});
 
   POINTL m_pointer;
   std::uint64_t m_delay = 0;  // before the next action

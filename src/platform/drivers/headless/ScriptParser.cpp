@@ -49,11 +49,11 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 // A chord of the keys a driver names; as single characters, letters and digits.
-std::optional<std::string> KeyName(std::string_view word) {
+std::optional<KeyChord> ScriptKey(std::string_view word) {
   const auto chord = ParseKeyChord(word);
-  if (!chord || (chord->key.size() == 1 && !std::isalnum(static_cast<unsigned char>(chord->key[0]))))
+  if (!chord || (chord->named == NamedKey::Char && !std::isalnum(static_cast<unsigned char>(chord->ch))))
     return std::nullopt;
-  return KeyChordName(*chord);
+  return chord;
 }
 
 ScriptLine Error(std::string message) { return {std::nullopt, std::move(message)}; }
@@ -83,15 +83,15 @@ ScriptLine Button(ScriptVerb verb, const std::vector<std::string_view> &w) {
 
 ScriptLine Key(const std::vector<std::string_view> &w) {
   if (w.size() != 2) return Error("key takes one key name");
-  auto name = KeyName(w[1]);
-  if (!name) {
+  const auto chord = ScriptKey(w[1]);
+  if (!chord) {
     return Error(Quote(w[1]) +
                  " is not a key (Enter, Escape, Tab, Space, Backspace, Up, Down, Left, Right, F1 to F12, a letter or"
                  " a digit, after any of Alt+, Ctrl+, Shift+)");
   }
   ScriptCommand c;
   c.verb = ScriptVerb::Key;
-  c.key = std::move(*name);
+  c.key = *chord;
   return Command(c);
 }
 

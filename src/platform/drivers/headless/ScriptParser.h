@@ -5,10 +5,10 @@
 //   move X Y        press B        release B        click B       dblclick B
 //   drag X Y        key NAME       wait MS          shot FILE.png close
 //   choose LABEL...
-// B is 1, 2 or 3; NAME is Enter, Escape, Tab, Space, Up, Down, Left or Right
-// (any case) or one letter or digit. LABEL... names menu items by their
-// labels, one after another, as the runtime finds them in the open menus
-// (`choose Magnification 5x`). Blank lines and lines starting with # are
+// B is 1, 2 or 3; NAME is a key as KeyChord.h spells it (any case), its
+// character a letter or a digit. LABEL... names menu items by their labels,
+// one after another, as they are found in the open menus (`choose
+// Magnification 5x`). Blank lines and lines starting with # are
 // skipped.
 #pragma once
 
@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "display/KeyChord.h"
 #include "os2def.h"
 
 namespace pm {
@@ -27,7 +28,7 @@ struct ScriptCommand {
   ScriptVerb verb = ScriptVerb::Close;
   POINTL pt{0, 0};       // Move, Drag
   int button = 0;        // Press, Release, Click, DoubleClick
-  std::string key;       // Key: "Enter", ..., or the one character
+  KeyChord key;          // Key
   std::uint64_t ms = 0;  // Wait
   std::string file;      // Shot
   std::string labels;    // Choose: its words, one space apart

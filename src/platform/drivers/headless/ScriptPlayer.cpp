@@ -105,20 +105,27 @@ void ScriptPlayer::Plan(const ScriptCommand &c, int line) {
     case ScriptVerb::Close:
       QueueEvent(InputKind::CloseRequest, 0, line);
       break;
-    case ScriptVerb::Choose:
-      QueueEvent(InputKind::Choose, 0, line, c.labels);
+    case ScriptVerb::Choose: {
+      ScriptAction choose;
+      choose.kind = ScriptAction::Kind::Choose;
+      choose.delayMs = kScriptStepMs;
+      choose.event.pt = m_pointer;
+      choose.labels = c.labels;
+      choose.line = line;
+      m_queue.push_back(std::move(choose));
       break;
+    }
   }
 }
 
-void ScriptPlayer::QueueEvent(InputKind kind, int button, int line, std::string key) {
+void ScriptPlayer::QueueEvent(InputKind kind, int button, int line, const KeyChord &key) {
   ScriptAction a;
   a.kind = ScriptAction::Kind::Event;
   a.delayMs = kScriptStepMs;
   a.event.kind = kind;
   a.event.pt = m_pointer;
   a.event.button = button;
-  a.event.key = std::move(key);
+  a.event.key = key;
   a.line = line;
   m_queue.push_back(std::move(a));
 }

@@ -10,8 +10,8 @@
 //     release, press, release a step apart each, then the same rest;
 //   - `drag X Y` presses button 1 at the pointer, moves to X Y in up to
 //     kDragSteps even steps, and releases there;
-//   - `shot` takes no time; `close` and `choose` are one event each (the
-//     runtime makes the clicks of a choice at that time).
+//   - `shot` takes no time; `close` is one event; `choose` is one step, at
+//     whose time the driver makes all its clicks (MenuChoice).
 // Pointer targets are clamped to the screen, as a real pointer is. When the
 // script ends, or there is none, or a line is malformed (reported on the
 // error stream as FILE:LINE: message), one CloseRequest follows and then
@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
-#include <functional>
 #include <string>
 
 #include "display/DisplayDriver.h"
@@ -34,9 +33,6 @@ namespace pm {
 inline constexpr std::uint64_t kScriptStepMs = 10;
 inline constexpr std::uint64_t kClickRestMs = 1000;
 inline constexpr int kDragSteps = 8;
-
-// Where script errors go, one line each (without its newline).
-using ErrorLines = std::function<void(const std::string &line)>;
 
 class ScriptPlayer final : public InputSource {
  public:
@@ -52,7 +48,7 @@ class ScriptPlayer final : public InputSource {
  private:
   void ReadLine();
   void Plan(const ScriptCommand &command, int line);
-  void QueueEvent(InputKind kind, int button, int line, std::string key = {});
+  void QueueEvent(InputKind kind, int button, int line, const KeyChord &key = {});
   void QueuePause(std::uint64_t ms, int line);
   void Finish();
   POINTL Clamp(POINTL pt) const;

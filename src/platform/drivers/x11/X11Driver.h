@@ -107,7 +107,6 @@ class X11Driver final : public DisplayDriver {
   void WillDraw(SurfaceId id) override;
   bool CanWatchScreen() const override { return m_watch.Available(); }
   void WatchScreenArea(const RECTL &area) override;
-  std::optional<RECTL> TakeScreenChange() override;
 
   // Where the input handed out so far left the pointer, not where the
   // server has it by now: a drag measures from the press that began it.
@@ -140,6 +139,8 @@ class X11Driver final : public DisplayDriver {
   // Hands every event XCB has read, or reads from the socket (`read`), to Dispatch.
   void Drain(bool read);
   std::optional<InputEvent> Take();
+  // The screen change come due or told by the portal, if any, as its event.
+  std::optional<InputEvent> TakeScreenChange(std::uint64_t now);
   void Dispatch(const xcb_generic_event_t &e);
   void QueryPointer();
   // The check for warps: a pointer query alone, the read only once it moved.
@@ -215,6 +216,10 @@ class X11Driver final : public DisplayDriver {
   std::optional<std::uint64_t> m_keyboardRetryAt;
   std::optional<std::uint64_t> m_placesAt;     // when to ask the server where windows are (AwaitRest)
   std::optional<FrameExtents> m_frameExtents;  // what the manager last added around one of our frames
+  // The root's _NET_SUPPORTED, asked with the start's flight for the first
+  // frame; whether a manager told of any, as last asked.
+  std::optional<xcb_get_property_cookie_t> m_supportedAsked;
+  bool m_managerTells = true;
 
   std::deque<InputEvent> m_queue;
   POINTL m_pointer{0, 0};        // as last read from the server

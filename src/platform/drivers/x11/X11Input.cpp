@@ -163,12 +163,12 @@ void X11Driver::OnMotion(const xcb_generic_event_t &e) {
 void X11Driver::OnKey(const xcb_generic_event_t &e) {
   const auto &key = As<xcb_key_press_event_t>(e);
   const KeySymbol sym = m_keys.Symbol(key.detail, key.state);
-  std::string name = KeyName(sym, TextOf(sym), key.state, m_keys.Alt());
-  if (name.empty()) return;
+  const std::optional<KeyChord> chord = KeyChordOf(sym, TextOf(sym), key.state, m_keys.Alt());
+  if (!chord) return;
   m_userTime = key.time;
   InputEvent k;
   k.kind = InputKind::Key;
-  k.key = std::move(name);
+  k.key = *chord;
   k.pt = m_pointer;
   k.timeMs = Monotonic(m_clock.FromServer(key.time));
   m_queue.push_back(std::move(k));
@@ -332,6 +332,9 @@ void X11Driver::OnMap(const xcb_generic_event_t &e) {
 // runtime would have kept it had it known.
 void X11Driver::KeepFrameOnScreen(SurfaceId id, TopLevelWindow &w) {
   const bool known = m_frameExtents.has_value();
+  // Without a manager that tells (EWMH) or has framed it, none has added a
+  // frame: nothing to ask before the first paint.
+  if (!m_managerTells && !w.Framed()) return;
   if (const auto extents = w.Extents()) m_frameExtents = extents;
   if (known || !m_frameExtents || *m_frameExtents == FrameExtents{}) return;
   std::vector<XRect> areas;
@@ -406,13 +409,10 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
   for (;;) {
     if (m_quit.Taken()) PushClose();
     if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(true);
-    if (auto e = Take()) return e;
     const std::uint64_t now = NowMs();
-    if (const auto due = m_watch.Due(now)) {
-      m_change = FromX(*due, m_x.RootHeight());
-      return std::nullopt;
-    }
-    if (m_change) return std::nullopt;  // still waiting to be taken
+    // A change is told first; the input already come waits for the next poll.
+    if (auto change = TakeScreenChange(now)) return change;
+    if (auto e = Take()) return e;
     if (m_keyboardRetryAt && now >= *m_keyboardRetryAt) GrabKeyboard();
 
     // The check for warps: the server's timer wakes the wait with its
