@@ -96,13 +96,13 @@ void ScreenWatch::StopDamage() {
   m_damage = 0;
 }
 
-std::optional<XRect> ScreenWatch::Due(std::uint64_t nowMs) {
+std::optional<XRect> ScreenWatch::Take(std::uint64_t nowMs) {
   Settle();
   if (m_resumeAt && nowMs >= *m_resumeAt) {
     m_resumeAt.reset();
     StartDamage(nowMs);  // which the server answers with the whole screen's damage, once
   }
-  return m_throttle.Due(nowMs);
+  return m_throttle.Take(nowMs);
 }
 
 std::optional<std::uint64_t> ScreenWatch::Deadline() const {

@@ -46,10 +46,10 @@ class ScreenWatch {
   // are the runtime's own windows on the screen.
   bool Wants(const xcb_generic_event_t &e) const;
   void Handle(const xcb_generic_event_t &e, std::span<const XRect> ours, std::uint64_t nowMs);
-  // What to report now, if anything (ChangeThrottle::Due), after resuming
+  // What to report now, if anything (ChangeThrottle::Take), after resuming
   // a rested watch that is due.
-  std::optional<XRect> Due(std::uint64_t nowMs);
-  // When Due will next have something, if ever.
+  std::optional<XRect> Take(std::uint64_t nowMs);
+  // When Take will next have something to do, if ever.
   std::optional<std::uint64_t> Deadline() const;
 
  private:

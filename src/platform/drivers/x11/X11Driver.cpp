@@ -355,7 +355,6 @@ void X11Driver::WatchScreenArea(const RECTL &area) {
 }
 
 std::optional<InputEvent> X11Driver::TakeScreenChange(std::uint64_t now) {
-  if (const auto due = m_watch.Due(now)) m_change = FromX(*due, m_x.RootHeight());
   if (!m_change) return std::nullopt;
   InputEvent changed;
   changed.kind = InputKind::ScreenChanged;
