@@ -48,6 +48,8 @@ const KnownFault kKnownFaults[] = {
      "cage, a kiosk, has no iconified state: it ignores WM_CHANGE_STATE's IconicState"},
     {"spectrwm", "TheManagersIconifyAndActivation",
      "spectrwm ignores WM_CHANGE_STATE's IconicState: it iconifies only by its own key"},
+    {"ratpoison", "ADragMovesItAndIsStored",
+     "ratpoison gives its border after its word on the place it keeps: the drag stores that place 1 px up and left"},
 };
 
 // Rows that ask the manager through EWMH, by what they ask: skipped where
@@ -273,8 +275,6 @@ class Desktop : public ::testing::TestWithParam<RowName> {
     for (const AskedOfTheManager &a : kAsked)
       if (GetParam().name == a.row && !Supports(probe, a.atom) && !RunKnownFaults())
         GTEST_SKIP() << Manager() << " has no " << a.atom << ": its _NET_SUPPORTED does not list it";
-    if (GetParam().name == "ADragMovesItAndIsStored" && ManagerIn(kPlacesItself) && !RunKnownFaults())
-      GTEST_SKIP() << Manager() << " refuses every move a client asks for: it places each window itself";
     probe.ShowPattern();
     // Not under one that maximises, which does not keep it below Zoomlet's
     // window in X's stacking: there it takes the clicks meant for Zoomlet.
@@ -390,6 +390,8 @@ void TheViewIsExact(Probe &probe, ZoomletSession &session) {
   }
 }
 
+Record Kept(Display *d, const Record &stored, const Place &at);
+
 void ADragMovesItAndIsStored(Probe &probe, ZoomletSession &session) {
   const auto frame = StartFromStored(probe, session);
   ASSERT_TRUE(frame);
@@ -397,12 +399,14 @@ void ADragMovesItAndIsStored(Probe &probe, ZoomletSession &session) {
   const int fromX = frame->x + 60, fromY = frame->y + 60;
   probe.Drag(fromX, fromY, fromX + 100, fromY - 50);
   probe.MoveTo(600, 300);  // the first paint after the drag records it
-  const Record moved{0, 1, 300, 200, 7, 16, 16};
+  // One that places each window itself keeps it there: that is stored.
+  const bool kept = ManagerIn(kPlacesItself);
+  const Record moved = kept ? Kept(probe.Get(), {0, 1, 0, 0, 7, 16, 16}, *frame) : Record{0, 1, 300, 200, 7, 16, 16};
   EXPECT_EQ(session.StoredWithin(moved), moved);
   const auto now = FindWindow(probe, "Zoomlet");
   ASSERT_TRUE(now);
-  EXPECT_EQ(now->x, frame->x + 100);
-  EXPECT_EQ(now->y, frame->y - 50);
+  EXPECT_EQ(now->x, frame->x + (kept ? 0 : 100));
+  EXPECT_EQ(now->y, frame->y - (kept ? 0 : 50));
 }
 
 // The settings `stored` as they are once the window has opened at `at`:
