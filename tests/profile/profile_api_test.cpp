@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +15,7 @@
 #include <vector>
 
 #include "core/profile/ProfileText.h"
+#include "lock_holder.h"
 #include "pmshl.h"
 #include "pmwin.h"
 #include "temp_dir.h"
@@ -329,25 +328,7 @@ TEST_F(ProfileApi, AProfileThatCannotBeOpenedForWantOfDescriptorsIsTold) {
 TEST_F(ProfileApi, AHeldLockLeavesTheChangeUnwrittenAndTheNextChangeTriesAgain) {
   ASSERT_TRUE(write("Zoomlet", "Position", {1, 2}));
   const std::string before = ReadFile(file);
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    ::close(release[1]);  // else the test's close would not end the read
-    const int fd = ::open((file.string() + ".lock").c_str(), O_RDWR);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-    char c = 'x';
-    if (::write(ready[1], &c, 1) != 1) ::_exit(1);
-    (void)!::read(release[0], &c, 1);
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  ::close(release[0]);
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
-  ::close(ready[0]);
+  test_support::LockHolder holder(file.string() + ".lock");
 
   ::testing::internal::CaptureStderr();
   EXPECT_FALSE(write("Zoomlet", "Position", {3}));
@@ -358,9 +339,7 @@ TEST_F(ProfileApi, AHeldLockLeavesTheChangeUnwrittenAndTheNextChangeTriesAgain) 
   EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
   EXPECT_EQ(ReadFile(file), before);
 
-  ::close(release[1]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
+  ASSERT_EQ(holder.LetGo(), 0);
   EXPECT_TRUE(write("Zoomlet", "Position", {5}));
   EXPECT_EQ(query("Zoomlet", "Position"), (Data{5}));
 }

@@ -1,11 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "core/profile/ProfileStore.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +12,7 @@
 #include <vector>
 
 #include "core/profile/ProfileError.h"
+#include "lock_holder.h"
 #include "temp_dir.h"
 
 namespace pm::profile {
@@ -188,24 +186,7 @@ TEST(ProfileStoreLinks, EveryLinkOnTheWayIsHeldToTheRule) {
 TEST_F(ProfileStoreTest, ALockHeldByAnotherProcessIsWaitedForABoundedTime) {
   ASSERT_TRUE(setEntry(store, "A", "k", Bytes{1}));
   const std::string before = ReadFile(file);
-  int ready[2], release[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  ASSERT_EQ(::pipe(release), 0);
-  const pid_t holder = ::fork();
-  ASSERT_GE(holder, 0);
-  if (holder == 0) {
-    ::close(release[1]);  // else the test's close would not end the read
-    const int fd = ::open((dir / "os2.ini.lock").c_str(), O_RDWR);
-    if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
-    char c = 'x';
-    if (::write(ready[1], &c, 1) != 1) ::_exit(1);
-    (void)!::read(release[0], &c, 1);  // until the test lets go, or for ever
-    ::_exit(0);
-  }
-  ::close(ready[1]);
-  ::close(release[0]);
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  test_support::LockHolder holder(dir / "os2.ini.lock");
 
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
@@ -218,11 +199,7 @@ TEST_F(ProfileStoreTest, ALockHeldByAnotherProcessIsWaitedForABoundedTime) {
     EXPECT_EQ(ReadFile(file), before);
   }
 
-  ::close(release[1]);
-  int status = 0;
-  ASSERT_EQ(::waitpid(holder, &status, 0), holder);
-  EXPECT_EQ(status, 0);
-  ::close(ready[0]);
+  ASSERT_EQ(holder.LetGo(), 0);
   ASSERT_TRUE(setEntry(store, "A", "k", Bytes{2}));
   EXPECT_EQ(*store.Read().profile.Find("A", "k"), Bytes{2});
 }

@@ -10,6 +10,12 @@
 namespace pm::x11 {
 
 std::vector<XRect> MonitorList::Read() {
+  if (m_kept && m_kept->handed == m_x.Handed()) return m_kept->monitors;
+  m_kept = Kept{m_x.Handed(), Ask()};
+  return m_kept->monitors;
+}
+
+std::vector<XRect> MonitorList::Ask() {
   std::optional<xcb_randr_query_version_cookie_t> version;
   if (!m_tried) {
     m_tried = true;

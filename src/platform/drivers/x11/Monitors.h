@@ -26,13 +26,21 @@ class MonitorList {
   explicit MonitorList(XConnection &x) : m_x(x) {}
 
   // The active monitors, the primary first (else the server's order); empty
-  // when the server tells of none. One round trip (two the first time).
+  // when the server tells of none. One round trip (two the first time);
+  // none when asked again before the driver has taken an event since (the
+  // work areas and the monitors, asked in turn for one placement).
   std::vector<XRect> Read();
 
  private:
   XConnection &m_x;
   std::optional<Extension> m_randr;  // once it is known to speak 1.5
   bool m_tried = false;
+  std::vector<XRect> Ask();
+  struct Kept {
+    unsigned long handed;  // XConnection::Handed() when read
+    std::vector<XRect> monitors;
+  };
+  std::optional<Kept> m_kept;
 };
 
 }  // namespace pm::x11

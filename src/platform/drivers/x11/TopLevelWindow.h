@@ -40,6 +40,8 @@ class TopLevelWindow {
   // Where the runtime put it, in the platform's screen coordinates.
   const RECTL &Rect() const { return m_rect; }
   bool Visible() const { return m_visible; }
+  // A manager has put it in a frame of its own (reparented it).
+  bool Framed() const { return m_place.Framed(); }
   POINTL PictureAt() const { return m_pictureAt; }
 
   void Describe(const TopLevelInfo &info, xcb_window_t owner);

@@ -92,7 +92,8 @@ std::vector<XRect> WorkAreasOf(std::span<const XRect> monitors, std::span<const 
   return out;
 }
 
-std::vector<XRect> WorkAreaReader::Read(const std::function<std::vector<XRect>()> &monitors) {
+std::vector<XRect> WorkAreaReader::Read(const std::function<std::vector<XRect>()> &monitors,
+                                        const std::function<bool(xcb_window_t)> &ours) {
   XConnection &x = m_x;
   const Atoms &a = x.Atom();
   const xcb_window_t root = x.Root();
@@ -112,6 +113,7 @@ std::vector<XRect> WorkAreaReader::Read(const std::function<std::vector<XRect>()
   };
   std::vector<xcb_query_tree_cookie_t> below;
   for (xcb_window_t w : Children(x, topAsked)) {
+    if (ours && ours(w)) continue;
     below.push_back(xcb_query_tree(x.Get(), w));
     x.MayFail(below.back().sequence);
     askStruts(w);

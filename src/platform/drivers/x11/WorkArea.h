@@ -39,9 +39,11 @@ class WorkAreaReader {
   // Reads the struts of the root's windows and of theirs (a reparenting
   // manager's frames hold the panels) and the manager's work area for the
   // current desktop: two round trips, three where the root's windows have
-  // windows of their own. `monitors` is asked once the first questions are
-  // out, so that its own go in their flight.
-  std::vector<XRect> Read(const std::function<std::vector<XRect>()> &monitors);
+  // windows of their own; one where the root holds none but `ours`, which
+  // reserve nothing. `monitors` is asked once the first questions are out,
+  // so that its own go in their flight.
+  std::vector<XRect> Read(const std::function<std::vector<XRect>()> &monitors,
+                          const std::function<bool(xcb_window_t)> &ours = {});
   std::vector<XRect> Read(std::span<const XRect> monitors) {
     return Read([monitors] { return std::vector<XRect>(monitors.begin(), monitors.end()); });
   }

@@ -57,6 +57,11 @@ std::optional<std::string> Resources(XConnection &x, xcb_get_property_cookie_t a
   return std::string(static_cast<const char *>(xcb_get_property_value(reply.get())), reply->value_len);
 }
 
+// What the window manager tells it supports (EWMH), on the root.
+xcb_get_property_cookie_t AskSupported(XConnection &x) {
+  return xcb_get_property(x.Get(), 0, x.Root(), x.Atom().netSupported, XCB_ATOM_ATOM, 0, 4096);
+}
+
 }  // namespace
 
 X11Driver::X11Driver(const X11Config &config)
@@ -75,6 +80,7 @@ X11Driver::X11Driver(const X11Config &config)
   // Asked together, answered in the round trip of the server's time.
   const auto resourcesAsked = AskResources(m_x);
   const auto pointerAsked = xcb_query_pointer(m_x.Get(), m_x.Root());
+  m_supportedAsked = AskSupported(m_x);
   XWaylandCheck xwayland(m_x);
   const std::uint32_t rootEvents = XCB_EVENT_MASK_STRUCTURE_NOTIFY;  // the screen's size
   xcb_change_window_attributes(m_x.Get(), m_x.Root(), XCB_CW_EVENT_MASK, &rootEvents);
@@ -119,7 +125,8 @@ std::vector<RECTL> X11Driver::WorkAreas() const {
   };
   std::vector<RECTL> out;
   // A manager that frames our windows anyway: the whole frame stays in the area.
-  for (const XRect &r : m_workAreas.Read(monitors)) {
+  const auto ours = [this](xcb_window_t w) { return FindNative(w) != nullptr; };
+  for (const XRect &r : m_workAreas.Read(monitors, ours)) {
     out.push_back(FromX(m_frameExtents ? Inside(r, *m_frameExtents) : r, m_x.RootHeight()));
   }
   return out;
@@ -154,10 +161,10 @@ void X11Driver::CreateTopLevel(SurfaceId id, const TopLevelInfo &info) {
 }
 
 bool X11Driver::ManagerSupports(xcb_atom_t hint) {
-  const auto reply = m_x.Answer<xcb_get_property_reply_t>(
-      xcb_get_property(m_x.Get(), 0, m_x.Root(), m_x.Atom().netSupported, XCB_ATOM_ATOM, 0, 4096),
-      xcb_get_property_reply, true);
-  if (!reply || reply->format != 32 || reply->type != XCB_ATOM_ATOM || hint == 0) return false;
+  const auto asked = m_supportedAsked ? *std::exchange(m_supportedAsked, std::nullopt) : AskSupported(m_x);
+  const auto reply = m_x.Answer<xcb_get_property_reply_t>(asked, xcb_get_property_reply, true);
+  m_managerTells = reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM;
+  if (!m_managerTells || hint == 0) return false;
   const std::size_t count = std::min<std::size_t>(reply->value_len, reply->length);
   const auto *atoms = static_cast<const xcb_atom_t *>(xcb_get_property_value(reply.get()));
   return std::find(atoms, atoms + count, hint) != atoms + count;

@@ -216,6 +216,10 @@ class X11Driver final : public DisplayDriver {
   std::optional<std::uint64_t> m_keyboardRetryAt;
   std::optional<std::uint64_t> m_placesAt;     // when to ask the server where windows are (AwaitRest)
   std::optional<FrameExtents> m_frameExtents;  // what the manager last added around one of our frames
+  // The root's _NET_SUPPORTED, asked with the start's flight for the first
+  // frame; whether a manager told of any, as last asked.
+  std::optional<xcb_get_property_cookie_t> m_supportedAsked;
+  bool m_managerTells = true;
 
   std::deque<InputEvent> m_queue;
   POINTL m_pointer{0, 0};        // as last read from the server

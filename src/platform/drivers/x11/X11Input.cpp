@@ -332,6 +332,9 @@ void X11Driver::OnMap(const xcb_generic_event_t &e) {
 // runtime would have kept it had it known.
 void X11Driver::KeepFrameOnScreen(SurfaceId id, TopLevelWindow &w) {
   const bool known = m_frameExtents.has_value();
+  // Without a manager that tells (EWMH) or has framed it, none has added a
+  // frame: nothing to ask before the first paint.
+  if (!m_managerTells && !w.Framed()) return;
   if (const auto extents = w.Extents()) m_frameExtents = extents;
   if (known || !m_frameExtents || *m_frameExtents == FrameExtents{}) return;
   std::vector<XRect> areas;

@@ -214,7 +214,10 @@ EventPtr XConnection::Next(bool read) {
       }
       Saw(e->full_sequence);
     }
-    if (e->response_type != 0) return e;
+    if (e->response_type != 0) {
+      ++m_handed;
+      return e;
+    }
     Take(*reinterpret_cast<const xcb_generic_error_t *>(e.get()));
   }
 }

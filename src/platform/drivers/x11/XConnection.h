@@ -123,6 +123,9 @@ class XConnection {
   // read, else from the socket when `read`; errors among them are taken
   // (Take) and not handed out.
   EventPtr Next(bool read);
+  // How many events Next has handed out: what was read of the server
+  // before the last one may have changed since.
+  unsigned long Handed() const { return m_handed; }
   // Waits for the event that `wanted` is true of; others are kept for Next.
   template <typename Wanted>
   EventPtr WaitFor(Wanted wanted);
@@ -187,6 +190,7 @@ class XConnection {
   std::deque<EventPtr> m_aside;
   ErrorLog m_errors;
   unsigned int m_seen = 0;  // the latest request the server is known to have answered
+  unsigned long m_handed = 0;
 };
 
 template <typename Wanted>
