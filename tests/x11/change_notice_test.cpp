@@ -41,26 +41,26 @@ TEST(X11ChangeNotice, CountsDamageInTheAreaAndOutsideOurWindows) {
 TEST(X11ChangeNotice, TellsAtMostOnceARefreshWithEverythingSince) {
   ChangeThrottle t;
   t.SetArea({0, 0, 100, 100});
-  EXPECT_FALSE(t.Due(0));
+  EXPECT_FALSE(t.Take(0));
   EXPECT_FALSE(t.Deadline());
   t.Changed({10, 10, 5, 5});
-  EXPECT_EQ(Show(t.Due(1000)), "10,10 5x5");  // the first comes at once
+  EXPECT_EQ(Show(t.Take(1000)), "10,10 5x5");  // the first comes at once
   t.Changed({20, 20, 5, 5});
   t.Changed({40, 30, 5, 5});
   EXPECT_EQ(t.Deadline(), 1000 + ChangeThrottle::kRefreshMs);
-  EXPECT_FALSE(t.Due(1005));
-  EXPECT_EQ(Show(t.Due(1016)), "20,20 25x15");
-  EXPECT_FALSE(t.Due(1100));
+  EXPECT_FALSE(t.Take(1005));
+  EXPECT_EQ(Show(t.Take(1016)), "20,20 25x15");
+  EXPECT_FALSE(t.Take(1100));
   EXPECT_FALSE(t.Deadline());
 }
 
 TEST(X11ChangeNotice, AnUnwatchedScreenTellsNothing) {
   ChangeThrottle t;
   t.Changed({10, 10, 5, 5});
-  EXPECT_FALSE(t.Due(100));
+  EXPECT_FALSE(t.Take(100));
   EXPECT_FALSE(t.Deadline());
   t.SetArea({0, 0, 100, 100});
-  EXPECT_FALSE(t.Due(200)) << "a change from before the watch";
+  EXPECT_FALSE(t.Take(200)) << "a change from before the watch";
 }
 
 TEST(X11ChangeNotice, UnderACompositorTheWholeAreaComesAtALowRate) {
@@ -68,12 +68,12 @@ TEST(X11ChangeNotice, UnderACompositorTheWholeAreaComesAtALowRate) {
   t.SetArea({0, 0, 100, 100});
   t.SetComposited(true, 1000);
   EXPECT_EQ(t.Deadline(), 1000 + ChangeThrottle::kCompositedMs);
-  EXPECT_FALSE(t.Due(1100));
-  EXPECT_EQ(Show(t.Due(1200)), "0,0 100x100");
-  EXPECT_FALSE(t.Due(1300));
-  EXPECT_EQ(Show(t.Due(1400)), "0,0 100x100");
+  EXPECT_FALSE(t.Take(1100));
+  EXPECT_EQ(Show(t.Take(1200)), "0,0 100x100");
+  EXPECT_FALSE(t.Take(1300));
+  EXPECT_EQ(Show(t.Take(1400)), "0,0 100x100");
   t.SetComposited(false, 1500);
-  EXPECT_FALSE(t.Due(2000));
+  EXPECT_FALSE(t.Take(2000));
   EXPECT_FALSE(t.Deadline());
 }
 

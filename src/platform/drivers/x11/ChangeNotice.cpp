@@ -49,7 +49,7 @@ void ChangeThrottle::Changed(const XRect &change) {
   m_pending = m_pending ? Bounds(*m_pending, change) : change;
 }
 
-std::optional<XRect> ChangeThrottle::Due(std::uint64_t nowMs) {
+std::optional<XRect> ChangeThrottle::Take(std::uint64_t nowMs) {
   if (m_area.Empty()) {
     m_pending.reset();
     return std::nullopt;

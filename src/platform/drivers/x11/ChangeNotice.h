@@ -30,9 +30,9 @@ class ChangeThrottle {
   void SetArea(const XRect &watched) { m_area = watched; }
   void SetComposited(bool composited, std::uint64_t nowMs);
   void Changed(const XRect &change);
-  // What to report now, if anything.
-  std::optional<XRect> Due(std::uint64_t nowMs);
-  // When Due will next have something, if ever.
+  // What to report now, if anything; it is then reported.
+  std::optional<XRect> Take(std::uint64_t nowMs);
+  // When Take will next have something, if ever.
   std::optional<std::uint64_t> Deadline() const;
 
  private:

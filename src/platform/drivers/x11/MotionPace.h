@@ -22,19 +22,17 @@ class MotionPace {
   static constexpr std::uint64_t kRefreshMs = ChangeThrottle::kRefreshMs;
 
   void Moved() { m_pending = true; }
-  // Whether to ask now; asking is then taken as done.
-  bool Due(std::uint64_t nowMs) {
-    if (!m_pending || (m_asked && nowMs < m_lastMs + kRefreshMs)) return false;
+  // The query asked at `nowMs`, once its Deadline has come.
+  void Asked(std::uint64_t nowMs) {
     m_pending = false;
     m_asked = true;
     m_lastMs = nowMs;
-    return true;
   }
   // Within a refresh of the last query: reading would find only moves
   // that must wait anyway.
   bool Quiet(std::uint64_t nowMs) const { return m_asked && nowMs < m_lastMs + kRefreshMs; }
   std::uint64_t QuietUntil() const { return m_lastMs + kRefreshMs; }
-  // When Due will next say yes, if ever.
+  // When to ask, if anything moved: at once after a rest.
   std::optional<std::uint64_t> Deadline() const {
     if (!m_pending) return std::nullopt;
     return m_asked ? m_lastMs + kRefreshMs : 0;

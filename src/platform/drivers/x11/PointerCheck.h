@@ -37,8 +37,10 @@ class PointerCheck {
 
   bool Available() const { return m_available; }
   bool Armed() const { return m_asked.has_value(); }
+  // While armed: when its time comes by our clock.
+  std::uint64_t DueAt() const { return m_armedMs + m_waitMs; }
   // Armed, and its time has come by our clock.
-  bool Due(std::uint64_t nowMs) const { return m_asked && nowMs >= m_armedMs + m_waitMs; }
+  bool Due(std::uint64_t nowMs) const { return m_asked && nowMs >= DueAt(); }
   // Asks where the pointer is `ms` from now by the server's clock.
   void Arm(std::uint32_t ms, std::uint64_t nowMs);
   // The socket to wait on while armed.

@@ -41,15 +41,15 @@ class ScreenWatch {
   // Takes the compositor's selection owner asked at the start, which comes
   // with the start's next flight (the driver's own questions) rather than
   // one of its own; each of the calls below takes it if nobody has.
-  void Settle();
+  void TakeOwnerAsked();
   // Whether `e` is one of this watch's events, which Handle takes; `ours`
   // are the runtime's own windows on the screen.
   bool Wants(const xcb_generic_event_t &e) const;
   void Handle(const xcb_generic_event_t &e, std::span<const XRect> ours, std::uint64_t nowMs);
-  // What to report now, if anything (ChangeThrottle::Due), after resuming
+  // What to report now, if anything (ChangeThrottle::Take), after resuming
   // a rested watch that is due.
-  std::optional<XRect> Due(std::uint64_t nowMs);
-  // When Due will next have something, if ever.
+  std::optional<XRect> Take(std::uint64_t nowMs);
+  // When Take will next have something to do, if ever.
   std::optional<std::uint64_t> Deadline() const;
 
  private:

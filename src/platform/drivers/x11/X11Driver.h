@@ -12,7 +12,8 @@
 // the X window under the pointer (XWayland, WindowReader), or the
 // ScreenCast portal's stream where the desktop has one (PortalScreen). Input is read
 // from the connection in PollEvent and WaitEvent, which blocks in poll()
-// on the connection's socket: X events go
+// on the connection's socket until the nearest of its timers' deadlines
+// (WaitTimers.h, Timers() in X11Input.cpp): X events go
 // through a table indexed by event type, the handlers turn them into
 // InputEvents on a queue. Pointer motion anywhere on the screen arrives as
 // XInput2 raw events (RawMotion), answered by one pointer query a display
@@ -56,6 +57,7 @@
 #include "drivers/x11/ServerClock.h"
 #include "drivers/x11/SharedPixels.h"
 #include "drivers/x11/TopLevelWindow.h"
+#include "drivers/x11/WaitTimers.h"
 #include "drivers/x11/WindowReader.h"
 #include "drivers/x11/WorkArea.h"
 #include "drivers/x11/X11Config.h"
@@ -77,6 +79,8 @@ class X11Driver final : public DisplayDriver {
   // Throws DisplayError naming DISPLAY when the server cannot be used.
   explicit X11Driver(const X11Config &config);
   ~X11Driver() override;
+  X11Driver(const X11Driver &) = delete;
+  X11Driver &operator=(const X11Driver &) = delete;
 
   // The server, however DISPLAY spells it (:0, :0.0, unix:0), so that one
   // lock covers it.
@@ -136,8 +140,8 @@ class X11Driver final : public DisplayDriver {
   void InstallHandlers();
   TopLevelWindow *Find(SurfaceId id) const;
   TopLevelWindow *FindNative(xcb_window_t w) const;
-  // Hands every event XCB has read, or reads from the socket (`read`), to Dispatch.
-  void Drain(bool read);
+  // Hands what has come to Dispatch, and does the work of the timers that are due.
+  void Drain();
   std::optional<InputEvent> Take();
   // The screen change come due or told by the portal, if any, as its event.
   std::optional<InputEvent> TakeScreenChange(std::uint64_t now);
@@ -146,7 +150,8 @@ class X11Driver final : public DisplayDriver {
   // The check for warps: a pointer query alone, the read only once it moved.
   void CheckPointer();
   void TakeCheck();
-  void CheckIfDue();
+  std::optional<Deadline> WarpCheckDeadline() const;
+  void CheckForWarps(std::uint64_t now);
   void Answered(const std::optional<PointerAnswer> &answer);
   std::uint64_t FallbackMs() const;
   bool ServerTimesChecks() const;
@@ -187,6 +192,13 @@ class X11Driver final : public DisplayDriver {
   // The portal's news: the pointer, a change in the watched block, its end.
   void TakePortal();
   void TellXWindowsOnly(const std::string &why);
+
+  // The wait's timers (Timers()). The last, the screen-change throttle's,
+  // WaitEvent alone fires: PollEvent hands out no change.
+  static constexpr std::size_t kTimers = 5;
+  std::array<WaitTimer, kTimers> Timers();
+  std::span<const WaitTimer> InputTimers() const { return std::span(m_timers).first(kTimers - 1); }
+  std::span<const WaitTimer> ScreenTimer() const { return std::span(m_timers).last(1); }
 
   X11Config m_config;
   XConnection m_x;
@@ -233,6 +245,7 @@ class X11Driver final : public DisplayDriver {
   std::uint32_t m_userTime = 0;   // the server's time of the last press of a key or button
   std::uint64_t m_pointerQueries = 0;
   std::optional<RECTL> m_change;
+  const std::array<WaitTimer, kTimers> m_timers = Timers();  // each holds this driver
 };
 
 }  // namespace pm::x11

@@ -12,6 +12,7 @@
 
 #include "drivers/x11/KeyNames.h"
 #include "drivers/x11/KeyboardMap.h"
+#include "drivers/x11/WaitTimers.h"
 #include "drivers/x11/X11Driver.h"
 
 namespace pm::x11 {
@@ -117,8 +118,20 @@ void X11Driver::Answered(const std::optional<PointerAnswer> &answer) {
 // where the server cannot.
 bool X11Driver::ServerTimesChecks() const { return m_check.Available() && m_checkedOnce; }
 
-void X11Driver::CheckIfDue() {
-  const std::uint64_t now = NowMs();
+// The check for warps is due when the server's answer may be in (it wakes
+// the wait itself, on the check's connection), at once to arm the server's
+// timer again, or else at the driver's own time. While the portal tells
+// where the pointer is, it rests.
+std::optional<Deadline> X11Driver::WarpCheckDeadline() const {
+  if (ServerTimesChecks()) {
+    if (m_portal && m_portal->Pointer()) return std::nullopt;
+    if (!m_check.Armed()) return Deadline{};
+    return Deadline{.atMs = m_check.DueAt(), .serverWakes = true};
+  }
+  return Deadline{.atMs = m_nextCheck};
+}
+
+void X11Driver::CheckForWarps(std::uint64_t now) {
   // The portal's stream tells of every move, warps too: nothing to ask X.
   if (m_portal && m_portal->Pointer()) {
     m_nextCheck = now + FallbackMs();
@@ -378,13 +391,33 @@ void X11Driver::Dispatch(const xcb_generic_event_t &e) {
   if (type < m_handlers.size() && m_handlers[type]) (this->*m_handlers[type])(e);
 }
 
-// XCB's events, and then the socket's when `read`: one read that finds
-// nothing costs a system call, as a poll would.
-void X11Driver::Drain(bool read) {
-  for (EventPtr e = m_x.Next(read); e; e = m_x.Next(read)) Dispatch(*e);
-  if (m_pace.Due(NowMs())) QueryPointer();
-  CheckIfDue();
-  if (m_placesAt && NowMs() >= *m_placesAt) CheckPlaces();
+// The wait's timers, in the order Drain does their work.
+std::array<WaitTimer, X11Driver::kTimers> X11Driver::Timers() {
+  return {{
+      {[this] { return At(m_pace.Deadline()); },
+       [this](std::uint64_t now) {
+         m_pace.Asked(now);
+         QueryPointer();
+       }},
+      {[this] { return WarpCheckDeadline(); }, [this](std::uint64_t now) { CheckForWarps(now); }},
+      {[this] { return At(m_placesAt); }, [this](std::uint64_t) { CheckPlaces(); }},
+      {[this] { return At(m_keyboardRetryAt); }, [this](std::uint64_t) { GrabKeyboard(); }},
+      // WaitEvent's alone, which hands out the change it tells of.
+      {[this] { return At(m_watch.Deadline()); },
+       [this](std::uint64_t now) {
+         if (const auto due = m_watch.Take(now)) m_change = FromX(*due, m_x.RootHeight());
+       }},
+  }};
+}
+
+// The events XCB has, and those in the socket: one read that finds nothing
+// costs a system call, as a poll would. Within a moving pointer's refresh
+// it reads nothing (MotionPace::Quiet); the timers' work is done all the same.
+void X11Driver::Drain() {
+  if (!m_pace.Quiet(NowMs())) {
+    for (EventPtr e = m_x.Next(true); e; e = m_x.Next(true)) Dispatch(*e);
+  }
+  FireDue(InputTimers(), NowMs());
 }
 
 std::optional<InputEvent> X11Driver::Take() {
@@ -397,57 +430,41 @@ std::optional<InputEvent> X11Driver::Take() {
 
 std::optional<InputEvent> X11Driver::PollEvent() {
   if (m_quit.Taken()) PushClose();
-  if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(true);
+  if (m_queue.empty()) Drain();
   return Take();
 }
 
 std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> timeoutMs) {
   using Clock = std::chrono::steady_clock;
-  // The timeout on a clock finer than NowMs(), so it never ends early.
+  // The caller's timeout on a clock finer than NowMs(), so it never ends early.
   const bool limited = timeoutMs.has_value();
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(limited ? *timeoutMs : 0);
   for (;;) {
     if (m_quit.Taken()) PushClose();
-    if (m_queue.empty() && !m_pace.Quiet(NowMs())) Drain(true);
+    if (m_queue.empty()) Drain();
     const std::uint64_t now = NowMs();
     // A change is told first; the input already come waits for the next poll.
+    FireDue(ScreenTimer(), now);
     if (auto change = TakeScreenChange(now)) return change;
     if (auto e = Take()) return e;
-    if (m_keyboardRetryAt && now >= *m_keyboardRetryAt) GrabKeyboard();
 
-    // The check for warps: the server's timer wakes the wait with its
-    // answer, or else ours does.
-    CheckIfDue();
-    if (!m_queue.empty()) continue;
-    std::uint64_t until = ServerTimesChecks() ? now + 60'000 : m_nextCheck;
-    if (const auto deadline = m_watch.Deadline()) until = std::min(until, *deadline);
-    if (const auto deadline = m_pace.Deadline()) until = std::min(until, *deadline);
-    if (m_keyboardRetryAt) until = std::min(until, *m_keyboardRetryAt);
-    if (m_placesAt) until = std::min(until, *m_placesAt);
-    std::uint64_t waitMs = until > now ? until - now : 0;
+    std::optional<std::uint64_t> leftMs;
     if (limited) {
       const auto left = end - Clock::now();
       if (left <= Clock::duration::zero()) return std::nullopt;
-      const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
-      waitMs = std::min(waitMs, static_cast<std::uint64_t>(leftMs));
+      leftMs = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     }
-
+    // Sent before the wait.
+    m_x.Flush();
     if (m_pace.Quiet(now)) {
       // A moving pointer's refresh: sleep through it, reading nothing. The
-      // pointer is known to move, and its query puts off the check; a watch
-      // or a keyboard retry may wait out the refresh.
-      std::uint64_t sleepMs = m_pace.QuietUntil() - now;
-      if (limited) {
-        const auto leftMs = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now()).count();
-        sleepMs = std::min(sleepMs, static_cast<std::uint64_t>(std::max<std::int64_t>(leftMs, 1)));
-      }
-      m_x.Flush();
+      // pointer is known to move, and its query puts off the check; the
+      // other timers wait out the refresh.
       pollfd quit{m_quit.Fd(), POLLIN, 0};
-      poll(&quit, 1, static_cast<int>(sleepMs));
+      poll(&quit, 1, PollTimeout(m_pace.QuietUntil(), now, leftMs));
       continue;
     }
-    // Sent before the wait; an answer read meanwhile may have brought events along.
-    m_x.Flush();
+    // An answer read meanwhile may have brought events along.
     if (auto e = m_x.Next(false)) {
       Dispatch(*e);
       continue;
@@ -458,7 +475,7 @@ std::optional<InputEvent> X11Driver::WaitEvent(std::optional<std::uint64_t> time
     std::array<pollfd, 4> fds{pollfd{m_x.Fd(), POLLIN, 0}, pollfd{m_quit.Fd(), POLLIN, 0},
                               pollfd{m_check.Armed() && !portalPointer ? m_check.Fd() : -1, POLLIN, 0},
                               pollfd{m_portal ? m_portal->Fd() : -1, POLLIN, 0}};
-    const int ready = poll(fds.data(), fds.size(), static_cast<int>(std::min<std::uint64_t>(waitMs, 60'000)));
+    const int ready = poll(fds.data(), fds.size(), PollTimeout(Nearest(m_timers), now, leftMs));
     if (ready > 0 && (fds[0].revents & (POLLERR | POLLHUP)) != 0) m_x.Check();
     if (ready > 0 && fds[2].revents != 0) TakeCheck();
     if (ready > 0 && fds[3].revents != 0 && m_portal) TakePortal();
