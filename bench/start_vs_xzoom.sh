@@ -10,7 +10,8 @@
 # 7; Zoomlet's with the grid, from a stored place, xzoom's -source at the
 # same block). STARTS starts of each (20 unless set), interleaved, the order
 # swapped every round so that neither always starts on a server the other
-# just left; the medians, quartiles and their ratio. Installs nothing.
+# just left; the fastest, the quartiles (the median among them) and the
+# medians' ratio. Installs nothing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:?usage: start_vs_xzoom.sh BUILD}" && pwd)
@@ -65,15 +66,16 @@ done
 ! grep -qx -- -1 "$state/zoomlet" || fail "Zoomlet showed no correct view within 5 s: $(cat "$state/zoomlet.errors")"
 ! grep -qx -- -1 "$state/xzoom" || fail "xzoom showed no correct view within 5 s: $(cat "$state/xzoom.errors")"
 
-# "q1 median q3" of the microseconds in FILE, in milliseconds.
+# "min q1 median q3" of the microseconds in FILE, in milliseconds.
 quartiles() {
   sort -n "$1" | awk '{ v[NR] = $1 } END {
-    printf "%.2f %.2f %.2f\n", v[int((NR + 3) / 4)] / 1000, v[int((NR + 1) / 2)] / 1000, v[int((3 * NR + 3) / 4)] / 1000 }'
+    printf "%.2f %.2f %.2f %.2f\n", v[1] / 1000, v[int((NR + 3) / 4)] / 1000, v[int((NR + 1) / 2)] / 1000,
+      v[int((3 * NR + 3) / 4)] / 1000 }'
 }
-read -r zq1 zm zq3 < <(quartiles "$state/zoomlet")
-read -r xq1 xm xq3 < <(quartiles "$state/xzoom")
-printf '%-34s %10s %10s %10s\n' "exec to first correct view, ms" "quartile 1" "median" "quartile 3"
-printf '%-34s %10s %10s %10s\n' "Zoomlet" "$zq1" "$zm" "$zq3"
-printf '%-34s %10s %10s %10s\n' "xzoom" "$xq1" "$xm" "$xq3"
+read -r zmin zq1 zm zq3 < <(quartiles "$state/zoomlet")
+read -r xmin xq1 xm xq3 < <(quartiles "$state/xzoom")
+printf '%-34s %10s %10s %10s %10s\n' "exec to first correct view, ms" "fastest" "quartile 1" "median" "quartile 3"
+printf '%-34s %10s %10s %10s %10s\n' "Zoomlet" "$zmin" "$zq1" "$zm" "$zq3"
+printf '%-34s %10s %10s %10s %10s\n' "xzoom" "$xmin" "$xq1" "$xm" "$xq3"
 awk -v z="$zm" -v x="$xm" 'BEGIN { printf "Zoomlet / xzoom, medians: %.2f\n", z / x }'
 echo "$starts starts each, interleaved; load average (1 min) $(awk '{ print $1 }' /proc/loadavg) on $(nproc) cores"

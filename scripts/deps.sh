@@ -15,11 +15,11 @@
 #   desktops the window managers the desktop matrix (tests/desktops) starts, each on its
 #           own Xvfb: openbox, fluxbox, IceWM, xfwm4 (under dbus-run-session), i3,
 #           mutter, kwin_x11, picom (over openbox), awesome, twm, fvwm, bspwm, ratpoison,
-#           spectrwm, and sway (headless); xprop and xwininfo to see that one manages,
-#           xdotool to act as another client; weston (its X11 backend inside an Xvfb) and
-#           Xwayland, which sway and weston run the X programs on; headless mutter with
-#           PipeWire, WirePlumber, the GNOME ScreenCast portal and a native Wayland
-#           client's headers for the GNOME Wayland test (gnome_wayland.sh)
+#           spectrwm, and sway and cage (headless); xprop and xwininfo to see that one
+#           manages, xdotool to act as another client; weston (its X11 backend inside an
+#           Xvfb) and Xwayland, which sway, cage and weston run the X programs on;
+#           headless mutter with PipeWire, WirePlumber, the GNOME ScreenCast portal and a
+#           native Wayland client's headers for the GNOME Wayland test (gnome_wayland.sh)
 #   ci      clang and its sanitizer and fuzzer runtimes, LLD (which lays out libpm by
 #           src/platform/libpm.order), the checkers of the package: lintian,
 #           desktop-file-validate, man, appstreamcli (appstream), hardening-check
@@ -38,7 +38,7 @@ declare -A sets=(
   [package]="file dpkg-dev"
   [test]="libgtest-dev libgmock-dev libx11-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data openbox x11-utils file dpkg-dev"
   [bench]="libbenchmark-dev libxext-dev libxi-dev libxdamage-dev libxtst-dev xvfb x11-xserver-utils x11-xkb-utils xkb-data xzoom xtrace python3 lld valgrind"
-  [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xkb-data dbus openbox fluxbox icewm xfwm4 i3 xdotool weston xwayland mutter kwin-x11 picom awesome twm fvwm bspwm ratpoison spectrwm sway pipewire pipewire-bin wireplumber xdg-desktop-portal xdg-desktop-portal-gnome gsettings-desktop-schemas libwayland-dev wayland-protocols libsystemd-dev libpipewire-0.3-dev"
+  [desktops]="libgtest-dev libxtst-dev xvfb xauth x11-utils x11-xserver-utils x11-xkb-utils xkb-data dbus openbox fluxbox icewm xfwm4 i3 xdotool weston xwayland mutter kwin-x11 picom awesome twm fvwm bspwm ratpoison spectrwm sway cage pipewire pipewire-bin wireplumber xdg-desktop-portal xdg-desktop-portal-gnome gsettings-desktop-schemas libwayland-dev wayland-protocols libsystemd-dev libpipewire-0.3-dev"
   [ci]="clang libclang-rt-dev lld lintian desktop-file-utils man-db appstream devscripts binutils mmdebstrap clang-format shellcheck"
 )
 

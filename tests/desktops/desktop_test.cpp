@@ -44,8 +44,12 @@ const KnownFault kKnownFaults[] = {
      "sway has no iconified state: it ignores WM_CHANGE_STATE's IconicState"},
     {"bspwm", "TheManagersIconifyAndActivation",
      "bspwm has no iconified state: it ignores WM_CHANGE_STATE's IconicState"},
+    {"cage", "TheManagersIconifyAndActivation",
+     "cage, a kiosk, has no iconified state: it ignores WM_CHANGE_STATE's IconicState"},
     {"spectrwm", "TheManagersIconifyAndActivation",
      "spectrwm ignores WM_CHANGE_STATE's IconicState: it iconifies only by its own key"},
+    {"ratpoison", "ADragMovesItAndIsStored",
+     "ratpoison gives its border after its word on the place it keeps: the drag stores that place 1 px up and left"},
 };
 
 // Rows that ask the manager through EWMH, by what they ask: skipped where
@@ -68,6 +72,10 @@ const char *Manager() {
   const char *wm = std::getenv("DESKTOP_WM");
   return wm ? wm : "";
 }
+
+// The screen's size: the output's under a manager that has its own.
+int ScreenW(Display *d) { return XDisplayWidth(d, 0); }
+int ScreenH(Display *d) { return XDisplayHeight(d, 0); }
 
 std::vector<long> Cardinals(Display *d, Window w, const char *name) {
   Atom type = 0;
@@ -107,8 +115,8 @@ Place WorkArea(const Probe &probe) {
     top = std::max(top, strut[2]);
     bottom = std::max(bottom, strut[3]);
   });
-  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(kScreenW - left - right),
-          static_cast<int>(kScreenH - top - bottom)};
+  return {static_cast<int>(left), static_cast<int>(top), static_cast<int>(ScreenW(d) - left - right),
+          static_cast<int>(ScreenH(d) - top - bottom)};
 }
 
 // The manager lists `atom` in the root's _NET_SUPPORTED.
@@ -145,18 +153,23 @@ const char *const kOwnDesktop[] = {"mutter", "kwin_x11", "picom"};
 // of the root: the pattern is another client's window, override-redirect
 // and lowest, over the whole screen, which Zoomlet reads as the X window
 // under the pointer, and a view is read from Zoomlet's own window.
-const char *const kRootless[] = {"sway"};
+const char *const kRootless[] = {"sway", "cage"};
 // The managers that put every window where they choose (ratpoison and sway
 // centre it, spectrwm tiles it) and refuse every move a client asks for: a
 // drag by the view cannot move the window there, and a window or an icon
 // opens where the manager puts it, not where Zoomlet asks.
-const char *const kPlacesItself[] = {"ratpoison", "sway", "spectrwm"};
+const char *const kPlacesItself[] = {"ratpoison", "sway", "spectrwm", "cage"};
 // The managers that tile: the window, restored or an icon, is its tile,
 // whatever size it asks for, and the tiles cover the screen, the root
 // nowhere to be seen. The pattern is another client's window there, tiled
 // beside Zoomlet's (the first, so the one that stays where it is), and the
 // view fills the whole tile.
 const char *const kTiles[] = {"spectrwm"};
+// The managers that maximise every window (cage, a kiosk), Zoomlet's and
+// its icon: the window is the whole output, whose size is the manager's,
+// and only the topmost window shows. The pattern is an override-redirect
+// window over the output's upper-right quarter, above Zoomlet's.
+const char *const kMaximises[] = {"cage"};
 constexpr const char *kPatternTitle = "Pattern";
 
 template <std::size_t N>
@@ -165,22 +178,26 @@ bool ManagerIn(const char *const (&managers)[N]) {
                      [](const char *wm) { return Manager() == std::string(wm); });
 }
 
-enum class PatternWindow { Desktop, Lowest, Tiled };
+// The window is the size the manager gives it, not the user's.
+bool SizedByTheManager() { return ManagerIn(kTiles) || ManagerIn(kMaximises); }
+
+enum class PatternWindow { Desktop, Lowest, Tiled, Topmost };
 
 // The screen's pattern for a window whose upper-left is at (x, y) on the
 // root: each pixel of it shows the pattern's at that place.
 Pixmap PatternFrom(Display *d, Window root, int fromX, int fromY) {
   const int depth = XDefaultDepth(d, 0);
-  const Pixmap pixmap = XCreatePixmap(d, root, kScreenW, kScreenH, static_cast<unsigned>(depth));
-  XImage *image = XCreateImage(d, XDefaultVisual(d, 0), static_cast<unsigned>(depth), ZPixmap, 0, nullptr, kScreenW,
-                               kScreenH, 32, 0);
-  std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * kScreenH);
+  const int w = ScreenW(d), h = ScreenH(d);
+  const Pixmap pixmap =
+      XCreatePixmap(d, root, static_cast<unsigned>(w), static_cast<unsigned>(h), static_cast<unsigned>(depth));
+  XImage *image = XCreateImage(d, XDefaultVisual(d, 0), static_cast<unsigned>(depth), ZPixmap, 0, nullptr,
+                               static_cast<unsigned>(w), static_cast<unsigned>(h), 32, 0);
+  std::vector<char> data(static_cast<std::size_t>(image->bytes_per_line) * static_cast<std::size_t>(h));
   image->data = data.data();
-  for (int y = 0; y < kScreenH; ++y)
-    for (int x = 0; x < kScreenW; ++x)
-      XPutPixel(image, x, y, Pattern(std::min(x + fromX, kScreenW - 1), std::min(y + fromY, kScreenH - 1)));
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) XPutPixel(image, x, y, Pattern(x + fromX, y + fromY));
   const GC gc = XCreateGC(d, pixmap, 0, nullptr);
-  XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, kScreenW, kScreenH);
+  XPutImage(d, pixmap, gc, image, 0, 0, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h));
   image->data = nullptr;
   XDestroyImage(image);
   XFreeGC(d, gc);
@@ -188,15 +205,19 @@ Pixmap PatternFrom(Display *d, Window root, int fromX, int fromY) {
 }
 
 // A window over the whole screen showing the pattern where it is; a tiled
-// one shows it where its tile is, once the manager has tiled it.
+// one shows it where its tile is, once the manager has tiled it; one above
+// the others over the upper-right quarter.
 void ShowPatternWindow(Probe &probe, PatternWindow kind) {
   Display *d = probe.Get();
-  const Pixmap pixmap = PatternFrom(d, probe.Root(), 0, 0);
+  const bool above = kind == PatternWindow::Topmost;
+  const int x = above ? ScreenW(d) / 2 : 0;
+  const Pixmap pixmap = PatternFrom(d, probe.Root(), x, 0);
   XSetWindowAttributes attrs{};
   attrs.background_pixmap = pixmap;
-  attrs.override_redirect = kind == PatternWindow::Lowest ? True : False;
-  const Window w = XCreateWindow(d, probe.Root(), 0, 0, kScreenW, kScreenH, 0, CopyFromParent, InputOutput, nullptr,
-                                 CWBackPixmap | CWOverrideRedirect, &attrs);
+  attrs.override_redirect = kind == PatternWindow::Lowest || above ? True : False;
+  const Window w = XCreateWindow(d, probe.Root(), x, 0, static_cast<unsigned>(ScreenW(d) - x),
+                                 static_cast<unsigned>(above ? ScreenH(d) / 2 : ScreenH(d)), 0, CopyFromParent,
+                                 InputOutput, nullptr, CWBackPixmap | CWOverrideRedirect, &attrs);
   XFreePixmap(d, pixmap);
   if (kind == PatternWindow::Desktop) {
     const Atom type = XInternAtom(d, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
@@ -205,7 +226,7 @@ void ShowPatternWindow(Probe &probe, PatternWindow kind) {
   } else if (kind == PatternWindow::Lowest) {
     XLowerWindow(d, w);
   }
-  if (kind == PatternWindow::Tiled) {
+  if (kind == PatternWindow::Tiled || above) {
     XChangeProperty(d, w, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False), 8,
                     PropModeReplace, reinterpret_cast<const unsigned char *>(kPatternTitle),
                     static_cast<int>(std::string(kPatternTitle).size()));
@@ -226,7 +247,7 @@ void ShowPatternWindow(Probe &probe, PatternWindow kind) {
 // with room for the whole view's block beside it: over the tiled pattern's
 // upper-left under a manager that tiles.
 std::pair<int, int> Aside(const Probe &probe) {
-  if (!ManagerIn(kTiles)) return {600, 300};
+  if (!SizedByTheManager()) return {600, 300};
   const auto tile = FindWindow(probe, kPatternTitle);
   return tile ? std::pair{tile->x + 60, tile->y + 60} : std::pair{600, 300};
 }
@@ -254,13 +275,13 @@ class Desktop : public ::testing::TestWithParam<RowName> {
     for (const AskedOfTheManager &a : kAsked)
       if (GetParam().name == a.row && !Supports(probe, a.atom) && !RunKnownFaults())
         GTEST_SKIP() << Manager() << " has no " << a.atom << ": its _NET_SUPPORTED does not list it";
-    if (GetParam().name == "ADragMovesItAndIsStored" && ManagerIn(kPlacesItself) && !RunKnownFaults())
-      GTEST_SKIP() << Manager() << " refuses every move a client asks for: it places each window itself";
     probe.ShowPattern();
-    if (ManagerIn(kRootless)) ShowPatternWindow(probe, PatternWindow::Lowest);
-    if (ManagerIn(kTiles)) {
-      ShowPatternWindow(probe, PatternWindow::Tiled);
-      ASSERT_TRUE(FindWindow(probe, kPatternTitle)) << "the manager shows no pattern window";
+    // Not under one that maximises, which does not keep it below Zoomlet's
+    // window in X's stacking: there it takes the clicks meant for Zoomlet.
+    if (ManagerIn(kRootless) && !ManagerIn(kMaximises)) ShowPatternWindow(probe, PatternWindow::Lowest);
+    if (SizedByTheManager()) {
+      ShowPatternWindow(probe, ManagerIn(kTiles) ? PatternWindow::Tiled : PatternWindow::Topmost);
+      ASSERT_TRUE(WaitForWindow(probe, kPatternTitle)) << "the manager shows no pattern window";
     }
     if (ManagerIn(kOwnDesktop)) {
       ShowPatternWindow(probe, PatternWindow::Desktop);
@@ -292,11 +313,16 @@ std::string NoFrame(const Probe &probe, ZoomletSession &session) {
 }
 
 // The frame is the user's size, or under a tiling manager its tile: larger,
-// and beside the pattern's, not over it.
+// and beside the pattern's, not over it; under one that maximises, the
+// whole output.
 void ExpectTheUsersSizeOrATile(const Probe &probe, const Place &at) {
-  if (!ManagerIn(kTiles)) {
+  if (!SizedByTheManager()) {
     EXPECT_EQ(at.width, kFrameSide);
     EXPECT_EQ(at.height, kFrameSide);
+    return;
+  }
+  if (ManagerIn(kMaximises)) {
+    EXPECT_EQ(at, (Place{0, 0, ScreenW(probe.Get()), ScreenH(probe.Get()), at.window, at.overrideRedirect}));
     return;
   }
   EXPECT_GT(at.width, kFrameSide);
@@ -346,7 +372,7 @@ void TheViewIsExact(Probe &probe, ZoomletSession &session) {
   // Blocks on the pattern, clear of the frame and of every panel: under a
   // tiling manager in the pattern's tile, with room for the whole view's.
   std::vector<std::pair<int, int>> points{{300, 150}, {700, 400}, {500, 60}};
-  if (ManagerIn(kTiles)) {
+  if (SizedByTheManager()) {
     const auto pattern = FindWindow(probe, kPatternTitle);
     ASSERT_TRUE(pattern);
     const int right = pattern->x + pattern->width - (settled->width - 8 + 6) / 7 - 1;
@@ -364,6 +390,8 @@ void TheViewIsExact(Probe &probe, ZoomletSession &session) {
   }
 }
 
+Record Kept(Display *d, const Record &stored, const Place &at);
+
 void ADragMovesItAndIsStored(Probe &probe, ZoomletSession &session) {
   const auto frame = StartFromStored(probe, session);
   ASSERT_TRUE(frame);
@@ -371,22 +399,24 @@ void ADragMovesItAndIsStored(Probe &probe, ZoomletSession &session) {
   const int fromX = frame->x + 60, fromY = frame->y + 60;
   probe.Drag(fromX, fromY, fromX + 100, fromY - 50);
   probe.MoveTo(600, 300);  // the first paint after the drag records it
-  const Record moved{0, 1, 300, 200, 7, 16, 16};
+  // One that places each window itself keeps it there: that is stored.
+  const bool kept = ManagerIn(kPlacesItself);
+  const Record moved = kept ? Kept(probe.Get(), {0, 1, 0, 0, 7, 16, 16}, *frame) : Record{0, 1, 300, 200, 7, 16, 16};
   EXPECT_EQ(session.StoredWithin(moved), moved);
   const auto now = FindWindow(probe, "Zoomlet");
   ASSERT_TRUE(now);
-  EXPECT_EQ(now->x, frame->x + 100);
-  EXPECT_EQ(now->y, frame->y - 50);
+  EXPECT_EQ(now->x, frame->x + (kept ? 0 : 100));
+  EXPECT_EQ(now->y, frame->y - (kept ? 0 : 50));
 }
 
 // The settings `stored` as they are once the window has opened at `at`:
 // as they were, or, under a manager that places each window itself, with
 // the place the server shows, which Zoomlet takes as the window's.
-Record Kept(const Record &stored, const Place &at) {
+Record Kept(Display *d, const Record &stored, const Place &at) {
   if (!ManagerIn(kPlacesItself)) return stored;
   Record kept = stored;
   kept[2] = static_cast<std::int16_t>(at.x);
-  kept[3] = static_cast<std::int16_t>(kScreenH - at.y - kFrameSide);
+  kept[3] = static_cast<std::int16_t>(ScreenH(d) - at.y - kFrameSide);
   return kept;
 }
 
@@ -400,7 +430,7 @@ void AltF4EndsWithZeroAndKeepsTheSettings(Probe &probe, ZoomletSession &session)
   EXPECT_TRUE(FocusComes(probe, frame->window)) << "the click gives it the keyboard";
   probe.Chord(XK_Alt_L, XK_F4);
   EXPECT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
-  EXPECT_EQ(session.Stored(), Kept(kStored, *frame));
+  EXPECT_EQ(session.Stored(), Kept(probe.Get(), kStored, *frame));
   EXPECT_FALSE(FindWindow(probe, "Zoomlet"));
 }
 
@@ -446,7 +476,7 @@ std::optional<IconOnScreen> WaitForIcon(Probe &probe) {
         shown = FindWindows(probe, "Zoomlet");
         // Under a tiling manager the icon is a tile as the frame was: the
         // title beside it tells it.
-        if (ManagerIn(kTiles)) return shown.size() == 2 && shown[0].overrideRedirect != shown[1].overrideRedirect;
+        if (SizedByTheManager()) return shown.size() == 2 && shown[0].overrideRedirect != shown[1].overrideRedirect;
         return shown.size() == 2 && shown[0].width < kFrameSide && shown[1].width < 3 * kFrameSide;
       })) {
     ADD_FAILURE() << "no icon and title: " << shown.size() << " windows";
@@ -479,7 +509,7 @@ void ExpectOneIconInTheWorkArea(Probe &probe, const IconOnScreen &shown) {
   if (!ManagerIn(kPlacesItself)) {
     EXPECT_GT(i.y + i.height, area.y + area.height - 3 * i.height) << "along the work area's bottom";
   }
-  if (ManagerIn(kTiles)) {
+  if (SizedByTheManager()) {
     EXPECT_GT(t.y, i.y + i.height / 2) << "the title beneath the icon's picture";
     EXPECT_GE(t.x, i.x) << "inside the tile";
     EXPECT_LE(t.x + t.width, i.x + i.width) << "inside the tile";
@@ -528,9 +558,13 @@ void ADoubleClickGivesTheIconInTheWorkArea(Probe &probe, ZoomletSession &session
   ASSERT_TRUE(frame);
   // The click waits until zoomlet has seen the pointer arrive over it.
   const std::size_t before = SettledPaints(session, "zoomlet", 100);
-  // Every pixel of the view answers: under a tiling manager, far into its tile.
-  const int inset = ManagerIn(kTiles) ? 20 : 60;
-  probe.MoveTo(frame->x + frame->width - inset, frame->y + frame->height - inset);
+  // Every pixel of the view answers: where the manager sized it, far into
+  // it, at its lower left (the pattern over the upper right under cage).
+  if (SizedByTheManager()) {
+    probe.MoveTo(frame->x + 20, frame->y + frame->height - 20);
+  } else {
+    probe.MoveTo(frame->x + 60, frame->y + 60);
+  }
   ASSERT_TRUE(PollUntil([&] { return session.Calls("WinBeginPaint", "zoomlet").size() > before; }));
   // Clicks a hand makes: a manager that sees the second press only a
   // moment after the first release may keep it (openbox does).
@@ -539,7 +573,7 @@ void ADoubleClickGivesTheIconInTheWorkArea(Probe &probe, ZoomletSession &session
     probe.Button(1, true);
     probe.Button(1, false);
   }
-  EXPECT_EQ(session.StoredWithin(Kept(kStoredIcon, *frame)), Kept(kStoredIcon, *frame));
+  EXPECT_EQ(session.StoredWithin(Kept(probe.Get(), kStoredIcon, *frame)), Kept(probe.Get(), kStoredIcon, *frame));
   const auto shown = WaitForIcon(probe);
   ASSERT_TRUE(shown);
   ExpectOneIconInTheWorkArea(probe, *shown);
@@ -562,10 +596,11 @@ void AClickOnTheIconOpensItsMenu(Probe &probe, ZoomletSession &session) {
 void TheKeyboardOpensTheIconsMenu(Probe &probe, ZoomletSession &session) {
   const auto shown = StartAsIcon(probe, session, kStoredIcon);
   ASSERT_TRUE(shown);
-  // Not over it: the keys go where the focus is. Under a tiling manager
-  // (whose focus follows the pointer) over its tile, as a user focuses it.
-  if (ManagerIn(kTiles)) {
-    probe.MoveTo(shown->icon.x + shown->icon.width / 2, shown->icon.y + 40);
+  // Not over it: the keys go where the focus is. Where the icon is the
+  // manager's size, over it, as a user focuses it (spectrwm's focus
+  // follows the pointer).
+  if (SizedByTheManager()) {
+    probe.MoveTo(shown->icon.x + 40, shown->icon.y + shown->icon.height - 40);
   } else {
     probe.MoveTo(900, 100);
   }
@@ -604,8 +639,8 @@ void TheIconsMenuRestores(Probe &probe, ZoomletSession &session) {
   EXPECT_EQ(session.StoredWithin(kStored), kStored);
   // Under a tiling manager the frame is the tile the icon was: the title
   // gone tells it.
-  const int width = ManagerIn(kTiles) ? 0 : kFrameSide;
-  if (ManagerIn(kTiles)) {
+  const int width = SizedByTheManager() ? 0 : kFrameSide;
+  if (SizedByTheManager()) {
     ASSERT_TRUE(PollUntil([&] { return FindWindows(probe, "Zoomlet").size() == 1; })) << "the icon's title stays";
   }
   const auto frame = WaitForWindow(probe, "Zoomlet", 3000, width);
@@ -694,7 +729,7 @@ void FiveStartsOpenAtTheSamePlace(Probe &probe, ZoomletSession &session) {
     EXPECT_TRUE(FocusComes(probe, at->window)) << "the click gives it the keyboard";
     probe.Chord(XK_Alt_L, XK_F4);
     ASSERT_EQ(session.Wait(name), 0) << session.Errors(name);
-    ASSERT_EQ(session.Stored(), Kept(kStored, *at));
+    ASSERT_EQ(session.Stored(), Kept(probe.Get(), kStored, *at));
   }
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The headless input script, through the parser, the player and the driver:
 // whatever the script says, every event and the pointer stay on the screen,
-// the virtual clock never runs backwards, and the session ends. Screenshots
-// are left out: a fuzzed script must not write files where it likes.
+// the virtual clock never runs backwards, and the session ends; a choice
+// asks only for runs of its words. Screenshots are left out: a fuzzed
+// script must not write files where it likes.
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +43,16 @@ std::string WithoutShots(std::string_view script) {
 
 bool OnScreen(POINTL pt) { return pt.x >= 0 && pt.x < kWidth && pt.y >= 0 && pt.y < kHeight; }
 
+// Stands in for the window system's open menus: an item for every label of
+// an even length, somewhere on the screen.
+struct Menus final : pm::MenuItemFinder {
+  std::optional<POINTL> FindMenuItem(std::string_view label) override {
+    FUZZ_CHECK(!label.empty() && label.front() != ' ' && label.back() != ' ');
+    if (label.size() % 2 != 0) return std::nullopt;
+    return POINTL{static_cast<LONG>(label.size() % kWidth), static_cast<LONG>(label.size() % kHeight)};
+  }
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
@@ -51,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
   config.shots = fuzz::ScratchFolder();
   fuzz::WriteFile(config.input, WithoutShots(fuzz::AsText(data, size)));
   pm::HeadlessDriver driver(config, [](const std::string &) {});
+  Menus menus;
+  driver.SetMenuItemFinder(&menus);
 
   std::uint64_t now = driver.NowMs();
   bool closed = false;

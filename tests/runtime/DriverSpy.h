@@ -59,6 +59,7 @@ class DriverSpy final : public DisplayDriver {
   void DestroyTopLevel(SurfaceId id) override;
   void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible, POINTL pictureAt) override;
   void RestackTopLevel(SurfaceId id, SurfaceId below) override { m_real->RestackTopLevel(id, below); }
+  void AwaitPlace(SurfaceId id) override { m_real->AwaitPlace(id); }
   void Present(SurfaceId id, const Surface &surface, const RECTL &damaged) override;
   std::pmr::memory_resource *PixelMemory() override { return m_real->PixelMemory(); }
   void WillDraw(SurfaceId id) override { m_real->WillDraw(id); }

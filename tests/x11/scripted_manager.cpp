@@ -141,6 +141,10 @@ void ScriptedManager::Handle(const xcb_generic_event_t &e) {
         return;
       }
       if (m_muted) return;
+      if (m_script.lateMs != 0) {
+        xcb_flush(m_c);
+        std::this_thread::sleep_for(std::chrono::milliseconds(m_script.lateMs));
+      }
       if (m_script.answer == ManagerScript::Answer::Coalesce) m_latest = request;
       else Answer(request);
       return;

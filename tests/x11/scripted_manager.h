@@ -62,6 +62,9 @@ struct ManagerScript {
   // from a frame it has done with, as icewm does under load. 0: it keeps
   // the window framed, as before.
   int withdrawMs = 0;
+  // It answers each request for a place this long (ms) after it came,
+  // handling nothing meanwhile (spectrwm's notice comes ~1 ms late).
+  int lateMs = 0;
 };
 
 class ScriptedManager {

@@ -231,6 +231,31 @@ TEST_F(ScriptedManagerTest, AManagerThatKeepsThePlaceHearsEachDrag) {
   EXPECT_EQ(session.Stored(), (Record{0, 1, kX, static_cast<std::int16_t>(kScreenH - kY - kSide), 7, 16, 16}));
 }
 
+// A manager that keeps the window where it is and says so a little after
+// each request (spectrwm, ~1 ms late): the drag's end waits for that word,
+// so the place the drag stores is the one kept, not the one asked for.
+TEST_F(ScriptedManagerTest, ADragRefusedLateIsStoredWhereTheWindowIs) {
+  constexpr int kX = (kScreenW - kSide) / 2, kY = (kScreenH - kSide) / 2;
+  ManagerScript script{A::Refuse, -kScreenW, std::pair{kX, kY}};
+  script.lateMs = 3;
+  ScriptedManager manager(script);
+  ZoomletSession session;
+  session.Start("zoomlet");
+  ASSERT_TRUE(WaitForWindow(probe, "Zoomlet")) << session.Errors("zoomlet");
+  Settle(manager, session);
+  const int before = manager.Answered();
+  Drag(kX + 60, kY + 60, kX + 100, kY + 20);
+  Settle(manager, session);
+  EXPECT_GT(manager.Answered(), before) << "the drag asked the manager nothing";
+  const auto at = FindWindow(probe, "Zoomlet");
+  ASSERT_TRUE(at);
+  EXPECT_EQ(at->x, kX);
+  EXPECT_EQ(at->y, kY);
+  probe.Chord(XK_Alt_L, XK_F4);
+  ASSERT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");
+  EXPECT_EQ(session.Stored(), (Record{0, 1, kX, static_cast<std::int16_t>(kScreenH - kY - kSide), 7, 16, 16}));
+}
+
 // A double click hides the frame and shows it again as an icon. A manager
 // slow to let the hidden window go drops a map that reaches it from the
 // frame it is done with: the icon shows once the window is back on the root.

@@ -103,6 +103,11 @@ class DisplayDriver {
   virtual void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible, POINTL pictureAt) = 0;
   // Stacks `id` directly above `below` (0: at the bottom of every top-level).
   virtual void RestackTopLevel(SurfaceId id, SurfaceId below) = 0;
+  // The user has just put top-level `id` somewhere (a drag's end): waits,
+  // a short while at most, for the desktop's word on it, so that a place
+  // the desktop keeps instead is among the input already come (Moved) when
+  // it returns, before the program reads where the window is.
+  virtual void AwaitPlace(SurfaceId id) { (void)id; }
   // The runtime has drawn `damaged` (surface coordinates) of `surface`; the
   // surface stays alive and unchanged in size until the next Configure or
   // Present of this id, so a driver may keep a pointer to it.

@@ -96,24 +96,29 @@ template <class Block>
 }
 
 #ifdef PM_SHORT_ROW_AVX2
-bool HasAvx2() {
-  static const bool has = CPU_FEATURE_ACTIVE(AVX2);
-  return has;
-}
+// Read from the C library as the runtime loads: no question to the
+// processor, and no guard at each call.
+const bool kHasAvx2 = CPU_FEATURE_ACTIVE(AVX2);
 
-__attribute__((target("avx2"))) void CopyShortRowAvx2(Pixel *out, const Pixel *in, std::size_t n) {
+[[gnu::noinline]] __attribute__((target("avx2"))) void CopyShortRowAvx2(Pixel *out, const Pixel *in, std::size_t n) {
   CopyShortRowIn<Pixel8>(out, in, n);
 }
 #endif
 
+// Each version a call of its own, as target_clones made them: the loops
+// that call them stay as small as they were.
+[[gnu::noinline]] void CopyShortRowPlain(Pixel *out, const Pixel *in, std::size_t n) {
+  CopyShortRowIn<Pixel8>(out, in, n);
+}
+
 void CopyShortRow(Pixel *out, const Pixel *in, std::size_t n) {
 #ifdef PM_SHORT_ROW_AVX2
-  if (HasAvx2()) {
+  if (kHasAvx2) {
     CopyShortRowAvx2(out, in, n);
     return;
   }
 #endif
-  CopyShortRowIn<Pixel8>(out, in, n);
+  CopyShortRowPlain(out, in, n);
 }
 
 void CopyRow(Pixel *out, const Pixel *in, std::size_t n) {
@@ -239,21 +244,27 @@ struct UniformRuns {
 }
 
 #ifdef PM_SHORT_ROW_AVX2
-__attribute__((target("avx2"))) void FillUniformAvx2(Pixel *out, const Pixel *in, std::size_t count, std::size_t length,
-                                                     bool grid, Pixel gridColor, std::size_t room) {
+[[gnu::noinline]] __attribute__((target("avx2"))) void FillUniformAvx2(Pixel *out, const Pixel *in, std::size_t count,
+                                                                       std::size_t length, bool grid, Pixel gridColor,
+                                                                       std::size_t room) {
   FillUniformIn(out, in, count, length, grid, gridColor, room);
 }
 #endif
 
+[[gnu::noinline]] void FillUniformPlain(Pixel *out, const Pixel *in, std::size_t count, std::size_t length, bool grid,
+                                        Pixel gridColor, std::size_t room) {
+  FillUniformIn(out, in, count, length, grid, gridColor, room);
+}
+
 void FillUniform(Pixel *out, const Pixel *in, std::size_t count, std::size_t length, bool grid, Pixel gridColor,
                  std::size_t room) {
 #ifdef PM_SHORT_ROW_AVX2
-  if (HasAvx2()) {
+  if (kHasAvx2) {
     FillUniformAvx2(out, in, count, length, grid, gridColor, room);
     return;
   }
 #endif
-  FillUniformIn(out, in, count, length, grid, gridColor, room);
+  FillUniformPlain(out, in, count, length, grid, gridColor, room);
 }
 
 // Builds the part of one target row that reads inside the source, target

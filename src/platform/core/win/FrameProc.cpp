@@ -196,6 +196,9 @@ MRESULT TrackFrame(WindowSystem &ws, HWND hwnd, USHORT flags) {
   if (!Tracker(ws).Run(hwnd, ti, after) || RectsEqual(before, after)) return 0;
   ws.Placer().SetPos(hwnd, 0, after.xLeft, after.yBottom, static_cast<LONG>(RectWidth(after)),
                      static_cast<LONG>(RectHeight(after)), SWP_MOVE | SWP_SIZE);
+  // Where the program reads the place it ended at, it is the desktop's.
+  if (const Window *moved = ws.Tree().Find(hwnd); moved && moved->Surface())
+    ws.Driver().AwaitPlace(moved->Surface()->Id());
   return MRFROMSHORT(TRUE);
 }
 

@@ -22,6 +22,7 @@ void Placement::Reset() {
   m_imposed.reset();
   m_server.reset();
   m_followed.reset();
+  m_handed.reset();
   m_restAt.reset();
 }
 
@@ -33,9 +34,11 @@ bool Placement::Configure(const XRect &r, bool shown, std::uint64_t now) {
   // A move keeps the size the desktop gave, as does the runtime taking it
   // late; a new size is the runtime's own.
   const bool imposed = m_imposed && *m_imposed == std::pair{r.width, r.height};
+  if (m_handed == std::pair{r.width, r.height}) m_handed.reset();
   if (!following && !imposed && !r.Empty() && (r.width != m_ours.width || r.height != m_ours.height)) {
     m_ownWidth = r.width;
     m_ownHeight = r.height;
+    m_handed.reset();
     // The server tells of a size only when it changes.
     if (!m_server || *m_server != std::pair{r.width, r.height}) m_askedSizes.Asked(r.width, r.height);
   }
@@ -106,7 +109,11 @@ PlacementStep Placement::Notice(const PlaceNotice &n, std::uint64_t now) {
     m_server = std::pair{n.width, n.height};
     const bool answers = m_askedSizes.Answers(n.width, n.height);
     if (answers || (n.width == m_ownWidth && n.height == m_ownHeight)) m_imposed.reset();
-    sized = changed && !answers && (n.width != m_ours.width || n.height != m_ours.height);
+    // A size handed to the runtime that it has not taken yet is the one it
+    // will have: the manager taking it back (i3's floating minimum, held a
+    // moment before the hints count) hands the runtime the new one instead.
+    const bool stale = m_handed && *m_handed != std::pair{n.width, n.height};
+    sized = changed && (stale || (!answers && (n.width != m_ours.width || n.height != m_ours.height)));
   }
   const PlacementStep step = [&]() -> PlacementStep {
     // A manager's own notice is of the inside's place on the root, as is a
@@ -198,6 +205,7 @@ PlacementStep Placement::Sized(PlacementStep step, int width, int height) {
   if (width != m_ownWidth || height != m_ownHeight) m_imposed = std::pair{width, height};
   const XPos at = step.desktop ? XPos{step.desktop->x, step.desktop->y} : XPos{m_ours.x, m_ours.y};
   m_followed = XRect{at.x, at.y, width, height};
+  m_handed = std::pair{width, height};
   step.desktop = m_followed;
   return step;
 }

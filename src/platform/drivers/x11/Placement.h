@@ -110,7 +110,8 @@ class Placement {
   int m_border = 0;       // as the server last said
   int m_askedBorder = 0;  // counted in the last request
   AskedPlaces m_asked;
-  std::optional<XRect> m_followed;  // the place last told to the runtime as a desktop move
+  std::optional<XRect> m_followed;              // the place last told to the runtime as a desktop move
+  std::optional<std::pair<int, int>> m_handed;  // the size last told so, until the runtime takes it
   std::optional<std::uint64_t> m_restAt;
 };
 

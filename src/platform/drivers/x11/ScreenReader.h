@@ -55,7 +55,7 @@ class ScreenReader {
   // not that one (a query that found the pointer where it was brings no
   // paint, and the next read may be a change under a still view), and must
   // show the screen as it is now. A quarter of a 60 Hz refresh leaves room
-  // for a busy machine and is still too short for a change to go unseen.
+  // for a busy machine, and the pixels shown are never older than that.
   static constexpr auto kAheadLasts = std::chrono::milliseconds(4);
 
   bool Shared() const { return m_image.Shared(); }

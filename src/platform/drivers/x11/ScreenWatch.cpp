@@ -48,7 +48,7 @@ ScreenWatch::ScreenWatch(XConnection &x) : m_x(x) {
 
 ScreenWatch::~ScreenWatch() { StopDamage(); }
 
-void ScreenWatch::Settle() {
+void ScreenWatch::TakeOwnerAsked() {
   if (!m_ownerAsked) return;
   const auto asked = *m_ownerAsked;
   m_ownerAsked.reset();
@@ -56,7 +56,7 @@ void ScreenWatch::Settle() {
 }
 
 void ScreenWatch::CheckCompositor(std::uint64_t nowMs) {
-  Settle();
+  TakeOwnerAsked();
   TakeCompositor(xcb_get_selection_owner(m_x.Get(), m_x.Atom().compositor), nowMs);
 }
 
@@ -67,7 +67,7 @@ void ScreenWatch::TakeCompositor(xcb_get_selection_owner_cookie_t asked, std::ui
 }
 
 void ScreenWatch::Watch(const XRect &area, std::uint64_t nowMs) {
-  Settle();
+  TakeOwnerAsked();
   const bool moved = !m_area.Empty() && area != m_area;
   m_area = area;
   m_throttle.SetArea(area);
@@ -97,7 +97,7 @@ void ScreenWatch::StopDamage() {
 }
 
 std::optional<XRect> ScreenWatch::Take(std::uint64_t nowMs) {
-  Settle();
+  TakeOwnerAsked();
   if (m_resumeAt && nowMs >= *m_resumeAt) {
     m_resumeAt.reset();
     StartDamage(nowMs);  // which the server answers with the whole screen's damage, once
@@ -119,7 +119,7 @@ bool ScreenWatch::Wants(const xcb_generic_event_t &e) const {
 }
 
 void ScreenWatch::Handle(const xcb_generic_event_t &e, std::span<const XRect> ours, std::uint64_t nowMs) {
-  Settle();
+  TakeOwnerAsked();
   if ((e.response_type & 0x7F) == m_fixesExt->firstEvent + XCB_XFIXES_SELECTION_NOTIFY) {
     CheckCompositor(nowMs);  // only that it changed matters: who owns it is asked
     return;

@@ -41,7 +41,7 @@ class ScreenWatch {
   // Takes the compositor's selection owner asked at the start, which comes
   // with the start's next flight (the driver's own questions) rather than
   // one of its own; each of the calls below takes it if nobody has.
-  void Settle();
+  void TakeOwnerAsked();
   // Whether `e` is one of this watch's events, which Handle takes; `ours`
   // are the runtime's own windows on the screen.
   bool Wants(const xcb_generic_event_t &e) const;

@@ -69,6 +69,8 @@ class TopLevelWindow {
   // When its requests for a place that nobody answered are checked with the server.
   // Also when a withdrawal the manager has not finished is given up on.
   std::optional<std::uint64_t> RestAt() const;
+  // Requests for its place wait for an answer.
+  bool Asking() const { return m_place.Asking(); }
   // A manager that framed the window and holds it (WM_STATE) takes it out of the frame, back on
   // the root, once withdrawn; a map before then would reach it as a request
   // from the frame it has done with (icewm drops it, and the window with

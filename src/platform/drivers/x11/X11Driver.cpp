@@ -94,7 +94,7 @@ X11Driver::X11Driver(const X11Config &config)
     else TellXWindowsOnly(why);
   }
   const auto resources = Resources(m_x, resourcesAsked);
-  m_watch.Settle();  // answered in the same flight
+  m_watch.TakeOwnerAsked();  // answered in the same flight
   m_uiScale = UiScaleFor(config.gdkScale, resources ? XftDpi(*resources) : std::nullopt);
   const auto pointer = m_x.Answer<xcb_query_pointer_reply_t>(pointerAsked, xcb_query_pointer_reply);
   if (pointer && pointer->same_screen) {

@@ -95,6 +95,9 @@ class X11Driver final : public DisplayDriver {
   void DestroyTopLevel(SurfaceId id) override;
   void ConfigureTopLevel(SurfaceId id, const RECTL &rect, bool visible, POINTL pictureAt) override;
   void RestackTopLevel(SurfaceId id, SurfaceId below) override;
+  // Until the manager answers the window's last request for a place, or
+  // the check of places nobody answered has been made (Placement::kRestMs).
+  void AwaitPlace(SurfaceId id) override;
   void Present(SurfaceId id, const Surface &surface, const RECTL &damaged) override;
   void DescribeTopLevel(SurfaceId id, const TopLevelInfo &info) override;
   void SetTopLevelIcon(SurfaceId id, const Surface &icon) override;

@@ -293,6 +293,27 @@ void X11Driver::CheckPlaces() {
   AwaitRest();
 }
 
+// A manager that refuses a move says so a little later (spectrwm: ~1 ms),
+// and one that refuses in silence only the server tells of: the wait ends
+// at the manager's answer, or once the rest check has asked the server.
+// Notices that keep coming (a manager answering each answer) end it at
+// twice the rest time.
+void X11Driver::AwaitPlace(SurfaceId id) {
+  const std::uint64_t end = NowMs() + 2 * Placement::kRestMs;
+  m_x.Flush();
+  for (;;) {
+    for (EventPtr e = m_x.Next(true); e; e = m_x.Next(true)) Dispatch(*e);
+    const std::uint64_t now = NowMs();
+    if (m_placesAt && now >= *m_placesAt) CheckPlaces();
+    const TopLevelWindow *w = Find(id);
+    if (!w || !w->Asking() || now >= end) return;
+    const std::uint64_t until = std::min(end, m_placesAt.value_or(end));
+    pollfd fd{m_x.Fd(), POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(until > now ? until - now : 0)) > 0 && (fd.revents & (POLLERR | POLLHUP)) != 0)
+      m_x.Check();
+  }
+}
+
 void X11Driver::OnReparent(const xcb_generic_event_t &e) {
   const auto &r = As<xcb_reparent_notify_event_t>(e);
   if (TopLevelWindow *w = FindNative(r.window)) w->Reparented(r.parent != m_x.Root());
