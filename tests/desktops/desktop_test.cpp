@@ -49,7 +49,8 @@ const KnownFault kKnownFaults[] = {
     {"spectrwm", "TheManagersIconifyAndActivation",
      "spectrwm ignores WM_CHANGE_STATE's IconicState: it iconifies only by its own key"},
     {"ratpoison", "ADragMovesItAndIsStored",
-     "ratpoison gives its border after its word on the place it keeps: the drag stores that place 1 px up and left"},
+     "ratpoison answers a request in steps over ~16 ms (grants it, moves the window back, gives its border): the "
+     "drag's wait ends at the first, and the place stored is the asked one or 1 px off the kept one"},
 };
 
 // Rows that ask the manager through EWMH, by what they ask: skipped where
