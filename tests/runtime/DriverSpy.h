@@ -45,6 +45,13 @@ class DriverSpy final : public DisplayDriver {
   // what comes for the next poll; false when nothing came. Until the kept
   // input is handed out, the pointer is where the last handed out put it.
   bool Settle(std::uint64_t ms);
+  // The desktop's own word (a window manager's move of a window), handed
+  // out before the display's input.
+  void Tell(InputEvent e) {
+    if (m_settled.empty()) m_handedOut = m_real->PointerPos();
+    e.pt = m_handedOut;
+    m_settled.push_back(std::move(e));
+  }
 
   std::string DisplayName() const override { return m_real->DisplayName(); }
   LONG ScreenWidth() const override { return m_real->ScreenWidth(); }

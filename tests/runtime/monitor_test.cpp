@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "Runtime.h"
+#include "core/win/IconTitle.h"
 #include "core/win/MonitorPlacement.h"
+#include "core/win/WindowSystem.h"
 #include "core/text/Font.h"
 
 namespace pm::test {
@@ -222,6 +224,45 @@ TEST_F(WorkAreaTest, FramesOpenAndIconsLineUpInsideTheWorkArea) {
   // Once shown, the program may put it anywhere.
   WinSetWindowPos(kept, NULLHANDLE, 100, 0, 0, 0, SWP_MOVE);
   EXPECT_EQ(Pos(kept).y, 0);
+}
+
+// A manager that holds an icon at a size of its own keeps its upper-left
+// (i3's floating minimum, 75 x 50): the icon goes up where its title would
+// fall below the work area, once; a manager that then keeps it where it
+// held it is not asked again.
+TEST_F(WorkAreaTest, AnIconHeldLargerStaysWithItsTitleInTheWorkArea) {
+  const HWND frame = HiddenFrame(200, 150);
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_SHOW);
+  WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MINIMIZE);
+  const SWP row = Pos(frame);
+  ASSERT_EQ(row.y, 24 + TitleRoom());
+  const auto held = [&](LONG x, LONG y) {
+    InputEvent moved;
+    moved.kind = InputKind::Moved;
+    moved.surface = static_cast<SurfaceId>(frame);
+    moved.at = {x, y};
+    moved.size = {75, 50};
+    driver->Tell(moved);
+    Drain();
+  };
+  const auto titleBottom = [&] {
+    WindowSystem &ws = *WindowSystem::Current();
+    return Pos(look::IconTitleOf(ws, *ws.Tree().Find(frame))).y;
+  };
+  const LONG upperLeft = row.y + row.cy;
+  held(row.x, upperLeft - 50);
+  SWP icon = Pos(frame);
+  EXPECT_EQ(icon.cx, 75);
+  EXPECT_EQ(icon.cy, 50);
+  EXPECT_EQ(icon.x, row.x);
+  EXPECT_EQ(icon.y, row.y) << "the row's place for an icon 50 high";
+  EXPECT_GE(titleBottom(), 24) << "its title below the work area";
+  const RECTL asked = driver->TopLevels().at(frame).rect;
+  EXPECT_EQ(asked.yBottom, row.y) << "the place that fits was not asked for";
+
+  held(row.x, upperLeft - 50);
+  icon = Pos(frame);
+  EXPECT_EQ(icon.y, upperLeft - 50) << "asked again of a manager that keeps it there";
 }
 
 }  // namespace

@@ -373,16 +373,23 @@ TEST_F(ScriptedManagerTest, AHeldSizeIsFilledByTheViewAndTheIcon) {
   const auto icon = FindWindow(probe, "Zoomlet", kHeldW);
   ASSERT_TRUE(icon) << "no icon at the size the manager holds it";
   constexpr pm::Pixel kIconBackground = 0xCCCCCC;
-  // Held taller than it asked, its bottom may pass the screen's.
+  // Held taller than it asked, it goes up where its title would fall off
+  // the screen (the work area here).
+  EXPECT_EQ(icon->height, kHeldH);
+  EXPECT_LE(icon->y + icon->height, kScreenH) << "the icon held larger passes the screen's bottom";
+  std::vector<Place> shown;
+  ASSERT_TRUE(PollUntil([&] { return (shown = FindWindows(probe, "Zoomlet")).size() == 2; })) << "no icon title";
+  const Place &title = shown[0].y > shown[1].y ? shown[0] : shown[1];
+  EXPECT_GE(title.y, icon->y + icon->height) << "the title is not under the icon";
+  EXPECT_LE(title.y + title.height, kScreenH) << "the title passes the screen's bottom";
   const int rows = std::min(icon->height, kScreenH - icon->y);
   ASSERT_GT(rows, kHeldH / 2);
-  EXPECT_EQ(icon->height, kHeldH);
-  const std::vector<pm::Pixel> shown = probe.Read(icon->x, icon->y, icon->width, rows);
-  ASSERT_EQ(shown.size(), static_cast<std::size_t>(kHeldW * rows));
+  const std::vector<pm::Pixel> pixels = probe.Read(icon->x, icon->y, icon->width, rows);
+  ASSERT_EQ(pixels.size(), static_cast<std::size_t>(kHeldW * rows));
   for (const auto &[x, y] : {std::pair{0, 0}, {kHeldW - 1, 0}, {0, rows - 1}, {kHeldW - 1, rows - 1}}) {
-    EXPECT_EQ(shown[static_cast<std::size_t>(y * kHeldW + x)], kIconBackground) << "at " << x << "," << y;
+    EXPECT_EQ(pixels[static_cast<std::size_t>(y * kHeldW + x)], kIconBackground) << "at " << x << "," << y;
   }
-  EXPECT_GT(std::ranges::count_if(shown, [&](pm::Pixel p) { return p != kIconBackground; }), 100)
+  EXPECT_GT(std::ranges::count_if(pixels, [&](pm::Pixel p) { return p != kIconBackground; }), 100)
       << "no picture on the icon";
   probe.Chord(XK_Alt_L, XK_F4);
   ASSERT_EQ(session.Wait("zoomlet"), 0) << session.Errors("zoomlet");

@@ -92,6 +92,14 @@ void KeepOnAMonitor(WindowSystem &ws, const Window &frame, SWP &swp) {
   }
 }
 
+// How far the span from `low` to `high` must move to lie in the area's
+// along one axis; where it is the longer, its low end lies in.
+LONG Into(LONG low, LONG high, LONG areaLow, LONG areaHigh) {
+  if (low < areaLow) return areaLow - low;
+  if (high > areaHigh) return std::max(areaHigh - high, areaLow - low);
+  return 0;
+}
+
 void CreateControls(WindowSystem &ws, Window &frame, const FRAMECDATA &data, PCSZ title) {
   const ULONG flags = data.flCreateFlags;
   frame.WriteWords(kFrameFlagsWord, &flags, sizeof flags);
@@ -231,6 +239,38 @@ MRESULT SysCommand(WindowSystem &ws, HWND hwnd, USHORT command) {
 }
 
 }  // namespace
+
+// Called only for a size the desktop gives, never for its place alone, so
+// a desktop that keeps the icon where it holds it is asked once, not again
+// and again.
+void FitHeldIcon(WindowSystem &ws, HWND hwnd) {
+  const Window *frame = ws.Tree().Find(hwnd);
+  if (!frame || !frame->HasStyle(WS_MINIMIZED) || !ws.Tree().IsTopLevel(*frame)) return;
+  // Its title takes the room beneath it, centred, wherever it shows now
+  // (it stops at the screen's edge).
+  const RECTL icon = frame->RectInParent();
+  RECTL both{icon.xLeft, icon.yBottom - look::IconTitleRoom(ws), icon.xRight, icon.yTop};
+  if (const Window *title = ws.Tree().Find(look::IconTitleOf(ws, *frame))) {
+    const LONG left = icon.xLeft + (frame->Cx() - title->Cx()) / 2;
+    both.xLeft = std::min(both.xLeft, left);
+    both.xRight = std::max(both.xRight, left + title->Cx());
+  }
+  // The work area of the monitor it is on, else the primary's.
+  const std::vector<MonitorArea> areas = Areas(ws);
+  RECTL work{0, 0, ws.Driver().ScreenWidth(), ws.Driver().ScreenHeight()};
+  if (!areas.empty()) work = areas.front().work;
+  for (const MonitorArea &a : areas) {
+    if (icon.xLeft < a.monitor.xRight && a.monitor.xLeft < icon.xRight && icon.yBottom < a.monitor.yTop &&
+        a.monitor.yBottom < icon.yTop) {
+      work = a.work;
+      break;
+    }
+  }
+  const LONG dx = Into(both.xLeft, both.xRight, work.xLeft, work.xRight);
+  const LONG dy = Into(both.yBottom, both.yTop, work.yBottom, work.yTop);
+  if (dx == 0 && dy == 0) return;
+  ws.Placer().SetPos(hwnd, 0, frame->X() + dx, frame->Y() + dy, 0, 0, SWP_MOVE);
+}
 
 MRESULT FrameWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2) {
   WindowSystem *ws = WindowSystem::Current();

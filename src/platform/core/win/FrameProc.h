@@ -10,6 +10,7 @@
 namespace pm {
 
 class Window;
+class WindowSystem;
 
 MRESULT FrameWindowProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
 MRESULT TitleBarProc(HWND hwnd, USHORT msg, MPARAM mp1, MPARAM mp2);
@@ -25,5 +26,11 @@ inline constexpr USHORT kFrameWordBytes = 26;
 SHORT FrameWord(const Window &frame, LONG index);
 void SetFrameWord(Window &frame, LONG index, SHORT value);
 ULONG FrameCreateFlags(const Window &frame);
+
+// An icon the desktop has just given a size of its own (i3's floating
+// minimum) keeps its upper-left, which may put its bottom or its title out
+// of the work area: it is asked to the nearest place where both fit, as
+// the icons' row would have placed an icon that large.
+void FitHeldIcon(WindowSystem &ws, HWND hwnd);
 
 }  // namespace pm

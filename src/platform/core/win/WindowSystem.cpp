@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/win/DefaultWindowProc.h"
+#include "core/win/FrameProc.h"
 #include "core/win/Spy.h"
 
 namespace pm {
@@ -109,8 +110,10 @@ void WindowSystem::FollowDesktopMove(const InputEvent &event) {
   // while the desktop keeps it; the program hears it as any other size.
   const bool sized = event.size.x > 0 && event.size.y > 0 && (swp.cx != event.size.x || swp.cy != event.size.y);
   if (swp.x == event.at.x && swp.y == event.at.y && !sized) return;
-  m_placer.SetPos(w->Handle(), 0, event.at.x, event.at.y, event.size.x, event.size.y,
+  const HWND hwnd = w->Handle();
+  m_placer.SetPos(hwnd, 0, event.at.x, event.at.y, event.size.x, event.size.y,
                   static_cast<USHORT>(SWP_MOVE | (sized ? SWP_SIZE : 0)));
+  if (sized) FitHeldIcon(*this, hwnd);
 }
 
 WindowSystem::InputStep WindowSystem::NextInput(QMSG &out, const MessageFilter &filter, bool remove) {
