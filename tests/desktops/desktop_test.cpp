@@ -247,10 +247,13 @@ void ShowPatternWindow(Probe &probe, PatternWindow kind) {
 // Where the pointer rests over the pattern, clear of Zoomlet's window and
 // with room for the whole view's block beside it: over the tiled pattern's
 // upper-left under a manager that tiles.
-std::pair<int, int> Aside(const Probe &probe) {
+struct Spot {
+  int x, y;
+};
+Spot Aside(const Probe &probe) {
   if (!SizedByTheManager()) return {600, 300};
   const auto tile = FindWindow(probe, kPatternTitle);
-  return tile ? std::pair{tile->x + 60, tile->y + 60} : std::pair{600, 300};
+  return tile ? Spot{tile->x + 60, tile->y + 60} : Spot{600, 300};
 }
 
 // How many pixels of the view in `frame` differ from the pattern's block at
@@ -291,8 +294,8 @@ class Desktop : public ::testing::TestWithParam<RowName> {
                probe.At(kScreenW - 5, kScreenH - 5) == Pattern(kScreenW - 5, kScreenH - 5);
       })) << "the desktop shows no pattern";
     }
-    const auto [x, y] = Aside(probe);
-    probe.MoveTo(x, y);
+    const Spot aside = Aside(probe);
+    probe.MoveTo(aside.x, aside.y);
   }
 
   Probe probe;
@@ -654,9 +657,9 @@ void TheIconsMenuRestores(Probe &probe, ZoomletSession &session) {
     EXPECT_EQ(now->y, kScreenH - kStored[3] - kFrameSide);
   }
   EXPECT_EQ(FindWindows(probe, "Zoomlet").size(), 1u) << "the icon's title went with it";
-  const auto [x, y] = Aside(probe);
-  probe.MoveTo(x, y);
-  EXPECT_TRUE(PollUntil([&] { return ViewOff(probe, *now, x, y) == 0; }));
+  const Spot aside = Aside(probe);
+  probe.MoveTo(aside.x, aside.y);
+  EXPECT_TRUE(PollUntil([&] { return ViewOff(probe, *now, aside.x, aside.y) == 0; }));
 }
 
 // The state the manager gives `w` in WM_STATE (NormalState, IconicState),
