@@ -190,9 +190,15 @@ TEST(X11Input, KeysHaveTheRuntimesNames) {
     for (const Case &c : cases) {
       f.probe.Key(c.sym, c.shift);
       std::vector<std::string> keys;
-      for (const auto &e : Collect(*f.driver, 100)) {
+      const auto take = [&](const InputEvent &e) {
         if (e.kind == InputKind::Key) keys.push_back(KeyChordName(e.key));
+      };
+      // However slow the server, the key's event is waited for; then
+      // whatever more comes, which a key that gives nothing shows too.
+      for (int waited = 0; *c.name && keys.empty() && waited < 3000; waited += 20) {
+        if (const auto e = f.driver->WaitEvent(20)) take(*e);
       }
+      for (const auto &e : Collect(*f.driver, 100)) take(e);
       const std::vector<std::string> expected = *c.name ? std::vector<std::string>{c.name} : std::vector<std::string>{};
       EXPECT_EQ(keys, expected) << XKeysymToString(c.sym) << (c.shift ? " with shift" : "") << " on window kind "
                                 << static_cast<int>(kind);
