@@ -259,13 +259,9 @@ void FitHeldIcon(WindowSystem &ws, HWND hwnd) {
   const std::vector<MonitorArea> areas = Areas(ws);
   RECTL work{0, 0, ws.Driver().ScreenWidth(), ws.Driver().ScreenHeight()};
   if (!areas.empty()) work = areas.front().work;
-  for (const MonitorArea &a : areas) {
-    if (icon.xLeft < a.monitor.xRight && a.monitor.xLeft < icon.xRight && icon.yBottom < a.monitor.yTop &&
-        a.monitor.yBottom < icon.yTop) {
-      work = a.work;
-      break;
-    }
-  }
+  const auto on =
+      std::find_if(areas.begin(), areas.end(), [&](const MonitorArea &a) { return RectIntersects(icon, a.monitor); });
+  if (on != areas.end()) work = on->work;
   const LONG dx = Into(both.xLeft, both.xRight, work.xLeft, work.xRight);
   const LONG dy = Into(both.yBottom, both.yTop, work.yBottom, work.yTop);
   if (dx == 0 && dy == 0) return;

@@ -266,9 +266,7 @@ std::optional<RECTL> TopLevelWindow::Take(const PlacementStep &step) {
     m_x.Flush();
   }
   if (!step.desktop) return std::nullopt;
-  const XRect &at = *step.desktop;
-  const LONG y = m_x.RootHeight() - at.y - at.height;
-  return RECTL{at.x, y, at.x + at.width, y + at.height};
+  return FromX(*step.desktop, m_x.RootHeight());
 }
 
 std::optional<RECTL> TopLevelWindow::Mapped(std::uint64_t now) { return Take(m_place.Mapped(now)); }

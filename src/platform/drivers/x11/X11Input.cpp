@@ -304,12 +304,12 @@ void X11Driver::AwaitPlace(SurfaceId id) {
   for (;;) {
     for (EventPtr e = m_x.Next(true); e; e = m_x.Next(true)) Dispatch(*e);
     const std::uint64_t now = NowMs();
-    if (m_placesAt && now >= *m_placesAt) CheckPlaces();
+    if (Due(At(m_placesAt), now)) CheckPlaces();
     const TopLevelWindow *w = Find(id);
     if (!w || !w->Asking() || now >= end) return;
-    const std::uint64_t until = std::min(end, m_placesAt.value_or(end));
     pollfd fd{m_x.Fd(), POLLIN, 0};
-    if (poll(&fd, 1, static_cast<int>(until > now ? until - now : 0)) > 0 && (fd.revents & (POLLERR | POLLHUP)) != 0)
+    if (poll(&fd, 1, PollTimeout(std::min(end, m_placesAt.value_or(end)), now, std::nullopt)) > 0 &&
+        (fd.revents & (POLLERR | POLLHUP)) != 0)
       m_x.Check();
   }
 }
@@ -374,10 +374,7 @@ void X11Driver::KeepFrameOnScreen(SurfaceId id, TopLevelWindow &w) {
   std::vector<XRect> areas;
   for (const RECTL &a : WorkAreas()) areas.push_back(ToX(a, m_x.RootHeight()));
   const XRect r = ToX(w.Rect(), m_x.RootHeight());
-  if (const auto at = KeptIn(r, areas)) {
-    const LONG y = m_x.RootHeight() - at->y - r.height;
-    PushMove(id, RECTL{at->x, y, at->x + r.width, y + r.height});
-  }
+  if (const auto at = KeptIn(r, areas)) PushMove(id, FromX({at->x, at->y, r.width, r.height}, m_x.RootHeight()));
 }
 
 // The manager tells anew what its frame adds (a theme changed, a frame it
