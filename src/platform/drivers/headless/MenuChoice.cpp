@@ -1,21 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "drivers/headless/MenuChoice.h"
 
+#include "drivers/headless/Words.h"
+
 namespace pm {
 
 namespace {
-
-// Split by hand: a string stream would bring the C++ library's locales into
-// every program's memory.
-std::vector<std::string> Words(const std::string &text) {
-  std::vector<std::string> words;
-  for (std::size_t at = text.find_first_not_of(" \t"); at != std::string::npos;) {
-    const std::size_t end = text.find_first_of(" \t", at);
-    words.push_back(text.substr(at, end - at));
-    at = text.find_first_not_of(" \t", end);
-  }
-  return words;
-}
 
 std::string Join(const std::vector<std::string> &words, std::size_t from, std::size_t to) {
   std::string out;
@@ -30,7 +20,8 @@ std::string Join(const std::vector<std::string> &words, std::size_t from, std::s
 
 void MenuChoice::Begin(const std::string &labels) {
   m_events.clear();
-  m_words = Words(labels);
+  m_words.clear();
+  for (const std::string_view word : Words(labels)) m_words.emplace_back(word);
 }
 
 std::optional<InputEvent> MenuChoice::Next(MenuItemFinder *finder) {
